@@ -1,0 +1,55 @@
+// What one frame draws: textured, tinted quads in world units, in draw order, grouped in runs
+// that share a texture so a backend issues one draw call per run.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/math.h"
+
+namespace tl {
+
+// Texture handle of a RenderBackend. 0 is the built-in 1x1 white texture (plain coloured quads).
+using TextureId = uint32_t;
+
+struct DrawVertex {
+  float x, y;      // world units
+  float u, v;      // texture coordinates, 0..1, v = 0 at the top of the picture
+  uint32_t rgba;   // tint, 0xAABBGGRR (bytes r, g, b, a in memory order)
+};
+
+struct DrawRun {
+  TextureId texture = 0;
+  uint32_t firstQuad = 0;
+  uint32_t quadCount = 0;
+};
+
+class DrawList {
+ public:
+  void Clear() {
+    vertices_.clear();
+    runs_.clear();
+  }
+  // corners: top-left, top-right, bottom-right, bottom-left in world units.
+  void AddQuad(TextureId texture, const Vec2 corners[4], float u0, float v0, float u1, float v1, Color tint);
+  // Axis-aligned convenience form.
+  void AddRect(TextureId texture, const Rect& r, Color tint) {
+    const Vec2 c[4] = {{r.minX, r.maxY}, {r.maxX, r.maxY}, {r.maxX, r.minY}, {r.minX, r.minY}};
+    AddQuad(texture, c, 0, 0, 1, 1, tint);
+  }
+  const std::vector<DrawVertex>& Vertices() const { return vertices_; }
+  const std::vector<DrawRun>& Runs() const { return runs_; }
+  size_t QuadCount() const { return vertices_.size() / 4; }
+  void Reserve(size_t quads) { vertices_.reserve(quads * 4); }
+
+  // Background colour the frame is cleared with (the margins outside the scene art).
+  Color clearColor{0.99f, 0.94f, 0.84f, 1};
+
+ private:
+  std::vector<DrawVertex> vertices_;
+  std::vector<DrawRun> runs_;
+};
+
+uint32_t PackColor(Color c);
+
+}  // namespace tl
