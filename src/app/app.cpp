@@ -1,0 +1,1 @@
+// Program options, host choice and the frame pump.

@@ -1,0 +1,1 @@
+// Scripts shared by the experiment scenes.

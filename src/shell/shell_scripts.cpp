@@ -1,0 +1,1 @@
+// Scripts of the scene flow and game services.
