@@ -16,6 +16,7 @@ namespace tl {
 
 class AdService {
  public:
+  // reachable: whether the ad network can be reached now (asked on every call); empty: always.
   AdService(Settings& settings, CallLog& log, std::function<bool()> reachable);
   virtual ~AdService() = default;
 
@@ -25,9 +26,11 @@ class AdService {
   void ShowInterstitial();
 
   bool Initialized() const { return initialized_; }
-  bool BannerShown() const { return bannerShown_; }
-  // What the service would ask its network for: personalised only with "ConsentSet" == 1.
-  bool WouldPersonalise() const;
+  // The banner is on screen. A service whose full-screen ad covers it reports false meanwhile.
+  virtual bool BannerShown() const { return bannerShown_; }
+  // What the service would ask its network for: personalised only with "ConsentSet" == 1, read at
+  // the moment of the call. A service made for children never personalises.
+  virtual bool WouldPersonalise() const;
 
   // Drawing and touch handling of what the service shows, above the whole game.
   virtual void Draw(Canvas&, const Viewport&) {}
@@ -38,6 +41,7 @@ class AdService {
   virtual void Update(double unscaledDt) { (void)unscaledDt; }
 
  protected:
+  // Run after a served call has updated the state above; never for an ignored call or a no-op.
   virtual void OnInitialize() {}
   virtual void OnShowBanner() {}
   virtual void OnHideBanner() {}

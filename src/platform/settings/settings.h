@@ -19,6 +19,12 @@ class SettingsStorage {
   // nullopt: nothing stored yet (first launch). error is set when it exists but cannot be read.
   virtual std::optional<std::string> Read(std::string* error) = 0;
   virtual bool Write(const std::string& text, std::string* error) = 0;
+  // Keeps a copy of unreadable stored text beside the store (a file's "<path>.bad") before it is
+  // replaced by the cleaned set. Stores that cannot keep one return true.
+  virtual bool Backup(const std::string& original, std::string* error) {
+    (void)original, (void)error;
+    return true;
+  }
 };
 
 std::unique_ptr<SettingsStorage> MakeFileStorage(std::string path);
@@ -36,7 +42,8 @@ class Settings {
   void DeleteKey(const std::string& key);
   const std::map<std::string, int>& All() const { return values_; }
 
-  // $XDG_DATA_HOME/tinkerlab/settings.txt, else ~/.local/share/tinkerlab/settings.txt.
+  // $XDG_DATA_HOME/tinkerlab/settings.txt, else ~/.local/share/tinkerlab/settings.txt,
+  // else ./tinkerlab-settings.txt.
   static std::string DefaultPath();
 
  private:
