@@ -170,10 +170,14 @@ TEST_F(HouseAdsTest, CardCatchesInputUntilItsCloseButtonIsTapped) {
 }
 
 TEST_F(HouseAdsTest, SecondInterstitialWhileTheCardIsUpDoesNothingMore) {
+  const Viewport viewport;
   ads_->ShowInterstitial();
-  ads_->ShowInterstitial();
-  Tap(kClose);
+  Send(Pointer(InputEvent::Type::PointerDown, kClose, viewport), viewport);
+  ads_->ShowInterstitial();  // neither a second card nor a lost press
+  Send(Pointer(InputEvent::Type::PointerUp, kClose, viewport), viewport);
   EXPECT_FALSE(ads_->CatchesInput()) << "one tap closes the one card";
+  EXPECT_THAT(Calls(log_), ElementsAre("Ads.Initialize served", "Ads.ShowInterstitial served",
+                                       "Ads.ShowInterstitial served"));
 }
 
 TEST_F(HouseAdsTest, BackKeyClosesTheCard) {

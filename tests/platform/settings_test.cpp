@@ -106,6 +106,7 @@ TEST_P(SettingsFileFault, KeepsWhatReadsAndWarnsOnce) {
     // Nothing can replace a directory: the value lives on in memory and the directory stays.
     EXPECT_TRUE(fs::is_directory(path_));
     EXPECT_EQ(ReadBytes(bad), "an older backup");
+    EXPECT_FALSE(fs::exists(Sibling(path_, ".tmp")));
     return;
   }
   Values expected = fault.readable;

@@ -304,7 +304,8 @@ bool Settings::Load() {
   original_ = *text;
   Debug::Warn("settings: " + where + " line " + std::to_string(firstBad) +
               " is unreadable; kept the " + std::to_string(values_.size()) +
-              " values that read correctly (the original text is backed up before it is rewritten)");
+              (values_.size() == 1 ? " value" : " values") +
+              " that read correctly (the original text is backed up before it is rewritten)");
   return false;
 }
 
