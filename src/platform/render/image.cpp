@@ -1,0 +1,72 @@
+// PNG reading and writing over stb_image, and the edge bleeding that keeps filtered sprites
+// free of dark fringes.
+#include "platform/render/image.h"
+
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace tl {
+
+bool LoadPng(const std::string& path, Image& out, std::string* error) {
+  out = Image{};
+  int w = 0, h = 0, channels = 0;
+  stbi_uc* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
+  if (!pixels) {
+    if (error) *error = std::string("cannot read ") + path + ": " + stbi_failure_reason();
+    return false;
+  }
+  out.width = w;
+  out.height = h;
+  out.rgba.assign(pixels, pixels + static_cast<size_t>(w) * h * 4);
+  stbi_image_free(pixels);
+  return true;
+}
+
+bool WritePng(const std::string& path, int w, int h, const uint8_t* rgba, std::string* error) {
+  if (w <= 0 || h <= 0 || !rgba) {
+    if (error) *error = "cannot write " + path + ": no pixels";
+    return false;
+  }
+  if (!stbi_write_png(path.c_str(), w, h, 4, rgba, w * 4)) {
+    if (error) *error = "cannot write " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+void BleedTransparentEdges(Image& image) {
+  const int w = image.width, h = image.height;
+  if (w <= 0 || h <= 0) return;
+  // Reads from a copy so pixels filled in this pass do not spread further: filtering only ever
+  // mixes a texel with its direct neighbours.
+  const std::vector<uint8_t> src = image.rgba;
+  auto at = [w](int x, int y) { return (static_cast<size_t>(y) * w + x) * 4; };
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const size_t i = at(x, y);
+      if (src[i + 3] != 0) continue;
+      unsigned r = 0, g = 0, b = 0, n = 0;
+      for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+          const int nx = x + dx, ny = y + dy;
+          if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+          const size_t j = at(nx, ny);
+          if (src[j + 3] == 0) continue;
+          r += src[j];
+          g += src[j + 1];
+          b += src[j + 2];
+          ++n;
+        }
+      }
+      if (n == 0) continue;
+      image.rgba[i] = static_cast<uint8_t>(r / n);
+      image.rgba[i + 1] = static_cast<uint8_t>(g / n);
+      image.rgba[i + 2] = static_cast<uint8_t>(b / n);
+    }
+  }
+}
+
+}  // namespace tl

@@ -1,0 +1,29 @@
+// Decoded pictures in memory and PNG files on disk (stb_image / stb_image_write).
+// Host-free: used by the Canvas to load art and by hosts and tests to write screenshots.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tl {
+
+// 8-bit RGBA pixels, rows top to bottom, straight (not premultiplied) alpha.
+struct Image {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;  // width * height * 4 bytes
+};
+
+// Decodes a PNG of any colour type into RGBA. On failure `out` is left empty, false is returned
+// and *error (when given) says why.
+bool LoadPng(const std::string& path, Image& out, std::string* error);
+
+// Writes w x h RGBA pixels (rows top to bottom) as a PNG. False and *error on failure.
+bool WritePng(const std::string& path, int w, int h, const uint8_t* rgba, std::string* error);
+
+// Gives every fully transparent pixel that touches a visible one the average colour of its visible
+// neighbours (alpha stays 0). Linear filtering of straight-alpha pictures otherwise mixes in the
+// black of the invisible pixels and draws dark fringes along the edges.
+void BleedTransparentEdges(Image& image);
+
+}  // namespace tl
