@@ -1,1 +1,0 @@
-// Program options, host choice and the frame pump.

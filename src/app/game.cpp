@@ -1,0 +1,195 @@
+// Assembly of the game's pieces, and the state dump.
+#include "app/game.h"
+
+#include <filesystem>
+#include <iostream>
+
+#include "experiments/experiments.h"
+#include "framework/game_controller.h"
+#include "platform/core/log.h"
+#include "platform/scene/scene_loader.h"
+#include "shell/scene_flow.h"
+
+namespace tl {
+
+ScriptRegistry MakeScriptRegistry() {
+  ScriptRegistry r;
+  RegisterShellScripts(r);
+  RegisterFrameworkScripts(r);
+  RegisterExperimentScripts(r);
+  return r;
+}
+
+Game::Game(GameSetup setup) : registry_(MakeScriptRegistry()) {
+  std::unique_ptr<SettingsStorage> storage = std::move(setup.storage);
+  if (!storage) storage = setup.settingsFile.empty() ? MakeMemoryStorage() : MakeFileStorage(setup.settingsFile);
+  settings_ = std::make_unique<Settings>(std::move(storage));
+  settings_->Load();
+  audio_ = setup.headless ? MakeSilentAudio() : MakeOpenALAudio();
+  EngineConfig config;
+  config.sceneDir = setup.assetDir + "/scenes";
+  config.particleDir = setup.assetDir + "/particles";
+  config.generatedDir = setup.generatedDir;
+  config.loadAudio = !setup.headless;
+  config.checkFiles = setup.checkFiles;
+  engine_ = std::make_unique<Engine>(config, registry_, *settings_, *audio_);
+  engine_->SetReachable(!setup.offline);
+  Engine* e = engine_.get();
+  auto reachable = [e] { return e->reachable(); };
+  ads_ = setup.headless ? MakeRecordingAds(*settings_, e->callLog(), reachable)
+                        : MakeHouseAds(*settings_, e->callLog(), reachable);
+  engine_->SetAds(ads_.get());
+}
+
+Game::~Game() {
+  engine_.reset();  // scripts go before the services they use
+}
+
+void Game::Start(int scene) {
+  ResetShellRunState();
+  ResetFrameworkRunState();
+  engine_->LoadSceneNow(scene);
+}
+
+void Game::Frame(const std::vector<InputEvent>& events, double dt) { engine_->Frame(dt, events); }
+
+void Game::Frames(int n) {
+  for (int i = 0; i < n; ++i) Frame();
+}
+
+void Game::Seconds(double s) {
+  const int n = static_cast<int>(s / kDt + 0.5);
+  Frames(n);
+}
+
+InputEvent Game::PointerEvent(InputEvent::Type type, Vec2 world) const {
+  InputEvent e;
+  e.type = type;
+  e.pointer = 0;
+  e.screen = engine_->WorldToScreen(world);
+  return e;
+}
+
+void Game::Press(float x, float y) {
+  pointer_ = {x, y};
+  Frame({PointerEvent(InputEvent::Type::PointerDown, pointer_)});
+}
+void Game::Move(float x, float y) {
+  pointer_ = {x, y};
+  Frame({PointerEvent(InputEvent::Type::PointerMove, pointer_)});
+}
+void Game::Release() { Frame({PointerEvent(InputEvent::Type::PointerUp, pointer_)}); }
+void Game::Back() {
+  InputEvent e;
+  e.type = InputEvent::Type::Back;
+  Frame({e});
+}
+void Game::Tap(float x, float y) {
+  Press(x, y);
+  Release();
+}
+
+namespace {
+using json = nlohmann::json;
+json Arr(Vec3 v) { return json::array({v.x, v.y, v.z}); }
+
+// Script fields that are flags, numbers or points, for the state dump.
+class DumpBinder : public FieldBinder {
+ public:
+  json fields = json::object();
+  void Bool(std::string_view n, bool& v) override { fields[std::string(n)] = v; }
+  void Int(std::string_view n, int& v) override { fields[std::string(n)] = v; }
+  void Float(std::string_view n, float& v) override { fields[std::string(n)] = v; }
+  void Point2(std::string_view n, Vec2& v) override { fields[std::string(n)] = json::array({v.x, v.y}); }
+  void Point3(std::string_view n, Vec3& v) override { fields[std::string(n)] = Arr(v); }
+};
+}  // namespace
+
+json Game::State() const {
+  json s;
+  const Engine& e = *engine_;
+  s["scene"] = e.ActiveSceneIndex();
+  s["frame"] = e.FrameCount();
+  s["time"] = e.gameTime();
+  json objects = json::array();
+  for (GameObject* o : e.AllObjects()) {
+    json j;
+    j["path"] = o->Path();
+    j["id"] = o->id();
+    j["name"] = o->name();
+    j["tag"] = o->tag();
+    j["active"] = o->activeSelf();
+    j["shown"] = o->activeInHierarchy();
+    j["position"] = Arr(o->position());
+    j["rotation"] = Arr(o->eulerAngles());
+    j["scale"] = Arr(o->localScale());
+    if (o->sprite()) j["sprite"] = {{"size", {o->sprite()->size.x, o->sprite()->size.y}}, {"layer", o->sprite()->LayerName()}};
+    if (o->collider()) j["collider"] = {{"enabled", o->collider()->enabled}};
+    if (o->text()) j["text"] = o->text()->text;
+    json scripts = json::array();
+    for (auto& sc : o->scripts()) {
+      DumpBinder b;
+      sc->Bind(b);
+      scripts.push_back({{"type", std::string(sc->TypeName())}, {"fields", b.fields}});
+    }
+    if (!scripts.empty()) j["scripts"] = scripts;
+    objects.push_back(j);
+  }
+  s["objects"] = objects;
+  json calls = json::array();
+  for (const CallRecord& c : e.callLog().Records()) calls.push_back({{"frame", c.frame}, {"call", c.call}, {"args", c.args}});
+  s["calls"] = calls;
+  s["log"] = Debug::Lines();
+  json settings = json::object();
+  for (auto& [k, v] : settings_->All()) settings[k] = v;
+  s["settings"] = settings;
+  s["ads"] = {{"initialized", ads_->Initialized()}, {"banner", ads_->BannerShown()}};
+  return s;
+}
+
+namespace {
+void CheckAssets(const Engine& e, const std::string& file, const std::string& generated, std::vector<std::string>& faults) {
+  namespace fs = std::filesystem;
+  for (GameObject* o : e.AllObjects()) {
+    if (o->sprite() && !o->sprite()->image.empty() &&
+        !fs::exists(generated + "/art/" + o->sprite()->image + ".png"))
+      faults.push_back(file + ": object \"" + o->Path() + "\": picture \"" + o->sprite()->image + "\" does not exist (" +
+                       generated + "/art/" + o->sprite()->image + ".png)");
+  }
+}
+}  // namespace
+
+int CheckScenes(const GameSetup& setup) {
+  GameSetup s;
+  s.assetDir = setup.assetDir;
+  s.generatedDir = setup.generatedDir;
+  s.headless = true;
+  s.checkFiles = true;
+  int bad = 0;
+  try {
+    Game game(std::move(s));
+    Engine& e = game.engine();
+    if (e.SceneCount() != 13) {
+      std::cerr << e.config().sceneDir << "/build.json: expected 13 scenes, found " << e.SceneCount() << "\n";
+      ++bad;
+    }
+    for (int i = 0; i < e.SceneCount(); ++i) {
+      try {
+        e.LoadSceneNow(i);
+        std::vector<std::string> faults;
+        CheckAssets(e, e.ScenePath(i), setup.generatedDir, faults);
+        for (auto& f : faults) std::cerr << f << "\n";
+        if (!faults.empty()) ++bad;
+      } catch (const SceneError& err) {
+        std::cerr << err.what() << "\n";
+        ++bad;
+      }
+    }
+  } catch (const SceneError& err) {
+    std::cerr << err.what() << "\n";
+    return 1;
+  }
+  return bad;
+}
+
+}  // namespace tl

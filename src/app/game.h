@@ -1,0 +1,72 @@
+// The whole game put together over one engine: the script types of every layer, the stored
+// settings, sound, the ad service and the first scene. main() drives it through a host; tests
+// drive it frame by frame and press, drag and release at world points.
+#pragma once
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "platform/engine/engine.h"
+#include "platform/scene/script_registry.h"
+
+namespace tl {
+
+struct GameSetup {
+  std::string assetDir = TL_SOURCE_ASSETS;         // scenes, prefabs, particle presets
+  std::string generatedDir = TL_GENERATED_ASSETS;  // pictures and sounds made at build time
+  bool headless = true;      // silent sound, recording ads
+  bool offline = false;      // no network reachability
+  std::string settingsFile;  // empty: settings kept in memory only
+  std::unique_ptr<SettingsStorage> storage;  // overrides settingsFile (tests)
+  bool checkFiles = false;   // scene loads verify that named clip files exist
+};
+
+ScriptRegistry MakeScriptRegistry();
+
+class Game {
+ public:
+  explicit Game(GameSetup setup);
+  ~Game();
+
+  // Resets the values that live for a whole run and opens `scene` (0 at launch).
+  void Start(int scene = 0);
+
+  Engine& engine() { return *engine_; }
+  Settings& settings() { return *settings_; }
+  AdService& ads() { return *ads_; }
+  CallLog& calls() { return engine_->callLog(); }
+
+  // One frame of dt seconds with these host events.
+  void Frame(const std::vector<InputEvent>& events = {}, double dt = kDt);
+  void Frames(int n);
+  void Seconds(double s);  // whole frames covering s seconds
+  // Pointer at world points, through the same path as a real pointer; each is one frame.
+  void Press(float x, float y);
+  void Move(float x, float y);
+  void Release();
+  void Back();
+  void Tap(float x, float y);  // press, then release in the next frame
+  InputEvent PointerEvent(InputEvent::Type type, Vec2 world) const;
+
+  // Everything a test or an automated run wants to see, as JSON.
+  nlohmann::json State() const;
+
+  static constexpr double kDt = 1.0 / 60.0;
+
+ private:
+  ScriptRegistry registry_;
+  std::unique_ptr<Settings> settings_;
+  std::unique_ptr<AudioBackend> audio_;
+  std::unique_ptr<Engine> engine_;
+  std::unique_ptr<AdService> ads_;
+  Vec2 pointer_;
+};
+
+// Loads every scene of the build list and checks it: the loader's checks (references, types,
+// list lengths the scripts use, control bindings) plus the pictures and clips it names.
+// Prints each fault; returns the number of faulty scenes.
+int CheckScenes(const GameSetup& setup);
+
+}  // namespace tl

@@ -1,0 +1,29 @@
+// Command-line options of the tinkerlab program.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tl {
+
+struct Options {
+  int scene = 0;
+  bool fullscreen = false;
+  int width = 1350, height = 900;
+  bool headless = false;
+  int64_t frames = -1;   // stop after this many frames (-1: no limit)
+  double seconds = -1;   // stop after this much game time (-1: no limit)
+  std::string inputFile, stateFile, screenshotFile, settingsFile;
+  bool offline = false;
+  bool checkScenes = false;
+  bool help = false;
+  bool verbose = false;
+  std::string assetDir;  // scene files and presets; default: the source tree's assets
+};
+
+// Parses argv. On a bad option returns false with a one-line message naming it.
+bool ParseOptions(const std::vector<std::string>& args, Options& out, std::string& error);
+const char* UsageText();
+
+}  // namespace tl

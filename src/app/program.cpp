@@ -1,0 +1,147 @@
+// main()'s work: parse the options, choose the host, pump frames, replay an input script,
+// write the state and the screenshot at the end.
+#include "app/program.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <fstream>
+#include <iostream>
+
+#include "app/game.h"
+#include "app/input_script.h"
+#include "app/options.h"
+#include "platform/core/log.h"
+#include "platform/host/headless/headless_host.h"
+#include "platform/host/host.h"
+#include "platform/render/canvas.h"
+#include "platform/scene/scene_loader.h"
+
+extern char** environ;
+
+namespace tl {
+namespace {
+
+// Opens web links with the desktop's handler, with no shell in between; other schemes (the
+// store's market:// links) have no handler on a desktop and are only logged.
+void OpenWithDesktop(const std::string& url) {
+  if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) {
+    Debug::Warn("no handler for " + url);
+    return;
+  }
+  pid_t pid;
+  const char* argv[] = {"xdg-open", url.c_str(), nullptr};
+  if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ) == 0) {
+    int status = 0;
+    waitpid(pid, &status, WNOHANG);
+  }
+}
+
+class ProgramApp : public HostApp {
+ public:
+  ProgramApp(Game& game, const Options& o, std::vector<ScriptedEvent> script)
+      : game_(game), options_(o), script_(std::move(script)) {}
+
+  bool Frame(double dt, const std::vector<InputEvent>& hostEvents) override {
+    std::vector<InputEvent> events = hostEvents;
+    elapsed_ += dt;
+    while (next_ < script_.size() && script_[next_].time <= elapsed_ + 1e-9) {
+      const ScriptedEvent& s = script_[next_++];
+      InputEvent e;
+      e.type = s.type;
+      e.pointer = 0;
+      e.screen = game_.engine().WorldToScreen(s.world);
+      events.push_back(e);
+    }
+    game_.Frame(events, dt);
+    ++frames_;
+    if (game_.engine().quitRequested()) return false;
+    if (options_.frames >= 0 && frames_ >= options_.frames) return false;
+    if (options_.seconds >= 0 && elapsed_ + 1e-9 >= options_.seconds) return false;
+    return true;
+  }
+
+  void Render(RenderBackend& backend, const Viewport& viewport) override {
+    if (!canvas_)
+      canvas_ = std::make_unique<Canvas>(&backend, std::string(TL_GENERATED_ASSETS) + "/art", TL_FONT_PATH);
+    game_.engine().Draw(*canvas_);
+    backend.Draw(canvas_->List(), viewport);
+  }
+
+  void Resize(int w, int h) override { game_.engine().SetScreenSize(w, h); }
+
+ private:
+  Game& game_;
+  const Options& options_;
+  std::vector<ScriptedEvent> script_;
+  size_t next_ = 0;
+  double elapsed_ = 0;
+  int64_t frames_ = 0;
+  std::unique_ptr<Canvas> canvas_;
+};
+
+}  // namespace
+
+int RunProgram(const std::vector<std::string>& args) {
+  Options o;
+  std::string error;
+  if (!ParseOptions(args, o, error)) {
+    std::cerr << "tinkerlab: " << error << "\n";
+    return 2;
+  }
+  if (o.help) {
+    std::cout << UsageText();
+    return 0;
+  }
+  Debug::SetVerbose(o.verbose);
+  GameSetup setup;
+  if (!o.assetDir.empty()) setup.assetDir = o.assetDir;
+  if (o.checkScenes) {
+    const int bad = CheckScenes(setup);
+    if (bad == 0) std::cout << "tinkerlab: every scene of the build list loads and checks out\n";
+    return bad == 0 ? 0 : 1;
+  }
+  std::vector<ScriptedEvent> script;
+  if (!o.inputFile.empty() && !LoadInputScript(o.inputFile, script, error)) {
+    std::cerr << "tinkerlab: " << error << "\n";
+    return 2;
+  }
+  setup.headless = o.headless;
+  setup.offline = o.offline;
+  setup.settingsFile = o.settingsFile;
+  if (setup.settingsFile.empty() && !o.headless) setup.settingsFile = Settings::DefaultPath();
+
+  int code = 0;
+  try {
+    Game game(std::move(setup));
+    if (!o.headless) game.engine().SetUrlOpener(OpenWithDesktop);
+    game.Start(o.scene);
+    ProgramApp app(game, o, std::move(script));
+    if (o.headless) {
+      code = RunHeadlessHost(HeadlessOptions{}, app);
+    } else {
+      DesktopOptions d;
+      d.width = o.width;
+      d.height = o.height;
+      d.fullscreen = o.fullscreen;
+      d.screenshotPath = o.screenshotFile;
+      // A bounded run replays exactly: fixed steps, whatever the display's rate.
+      if (o.frames >= 0 || o.seconds >= 0 || !o.inputFile.empty()) d.fixedDt = 1.0 / 60.0;
+      code = RunDesktopHost(d, app);
+    }
+    if (!o.stateFile.empty()) {
+      std::ofstream out(o.stateFile);
+      out << game.State().dump(1) << "\n";
+      if (!out) {
+        std::cerr << "tinkerlab: " << o.stateFile << ": cannot write the state file\n";
+        code = code ? code : 1;
+      }
+    }
+  } catch (const SceneError& e) {
+    std::cerr << "tinkerlab: " << e.what() << "\n";
+    return 1;
+  }
+  return code;
+}
+
+}  // namespace tl

@@ -1,0 +1,7 @@
+// The experiment scripts of scenes 3 to 12.
+#pragma once
+
+namespace tl {
+class ScriptRegistry;
+void RegisterExperimentScripts(ScriptRegistry& registry);
+}  // namespace tl

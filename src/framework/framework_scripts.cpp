@@ -1,1 +1,0 @@
-// Scripts shared by the experiment scenes.

@@ -1,0 +1,132 @@
+// Start-up scene flow: loading bar, privacy consent, exit panel, and the ad calls tied to them.
+#include "shell/scene_flow.h"
+
+#include "platform/core/log.h"
+#include "platform/scene/script_registry.h"
+#include "shell/game_manager.h"
+
+namespace tl {
+
+int LoadingScene::sceneIndex = 1;
+bool MainScript::is_Create = false;
+
+void LoadingScene::Bind(FieldBinder& b) {
+  b.Field("FillingBar", FillingBar);
+  b.Field("LoadingBg", LoadingBg);
+  b.Field("numText", numText);
+  b.Field("adsText", adsText);
+  b.Field("isOk", isOk);
+}
+
+void LoadingScene::Start() {
+  Camera::SetAspect(1.5f);
+  if (!GameManager::Ads_Intialize) Ads::ShowBanner();
+  if (numText) numText->SetActive(GameManager::showAds);
+  if (adsText) adsText->SetActive(!GameManager::showAds);
+  isOk = true;
+  if (PlayerPrefs::GetInt("PRIVACY") == 1) {
+    PlayerPrefs::SetInt("PRIVACY", 2);
+    Debug::Log("Load");
+  }
+}
+
+void LoadingScene::Update() {
+  if (!isOk) return;
+  if (LoadingBg) LoadingBg->SetActive(true);
+  Sprite* bar = FillingBar ? FillingBar->sprite() : nullptr;
+  if (!bar) return;
+  const double w = bar->size.x;
+  if (w < kFullWidth) {
+    bar->size.x = static_cast<float>(w + Time::deltaTime());  // one unit per second
+    return;
+  }
+  isOk = false;
+  bar->size.x = static_cast<float>(kFullWidth);
+  SceneManager::LoadScene(sceneIndex);
+  GameManager::showAds = true;
+  Ads::ShowInterstitial();
+  Ads::HideBanner();
+}
+
+void MainScript::Bind(FieldBinder& b) {
+  b.Field("game_Manager", game_Manager);
+  b.Field("exit_Panel", exit_Panel);
+  b.Field("privacy_Policy", privacy_Policy);
+  b.Field("start_Privacy", start_Privacy);
+  b.Method("PrivacyOk", this, &MainScript::PrivacyOk);
+  b.Method("ExitGame", this, &MainScript::ExitGame);
+  b.Method("SceneLoad", this, &MainScript::SceneLoad);
+  b.Method("PrivacyPolicy", this, &MainScript::PrivacyPolicy);
+}
+
+void MainScript::Start() {
+  Ads::ShowBanner();
+  const bool consented = PlayerPrefs::HasKey("PRIVACY");
+  if (!consented && start_Privacy) start_Privacy->SetActive(true);
+  if (Application::IsReachable()) {
+    if (!consented) {
+      Debug::Log("Not initialize");
+    } else if (GameManager::Ads_Intialize) {
+      Ads::Initialize();
+      PlayerPrefs::SetInt("PRIVACY", 1);
+      Debug::Log("initialize");
+      GameManager::Ads_Intialize = false;
+    }
+  }
+  Input::SetMultiTouchEnabled(false);
+  Camera::SetAspect(1.5f);
+  if (!is_Create && game_Manager) {
+    GameObject* services = Instantiate(game_Manager);
+    DontDestroyOnLoad(services);
+    is_Create = true;
+  }
+}
+
+void MainScript::Update() {
+  const bool privacyShown = start_Privacy && start_Privacy->activeInHierarchy();
+  const bool policyShown = privacy_Policy && privacy_Policy->activeInHierarchy();
+  if (!privacyShown && !policyShown && Input::GetBackKeyUp() && exit_Panel) exit_Panel->SetActive(true);
+}
+
+void MainScript::PrivacyOk() {
+  if (GameManager::Ads_Intialize) {
+    PlayerPrefs::SetInt("PRIVACY", 1);
+    PlayerPrefs::SetInt("ConsentSet", 1);
+    Ads::Initialize();
+    GameManager::Ads_Intialize = false;
+    Debug::Log("initialize");
+  }
+  if (start_Privacy) start_Privacy->SetActive(false);
+}
+
+void MainScript::ExitGame(bool is_Active) {
+  if (is_Active) Application::Quit();
+  else if (exit_Panel) exit_Panel->SetActive(false);
+}
+
+void MainScript::SceneLoad(int scene) {
+  if (GameManager* gm = GameManager::Instance()) gm->pageer = scene;
+  LoadingScene::sceneIndex = 2;
+  GameManager::showAds = true;
+  Ads::HideBanner();
+  SceneManager::LoadScene(0);
+}
+
+void MainScript::PrivacyPolicy(bool show) {
+  if (privacy_Policy) privacy_Policy->SetActive(show);
+}
+
+void ResetShellRunState() {
+  LoadingScene::sceneIndex = 1;
+  MainScript::is_Create = false;
+  GameManager::showAds = false;
+  GameManager::Ads_Intialize = true;
+}
+
+void RegisterShellScripts(ScriptRegistry& registry) {
+  registry.Add<LoadingScene>();
+  registry.Add<MainScript>();
+  registry.Add<GameManager>();
+}
+
+}  // namespace tl

@@ -1,1 +1,0 @@
-// Scripts of the scene flow and game services.
