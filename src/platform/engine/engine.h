@@ -54,6 +54,7 @@ class Engine {
   Settings& settings() { return settings_; }
   AudioBackend& audio() { return audio_; }
   CallLog& callLog() { return log_; }
+  const CallLog& callLog() const { return log_; }
   const ScriptRegistry& registry() const { return registry_; }
   const EngineConfig& config() const { return config_; }
 

@@ -228,6 +228,7 @@ class FileStorage final : public SettingsStorage {
 class MemoryStorage final : public SettingsStorage {
  public:
   std::string Describe() const override { return "in-memory settings"; }
+  bool Persistent() const override { return false; }
   std::optional<std::string> Read(std::string*) override { return text_; }
   bool Write(const std::string& text, std::string*) override {
     text_ = text;
@@ -263,7 +264,8 @@ bool Settings::Load() {
     return false;
   }
   if (!text) {
-    Debug::Warn("settings: " + where + " does not exist yet; starting with defaults (first launch)");
+    if (storage_->Persistent())
+      Debug::Warn("settings: " + where + " does not exist yet; starting with defaults (first launch)");
     return true;
   }
 

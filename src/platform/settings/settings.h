@@ -16,6 +16,8 @@ class SettingsStorage {
  public:
   virtual ~SettingsStorage() = default;
   virtual std::string Describe() const = 0;  // for messages, e.g. the file's path
+  // False for a store that starts empty by design (memory): its first launch is not worth a word.
+  virtual bool Persistent() const { return true; }
   // nullopt: nothing stored yet (first launch). error is set when it exists but cannot be read.
   virtual std::optional<std::string> Read(std::string* error) = 0;
   virtual bool Write(const std::string& text, std::string* error) = 0;
