@@ -97,34 +97,49 @@ INSTANTIATE_TEST_SUITE_P(
         PoseCase{"PositionBetweenKeys", State("S", 1, false, {kMoveX0To10}), {0.25f}, {2.5f, 5}},
         PoseCase{"ManySmallStepsAddUp", State("S", 1, false, {kMoveX0To10}), std::vector<float>(10, 0.05f), {5, 10}},
         PoseCase{"BeforeFirstKeyHoldsIt",
-                 State("S", 2, false, {Track("", AnimProperty::Position, {0.5f, 1}, {{4, 4}, {8, 8}})}), {0.2f}, {4, 4}},
+                 State("S", 2, false, {Track("", AnimProperty::Position, {0.5f, 1}, {{4, 4}, {8, 8}})}),
+                 {0.2f},
+                 {4, 4}},
         PoseCase{"AfterLastKeyHoldsIt",
-                 State("S", 2, false, {Track("", AnimProperty::Position, {0, 0.5f}, {{0, 0}, {6, 6}})}), {1.5f}, {6, 6}},
+                 State("S", 2, false, {Track("", AnimProperty::Position, {0, 0.5f}, {{0, 0}, {6, 6}})}),
+                 {1.5f},
+                 {6, 6}},
         PoseCase{"NonLoopClampsAtItsEnd", State("S", 1, false, {kMoveX0To10}), {0.75f, 0.75f}, {10, 20}},
         PoseCase{"LoopWraps", State("S", 1, true, {kMoveX0To10}), {0.75f, 0.5f}, {2.5f, 5}},
         PoseCase{"LoopWrapsSeveralTimesInOneStep", State("S", 1, true, {kMoveX0To10}), {3.5f}, {5, 10}},
         PoseCase{"ZeroDurationHoldsFirstKeys", State("S", 0, false, {kMoveX0To10}), {0.7f}, {0, 0}},
         PoseCase{"RotationOfANestedChild",
-                 State("S", 1, false, {Track("Arm/Hand", AnimProperty::Rotation, {0, 1}, {{0}, {90}})}), {0.5f}, {45}},
-        PoseCase{"Scale", State("S", 1, false, {Track("", AnimProperty::Scale, {0, 1}, {{1, 1}, {2, 3}})}), {0.5f},
+                 State("S", 1, false, {Track("Arm/Hand", AnimProperty::Rotation, {0, 1}, {{0}, {90}})}),
+                 {0.5f},
+                 {45}},
+        PoseCase{"Scale",
+                 State("S", 1, false, {Track("", AnimProperty::Scale, {0, 1}, {{1, 1}, {2, 3}})}),
+                 {0.5f},
                  {1.5f, 2}},
         PoseCase{"SpriteColour",
-                 State("S", 1, false, {Track("", AnimProperty::Color, {0, 1}, {{1, 0, 0, 1}, {0, 0, 1, 0}})}), {0.5f},
+                 State("S", 1, false, {Track("", AnimProperty::Color, {0, 1}, {{1, 0, 0, 1}, {0, 0, 1, 0}})}),
+                 {0.5f},
                  {0.5f, 0, 0.5f, 0.5f}},
         PoseCase{"TextColourWithoutASprite",
                  State("S", 1, false, {Track("Label", AnimProperty::Color, {0, 1}, {{1, 1, 1, 1}, {0, 1, 0, 1}})}),
-                 {0.25f}, {0.75f, 1, 0.75f, 1}},
+                 {0.25f},
+                 {0.75f, 1, 0.75f, 1}},
         PoseCase{"ActiveStepsRatherThanBlends",
-                 State("S", 2, false, {Track("Arm", AnimProperty::Active, {0, 1}, {{1}, {0}})}), {0.9f}, {1}},
+                 State("S", 2, false, {Track("Arm", AnimProperty::Active, {0, 1}, {{1}, {0}})}),
+                 {0.9f},
+                 {1}},
         PoseCase{"ActiveTakesTheKeyItReached",
-                 State("S", 2, false, {Track("Arm", AnimProperty::Active, {0, 1}, {{1}, {0}})}), {0.6f, 0.6f}, {0}},
+                 State("S", 2, false, {Track("Arm", AnimProperty::Active, {0, 1}, {{1}, {0}})}),
+                 {0.6f, 0.6f},
+                 {0}},
         PoseCase{"ActiveKeyValueOverHalfIsOn",
-                 State("S", 2, false, {Track("Arm", AnimProperty::Active, {0, 1}, {{0}, {0.5f}})}), {1.5f}, {1}}),
+                 State("S", 2, false, {Track("Arm", AnimProperty::Active, {0, 1}, {{0}, {0.5f}})}),
+                 {1.5f},
+                 {1}}),
     [](const ::testing::TestParamInfo<PoseCase>& info) { return std::string(info.param.name); });
 
 TEST_F(AnimatorTest, PositionAndScaleKeepTheirZ) {
-  Animator& a = Make({State("S", 1, false,
-                            {kMoveX0To10, Track("", AnimProperty::Scale, {0, 1}, {{1, 1}, {3, 3}})})});
+  Animator& a = Make({State("S", 1, false, {kMoveX0To10, Track("", AnimProperty::Scale, {0, 1}, {{1, 1}, {3, 3}})})});
   a.Advance(0.5f);
   EXPECT_EQ(root_.localPosition().z, 3);
   EXPECT_EQ(root_.localScale().z, 7);
@@ -138,8 +153,8 @@ TEST_F(AnimatorTest, NothingMovesBeforeTheFirstAdvance) {
 }
 
 TEST_F(AnimatorTest, MissingTargetIsToleratedAndOtherTracksStillPlay) {
-  Animator& a = Make({State("S", 1, false,
-                            {Track("Nobody/Here", AnimProperty::Position, {0, 1}, {{5, 5}, {6, 6}}), kMoveX0To10})});
+  Animator& a = Make(
+      {State("S", 1, false, {Track("Nobody/Here", AnimProperty::Position, {0, 1}, {{5, 5}, {6, 6}}), kMoveX0To10})});
   a.Advance(0.5f);
   EXPECT_NEAR(root_.localPosition().x, 5, 1e-4f);
 }
@@ -157,8 +172,8 @@ TEST_F(AnimatorTest, NonLoopingEndEntersNextWithTheLeftoverTime) {
 }
 
 TEST_F(AnimatorTest, LeftoverTimeRunsThroughSeveralShortStates) {
-  Animator& a = Make({State("A", 0.1f, false, {}, "B"), State("B", 0.1f, false, {}, "C"), State("C", 1, false, {})},
-                     "A");
+  Animator& a =
+      Make({State("A", 0.1f, false, {}, "B"), State("B", 0.1f, false, {}, "C"), State("C", 1, false, {})}, "A");
   a.Advance(0.35f);
   EXPECT_EQ(a.CurrentState(), "C");
   EXPECT_NEAR(a.StateTime(), 0.15f, 1e-5f);
@@ -190,8 +205,8 @@ TEST_F(AnimatorTest, UnknownStateWarnsOnceAndIsIgnored) {
   a.Play("Dance");
   EXPECT_EQ(a.CurrentState(), "Idle");
   const auto& w = Debug::Warnings();
-  EXPECT_EQ(std::count_if(w.begin(), w.end(), [](const std::string& s) { return s.find("Dance") != std::string::npos; }),
-            1);
+  EXPECT_EQ(
+      std::count_if(w.begin(), w.end(), [](const std::string& s) { return s.find("Dance") != std::string::npos; }), 1);
 }
 
 // Closed --Open--> Opening --(end)--> Open --Close--> Closing; Poke from any state to Wobble.
@@ -254,14 +269,14 @@ TEST_F(AnimatorTriggerTest, ResetClearsThePendingTrigger) {
 
 TEST_F(AnimatorTest, ResetRestoresEveryAnimatedValueAndTheInitialState) {
   hand_.SetLocalEulerAngles({0, 0, 10});
-  Animator& a = Make({State("Idle", 1, true,
-                            {Track("", AnimProperty::Position, {0}, {{9, 9}}),
-                             Track("", AnimProperty::Color, {0}, {{0, 0, 0, 0}}),
-                             Track("Arm", AnimProperty::Active, {0}, {{0}})}),
-                      State("Other", 1, true,
-                            {Track("Arm/Hand", AnimProperty::Rotation, {0}, {{45}}),
-                             Track("Arm", AnimProperty::Scale, {0}, {{4, 4}})})},
-                     "Idle");
+  Animator& a = Make(
+      {State("Idle", 1, true,
+             {Track("", AnimProperty::Position, {0}, {{9, 9}}), Track("", AnimProperty::Color, {0}, {{0, 0, 0, 0}}),
+              Track("Arm", AnimProperty::Active, {0}, {{0}})}),
+       State(
+           "Other", 1, true,
+           {Track("Arm/Hand", AnimProperty::Rotation, {0}, {{45}}), Track("Arm", AnimProperty::Scale, {0}, {{4, 4}})})},
+      "Idle");
   a.Advance(0.3f);
   a.Play("Other");
   a.Advance(0.3f);

@@ -61,10 +61,10 @@ struct RateCase {
 };
 void PrintTo(const RateCase& c, std::ostream* os) { *os << c.rate << "/s at " << c.hz << " Hz"; }
 
-class StreamRateTest : public ::testing::TestWithParam<RateCase> {};
+class ParticleStreamRateTest : public ::testing::TestWithParam<RateCase> {};
 
 // Over one second of frames a stream emits exactly its rate, whatever the frame rate.
-TEST_P(StreamRateTest, EmitsItsRateOverOneSecond) {
+TEST_P(ParticleStreamRateTest, EmitsItsRateOverOneSecond) {
   const RateCase c = GetParam();
   GameObject owner("Fx", nullptr);
   ParticleEffect fx(&owner, Stream(c.rate, 0));
@@ -74,7 +74,7 @@ TEST_P(StreamRateTest, EmitsItsRateOverOneSecond) {
   EXPECT_TRUE(fx.IsEmitting());
 }
 
-INSTANTIATE_TEST_SUITE_P(FrameRates, StreamRateTest,
+INSTANTIATE_TEST_SUITE_P(FrameRates, ParticleStreamRateTest,
                          ::testing::Values(RateCase{30, 60}, RateCase{60, 60}, RateCase{120, 60}, RateCase{30, 7},
                                            RateCase{60, 25}, RateCase{120, 100}),
                          [](const ::testing::TestParamInfo<RateCase>& i) {
@@ -83,15 +83,16 @@ INSTANTIATE_TEST_SUITE_P(FrameRates, StreamRateTest,
 
 TEST(ParticleEffectTest, TimedStreamStopsAfterItsDurationAndPlayRestartsIt) {
   GameObject owner("Fx", nullptr);
-  ParticleEffect fx(&owner, Stream(40, 0.5f));
+  ParticleEffect fx(&owner, Stream(40, 0.25f));
   fx.Play();
-  for (int i = 0; i < 60; ++i) fx.Advance(1.0f / 60);
-  EXPECT_EQ(fx.Particles().size(), 20u);
+  // The end falls inside the third step: only its first half emits.
+  for (int i = 0; i < 10; ++i) fx.Advance(0.1f);
+  EXPECT_EQ(fx.Particles().size(), 10u);
   EXPECT_FALSE(fx.IsEmitting());
   EXPECT_TRUE(fx.IsAlive());
   fx.Play();
-  for (int i = 0; i < 60; ++i) fx.Advance(1.0f / 60);
-  EXPECT_EQ(fx.Particles().size(), 40u);
+  for (int i = 0; i < 10; ++i) fx.Advance(0.1f);
+  EXPECT_EQ(fx.Particles().size(), 20u);
 }
 
 TEST(ParticleEffectTest, StopEndsAnOpenStreamAndLiveParticlesGoOn) {
@@ -251,9 +252,9 @@ struct BadPreset {
 };
 void PrintTo(const BadPreset& c, std::ostream* os) { *os << c.text; }
 
-class BadPresetTest : public ::testing::TestWithParam<BadPreset> {};
+class ParticleBadPresetTest : public ::testing::TestWithParam<BadPreset> {};
 
-TEST_P(BadPresetTest, MessageNamesTheFileAndTheKey) {
+TEST_P(ParticleBadPresetTest, MessageNamesTheFileAndTheKey) {
   const BadPreset& c = GetParam();
   const fs::path file = fs::path(::testing::TempDir()) / (std::string("tl_bad_") + c.name + ".json");
   std::ofstream(file) << c.text;
@@ -267,19 +268,20 @@ TEST_P(BadPresetTest, MessageNamesTheFileAndTheKey) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Presets, BadPresetTest,
-    ::testing::Values(BadPreset{"UnknownKey", R"({"count": 3, "colour": [[1,1,1,1],[1,1,1,0]]})", "colour: unknown key"},
-                      BadPreset{"CountIsText", R"({"count": "ten"})", "count:"},
-                      BadPreset{"CountIsFractional", R"({"count": 2.5})", "count:"},
-                      BadPreset{"ModeUnknown", R"({"mode": "explode"})", "mode:"},
-                      BadPreset{"LifetimeOneValue", R"({"lifetime": [1]})", "lifetime:"},
-                      BadPreset{"SpeedMinAboveMax", R"({"speed": [3, 1]})", "speed:"},
-                      BadPreset{"ColourOutOfRange", R"({"color": [[1,1,1,1],[2,0,0,1]]})", "color[1][0]:"},
-                      BadPreset{"ImageNotAName", R"({"images": ["particles/dot", 4]})", "images:"},
-                      BadPreset{"TopLevelList", R"([1, 2])", "top level"},
-                      BadPreset{"InvalidJson", "{\n  \"count\": 3,\n  oops\n}", "line 3"}),
-    [](const ::testing::TestParamInfo<BadPreset>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Presets, ParticleBadPresetTest,
+                         ::testing::Values(BadPreset{"UnknownKey", R"({"count": 3, "colour": [[1,1,1,1],[1,1,1,0]]})",
+                                                     "colour: unknown key"},
+                                           BadPreset{"CountIsText", R"({"count": "ten"})", "count:"},
+                                           BadPreset{"CountIsFractional", R"({"count": 2.5})", "count:"},
+                                           BadPreset{"ModeUnknown", R"({"mode": "explode"})", "mode:"},
+                                           BadPreset{"LifetimeOneValue", R"({"lifetime": [1]})", "lifetime:"},
+                                           BadPreset{"SpeedMinAboveMax", R"({"speed": [3, 1]})", "speed:"},
+                                           BadPreset{"ColourOutOfRange", R"({"color": [[1,1,1,1],[2,0,0,1]]})",
+                                                     "color[1][0]:"},
+                                           BadPreset{"ImageNotAName", R"({"images": ["particles/dot", 4]})", "images:"},
+                                           BadPreset{"TopLevelList", R"([1, 2])", "top level"},
+                                           BadPreset{"InvalidJson", "{\n  \"count\": 3,\n  oops\n}", "line 3"}),
+                         [](const ::testing::TestParamInfo<BadPreset>& i) { return std::string(i.param.name); });
 
 TEST(ParticlePresetFilesTest, MissingFileNamesIt) {
   EXPECT_THROW(

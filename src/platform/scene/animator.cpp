@@ -153,16 +153,13 @@ void Animator::Play(const std::string& state) {
     Enter(i);
     return;
   }
-  if (warned_.insert("state:" + state).second)
-    Debug::Warn(Who(owner_) + ": no state \"" + state + "\"");
+  if (warned_.insert("state:" + state).second) Debug::Warn(Who(owner_) + ": no state \"" + state + "\"");
 }
 
 void Animator::SetTrigger(const std::string& trigger) {
   auto it = data_.triggers.find(trigger);
   if (it == data_.triggers.end()) {
-    if (warned_.insert("trigger:" + trigger).second)
-      Debug::Warn(Who(owner_) + ": no trigger \"" + trigger +
-                  "\"");
+    if (warned_.insert("trigger:" + trigger).second) Debug::Warn(Who(owner_) + ": no trigger \"" + trigger + "\"");
     return;
   }
   const std::string& current = CurrentState();
@@ -182,7 +179,8 @@ void Animator::SetTrigger(const std::string& trigger) {
 void Animator::Reset() {
   for (size_t s = 0; s < bindings_.size(); ++s)
     for (size_t t = 0; t < bindings_[s].size(); ++t)
-      if (const Binding& b = bindings_[s][t]; b.object) WriteValue(*b.object, data_.states[s].tracks[t].property, b.rest);
+      if (const Binding& b = bindings_[s][t]; b.object)
+        WriteValue(*b.object, data_.states[s].tracks[t].property, b.rest);
   pending_.clear();
   state_ = -1;
   time_ = 0;
@@ -227,8 +225,7 @@ void Animator::Advance(float dt) {
     if (!s.next.empty()) {
       next = FindState(data_, s.next);
       if (next < 0 && warned_.insert("state:" + s.next).second)
-        Debug::Warn(Who(owner_) + ": state \"" + s.name +
-                    "\" goes on to missing state \"" + s.next + "\"");
+        Debug::Warn(Who(owner_) + ": state \"" + s.name + "\" goes on to missing state \"" + s.next + "\"");
     }
     if (next < 0 || changes >= kMaxStateChangesPerAdvance) {
       time_ = s.duration;

@@ -77,10 +77,12 @@ void ParticleEffect::Emit(int n) {
     q.spin = Rand(p.spinMin, p.spinMax);
     // Spinning pictures start at a random angle; still ones (drops) stay upright.
     q.angle = (p.spinMin != 0 || p.spinMax != 0) ? Rand(0, 360) : 0;
-    if (p.images.size() > 1) q.image = static_cast<uint8_t>(std::min<size_t>(
-                                 static_cast<size_t>(Rand(0, static_cast<float>(p.images.size()))), p.images.size() - 1));
-    if (p.tints.size() > 1) q.tint = static_cast<uint8_t>(std::min<size_t>(
-                                static_cast<size_t>(Rand(0, static_cast<float>(p.tints.size()))), p.tints.size() - 1));
+    if (p.images.size() > 1)
+      q.image = static_cast<uint8_t>(
+          std::min<size_t>(static_cast<size_t>(Rand(0, static_cast<float>(p.images.size()))), p.images.size() - 1));
+    if (p.tints.size() > 1)
+      q.tint = static_cast<uint8_t>(
+          std::min<size_t>(static_cast<size_t>(Rand(0, static_cast<float>(p.tints.size()))), p.tints.size() - 1));
     particles_.push_back(q);
   }
 }
@@ -95,8 +97,9 @@ void ParticleEffect::Advance(float dt) {
     q.pos.y += q.vel.y * dt;
     q.angle += q.spin * dt;
   }
-  particles_.erase(std::remove_if(particles_.begin(), particles_.end(), [](const Particle& q) { return q.age >= q.life; }),
-                   particles_.end());
+  particles_.erase(
+      std::remove_if(particles_.begin(), particles_.end(), [](const Particle& q) { return q.age >= q.life; }),
+      particles_.end());
 
   if (!emitting_) return;
   // The part of this step that lies inside the emission time.
@@ -169,7 +172,8 @@ class PresetReader {
     float c[4] = {1, 1, 1, 1};
     for (size_t i = 0; i < v.size(); ++i) {
       c[i] = Number(v[i], key + "[" + std::to_string(i) + "]");
-      if (c[i] < 0 || c[i] > 1) Fail(key + "[" + std::to_string(i) + "]", "must be between 0 and 1, got " + v[i].dump());
+      if (c[i] < 0 || c[i] > 1)
+        Fail(key + "[" + std::to_string(i) + "]", "must be between 0 and 1, got " + v[i].dump());
     }
     return {c[0], c[1], c[2], c[3]};
   }
@@ -282,7 +286,8 @@ ParticlePreset LoadParticlePreset(const std::string& path, const std::string& na
     } else if (key == "tints") {
       p.tints.clear();
       const json& list = r.List(v, key);
-      for (size_t i = 0; i < list.size(); ++i) p.tints.push_back(r.ColorValue(list[i], key + "[" + std::to_string(i) + "]"));
+      for (size_t i = 0; i < list.size(); ++i)
+        p.tints.push_back(r.ColorValue(list[i], key + "[" + std::to_string(i) + "]"));
     } else {
       r.Fail(key, "unknown key");
     }
