@@ -57,6 +57,7 @@ std::vector<std::string> Words(const std::string& s) {
 
 struct Drawable {
   int w, h;
+  friend std::ostream& operator<<(std::ostream& os, const Drawable& d) { return os << d.w << "x" << d.h; }
 };
 
 class ViewportTest : public testing::TestWithParam<Drawable> {
@@ -279,7 +280,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(FontTest, NewlinesBreakSpacesCollapseAndZeroWidthNeverWraps) {
   EXPECT_EQ(font_->Wrap("One\nTwo words", 0.5f, 100), (std::vector<std::string>{"One", "Two words"}));
-  EXPECT_EQ(font_->Wrap("a\n\nb", 0.5f, 100), (std::vector<std::string>{"a", "", "b"}));
+  EXPECT_EQ(font_->Wrap("a\n\nb\n", 0.5f, 100), (std::vector<std::string>{"a", "", "b"}));
   EXPECT_EQ(font_->Wrap("a   b  c", 0.5f, 100), (std::vector<std::string>{"a b c"}));
   // Narrower than any letter: one letter a line rather than nothing or a loop.
   EXPECT_EQ(font_->Wrap("Magnet", 1.0f, 0.01f), (std::vector<std::string>{"M", "a", "g", "n", "e", "t"}));
@@ -291,6 +292,7 @@ struct DecodeCase {
   const char* name;
   const char* text;
   const char* shownAs;  // text measuring the same
+  friend std::ostream& operator<<(std::ostream& os, const DecodeCase& c) { return os << c.name; }
 };
 
 class FontDecodeTest : public FontTest, public testing::WithParamInterface<DecodeCase> {};

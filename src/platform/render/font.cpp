@@ -5,8 +5,12 @@
 #include <stb_truetype.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <fstream>
 #include <iterator>
+
+#include "platform/core/log.h"
 
 namespace tl {
 namespace {
@@ -61,8 +65,9 @@ uint32_t NextCodePoint(std::string_view s, size_t& i) {
 
 bool IsSpace(char c) { return c == ' ' || c == '\t'; }
 
-// Splits on '\n'; a trailing '\n' gives a final empty line, as a text editor shows it.
+// Splits on '\n'. A '\n' ending the text adds no empty line, which would push centred text up.
 std::vector<std::string_view> Paragraphs(std::string_view s) {
+  if (!s.empty() && s.back() == '\n') s.remove_suffix(1);
   std::vector<std::string_view> out;
   size_t start = 0;
   for (;;) {
@@ -134,6 +139,7 @@ bool Font::Load(const std::string& path, std::string* error) {
   for (uint32_t cp : kExtraCodePoints) add(cp);
   if (latin_['?'] < 0 || latin_[' '] < 0) return fail("font has no '?' or space: " + path);
   question_ = latin_['?'];
+  kern_.assign(glyphs_.size() * glyphs_.size(), std::numeric_limits<float>::quiet_NaN());
   atlas_.clear();
   baked_ = false;
   return true;
@@ -156,33 +162,41 @@ const Font::Glyph& Font::GlyphFor(uint32_t cp) const {
 }
 
 float Font::Kern(const Glyph& a, const Glyph& b) const {
-  return stbtt_GetGlyphKernAdvance(&impl_->info, a.index, b.index) * scale_;
+  // GPOS pair lookups cost more than the rest of the layout together: each pair is asked once.
+  const size_t n = glyphs_.size();
+  float& cached = kern_[static_cast<size_t>(&a - glyphs_.data()) * n + static_cast<size_t>(&b - glyphs_.data())];
+  if (std::isnan(cached)) cached = stbtt_GetGlyphKernAdvance(&impl_->info, a.index, b.index) * scale_;
+  return cached;
 }
 
 // Controls other than tab (shown as a space) take no room.
 template <typename Fn>
-float Font::WalkLine(std::string_view utf8, Fn&& fn) const {
-  float pen = 0;
-  const Glyph* prev = nullptr;
+void Font::Advance(Pen& pen, std::string_view utf8, Fn&& fn) const {
   for (size_t i = 0; i < utf8.size();) {
     uint32_t cp = NextCodePoint(utf8, i);
     if (cp == '\t') cp = ' ';
     if (cp < 32 || (cp >= 127 && cp < 160)) continue;
     const Glyph& g = GlyphFor(cp);
-    if (prev) pen += Kern(*prev, g);
-    fn(g, pen);
-    pen += g.advance;
-    prev = &g;
+    if (pen.prev) pen.x += Kern(*pen.prev, g);
+    fn(g, pen.x);
+    pen.x += g.advance;
+    pen.prev = &g;
   }
-  return pen;
 }
+
+float Font::Width(const Pen& pen, float size) { return pen.x * size / kBakePixelHeight; }
 
 float Font::Measure(std::string_view utf8, float size) const {
   if (!impl_) return 0;
-  return WalkLine(utf8, [](const Glyph&, float) {}) * size / kBakePixelHeight;
+  Pen pen;
+  Advance(pen, utf8, [](const Glyph&, float) {});
+  return Width(pen, size);
 }
 
 std::vector<std::string> Font::Wrap(std::string_view utf8, float size, float wrapWidth) const {
+  // Widths grow by carrying the pen along: the same additions in the same order as Measure makes
+  // over the finished line, so a line accepted here measures exactly the same there.
+  const auto walk = [this](Pen& pen, std::string_view s) { Advance(pen, s, [](const Glyph&, float) {}); };
   std::vector<std::string> lines;
   for (std::string_view para : Paragraphs(utf8)) {
     if (wrapWidth <= 0 || !impl_) {
@@ -190,6 +204,7 @@ std::vector<std::string> Font::Wrap(std::string_view utf8, float size, float wra
       continue;
     }
     std::string current;
+    Pen line;
     size_t i = 0;
     for (;;) {
       while (i < para.size() && IsSpace(para[i])) ++i;
@@ -199,50 +214,68 @@ std::vector<std::string> Font::Wrap(std::string_view utf8, float size, float wra
       const std::string_view word = para.substr(i, end - i);
       i = end;
 
-      std::string candidate = current.empty() ? std::string(word) : current + " " + std::string(word);
-      if (Measure(candidate, size) <= wrapWidth) {
-        current = std::move(candidate);
+      Pen trial = line;
+      if (!current.empty()) walk(trial, " ");
+      walk(trial, word);
+      if (Width(trial, size) <= wrapWidth) {
+        if (!current.empty()) current += ' ';
+        current += word;
+        line = trial;
         continue;
       }
       if (!current.empty()) lines.push_back(std::move(current));
       current.clear();
-      if (Measure(word, size) <= wrapWidth) {
+      trial = Pen{};
+      walk(trial, word);
+      if (Width(trial, size) <= wrapWidth) {
         current = std::string(word);
+        line = trial;
         continue;
       }
       // Wider than a whole line: fill each line with as many characters as fit, at least one.
       size_t pieceStart = 0;
+      Pen piece;
       for (size_t k = 0; k < word.size();) {
         size_t next = k;
         NextCodePoint(word, next);
-        if (k > pieceStart && Measure(word.substr(pieceStart, next - pieceStart), size) > wrapWidth) {
+        Pen grown = piece;
+        walk(grown, word.substr(k, next - k));
+        if (k > pieceStart && Width(grown, size) > wrapWidth) {
           lines.emplace_back(word.substr(pieceStart, k - pieceStart));
           pieceStart = k;
+          grown = Pen{};
+          walk(grown, word.substr(k, next - k));
         }
+        piece = grown;
         k = next;
       }
       current = std::string(word.substr(pieceStart));
+      line = piece;
     }
     lines.push_back(std::move(current));
   }
   return lines;
 }
 
-bool Font::Bake() {
+void Font::Bake() {
   baked_ = true;
   std::vector<uint8_t> coverage(static_cast<size_t>(kAtlasSize) * kAtlasSize, 0);
   std::vector<stbtt_packedchar> packed(codePoints_.size());
   std::vector<int> codes(codePoints_.begin(), codePoints_.end());
+  int ok = 0;
   stbtt_pack_context pc;
-  if (!stbtt_PackBegin(&pc, coverage.data(), kAtlasSize, kAtlasSize, 0, kGlyphPadding, nullptr)) return false;
-  stbtt_PackSetOversampling(&pc, 1, 1);
-  stbtt_pack_range range{};
-  range.font_size = kBakePixelHeight;
-  range.array_of_unicode_codepoints = codes.data();
-  range.num_chars = static_cast<int>(codes.size());
-  range.chardata_for_range = packed.data();
-  const int ok = stbtt_PackFontRanges(&pc, impl_->ttf.data(), 0, &range, 1);
-  stbtt_PackEnd(&pc);
+  if (stbtt_PackBegin(&pc, coverage.data(), kAtlasSize, kAtlasSize, 0, kGlyphPadding, nullptr)) {
+    stbtt_PackSetOversampling(&pc, 1, 1);
+    stbtt_pack_range range{};
+    range.font_size = kBakePixelHeight;
+    range.array_of_unicode_codepoints = codes.data();
+    range.num_chars = static_cast<int>(codes.size());
+    range.chardata_for_range = packed.data();
+    ok = stbtt_PackFontRanges(&pc, impl_->ttf.data(), 0, &range, 1);
+    stbtt_PackEnd(&pc);
+  }
+  // Letters left out keep empty boxes and draw as nothing.
+  if (!ok) Debug::Warn("font atlas too small: some letters are not drawn");
 
   atlas_.assign(coverage.size() * 4, 255);
   for (size_t p = 0; p < coverage.size(); ++p) atlas_[p * 4 + 3] = coverage[p];
@@ -259,7 +292,6 @@ bool Font::Bake() {
     g.u1 = c.x1 * kInv;
     g.v1 = c.y1 * kInv;
   }
-  return ok != 0;
 }
 
 const std::vector<uint8_t>& Font::Atlas() {
@@ -286,9 +318,10 @@ void Font::AppendText(DrawList& list, TextureId atlas, std::string_view utf8, Ve
     if (style.align == TextStyle::Align::Center) x = centre.x - widths[n] * 0.5f;
     if (style.align == TextStyle::Align::Right) x = left + blockWidth - widths[n];
     const float baseline = lineTop - ascent_ * k;
-    WalkLine(lines[n], [&](const Glyph& g, float pen) {
+    Pen pen;
+    Advance(pen, lines[n], [&](const Glyph& g, float penX) {
       if (g.x1 <= g.x0 || g.y1 <= g.y0) return;  // spaces
-      const float x0 = x + (pen + g.x0) * k, x1 = x + (pen + g.x1) * k;
+      const float x0 = x + (penX + g.x0) * k, x1 = x + (penX + g.x1) * k;
       const float y0 = baseline - g.y0 * k, y1 = baseline - g.y1 * k;
       const Vec2 corners[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
       list.AddQuad(atlas, corners, g.u0, g.v0, g.u1, g.v1, style.color);

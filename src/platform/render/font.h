@@ -38,9 +38,9 @@ class Font {
   float Measure(std::string_view utf8, float size) const;
 
   // Breaks text into lines no wider than wrapWidth (world units) at line height `size`: greedy by
-  // words, a word wider than a line is broken between characters. '\n' always breaks. With
-  // wrapWidth <= 0 only '\n' breaks and spacing is kept as written; otherwise runs of spaces
-  // between words become one and spaces at line ends are dropped.
+  // words, a word wider than a line is broken between characters (at least one per line). '\n'
+  // always breaks; a final '\n' adds no line. With wrapWidth <= 0 only '\n' breaks and spacing
+  // is kept as written; otherwise runs of spaces become one and spaces at line ends are dropped.
   std::vector<std::string> Wrap(std::string_view utf8, float size, float wrapWidth) const;
 
   // The rasterised glyphs: kAtlasSize^2 RGBA pixels, rows top to bottom, white with the glyph
@@ -60,11 +60,17 @@ class Font {
     float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
   };
   const Glyph& GlyphFor(uint32_t codePoint) const;
+  // Where the next glyph of a line goes (atlas pixels) and the glyph before it, for kerning.
+  struct Pen {
+    float x = 0;
+    const Glyph* prev = nullptr;
+  };
   float Kern(const Glyph& a, const Glyph& b) const;
-  // Calls fn(glyph, penX) for each glyph of a line, pen in atlas pixels; returns the advance.
+  // Moves the pen over utf8, calling fn(glyph, penX) where each glyph starts.
   template <typename Fn>
-  float WalkLine(std::string_view utf8, Fn&& fn) const;
-  bool Bake();
+  void Advance(Pen& pen, std::string_view utf8, Fn&& fn) const;
+  static float Width(const Pen& pen, float size);
+  void Bake();
 
   struct Impl;
   std::unique_ptr<Impl> impl_;
@@ -75,6 +81,7 @@ class Font {
   int question_ = 0;                  // glyphs_ index of '?'
   float scale_ = 1;                   // font units -> atlas pixels
   float ascent_ = 0;                  // atlas pixels above the baseline
+  mutable std::vector<float> kern_;   // glyphs_ pair -> kerning in atlas pixels, NaN until asked
   std::vector<uint8_t> atlas_;
   bool baked_ = false;
 };
