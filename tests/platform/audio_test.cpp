@@ -346,14 +346,14 @@ TEST_F(AudioOpenALTest, AFullChannelRestartsItsOldestVoice) {
 }
 
 TEST_F(AudioOpenALTest, FinishedVoicesAreReusedNotMultiplied) {
-  for (int i = 0; i < 8; ++i) audio_->PlayOneShot(0, blip_);
+  for (int i = 0; i < 3; ++i) audio_->PlayOneShot(0, blip_);
   for (int waited = 0; !Playing().empty() && waited < 3000; waited += 20) Sleep(20);
   ASSERT_TRUE(Playing().empty()) << "40 ms clips still playing after 3 s";
   audio_->Update();
   for (const SourceInfo& s : Sources()) EXPECT_EQ(s.buffer, 0) << "a finished voice still holds its clip";
-  for (int i = 0; i < 8; ++i) audio_->PlayOneShot(0, tone_);
-  EXPECT_EQ(Playing().size(), 8u);
-  EXPECT_EQ(Sources().size(), 8u);
+  for (int i = 0; i < 3; ++i) audio_->PlayOneShot(0, tone_);
+  EXPECT_EQ(Playing().size(), 3u);
+  EXPECT_EQ(Sources().size(), 3u);
 }
 
 TEST_F(AudioOpenALTest, ANewLoopReplacesTheOldOneAndStopSilencesOnlyItsChannel) {

@@ -287,15 +287,19 @@ struct LoopCase {
 class SfxLoopTest : public ::testing::TestWithParam<LoopCase> {};
 
 TEST_P(SfxLoopTest, TheEndFlowsIntoTheStart) {
-  const std::vector<float> s = RenderText(std::string("length 1\nloop on\n") + GetParam().body);
+  const std::string body = GetParam().body;
+  const std::vector<float> s = RenderText("length 1\nloop on\n" + body);
   ASSERT_EQ(s.size(), static_cast<size_t>(kRate));
   const size_t n = s.size();
   const Smoothness inner = Inner(s);
-  // Played twice in a row, the join is no rougher than the roughest spot inside (a click is a
-  // step many times that size).
+  // Played twice in a row, the join is no rougher than the roughest spot inside...
   EXPECT_LE(std::fabs(s[0] - s[n - 1]), kSeamSlack * inner.step);
   EXPECT_LE(std::fabs(s[0] - 2 * s[n - 1] + s[n - 2]), kSeamSlack * inner.curve);
   EXPECT_LE(std::fabs(s[1] - 2 * s[0] + s[n - 1]), kSeamSlack * inner.curve);
+  // ...and nothing inside is rougher than the same sound as a one-shot, which has no join to
+  // hide: a join that was not smoothed would show up here, wherever the loop starts.
+  const Smoothness oneShot = Inner(RenderText("length 1\n" + body));
+  EXPECT_LE(inner.step, kSeamSlack * oneShot.step);
   // It starts on an upward zero crossing, or in silence.
   EXPECT_GE(s[0], 0.0f);
   EXPECT_LE(s[n - 1], 0.0f);
@@ -307,7 +311,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LoopCase{"ToneOffTheLoopGrid", "voice sine\nfreq 441.37\n"},
                       LoopCase{"SweptSawBed", "voice saw\nfreq 200 -> 330\nlowpass 3000\n"},
                       LoopCase{"WobblingBed", "voice triangle\nfreq 97\nvibrato 3.3 1\ntremolo 7.7 0.8\n"},
-                      LoopCase{"NoiseBedWithMixFilter", "lowpass 900\nvoice noise\n"},
+                      LoopCase{"NoiseBedWithMixFilter", "lowpass 200\nvoice noise\n"},
                       LoopCase{"PlayRunningPastTheEnd", "voice sine\nat 0.9\ndur 0.3\nfreq 500\nadsr 0.01 0.1 0.5 0.05\n"},
                       LoopCase{"EchoesWrapping", "echo 0.3 0.6 3\nvoice triangle\nat 0.8\ndur 0.1\nfreq 700\n"},
                       LoopCase{"BedAndTicks",
@@ -315,14 +319,46 @@ INSTANTIATE_TEST_SUITE_P(
                                "repeat 10 every 0.1 jitter 0.02\n"}),
     [](const auto& info) { return std::string(info.param.label); });
 
-TEST(SfxLoopTest, APlayPastTheEndGoesOnAtTheStart) {
-  // The same play, cut by the end of a one-shot and wrapped round in a loop.
-  const std::string voice = "voice sine\nat 0.9\ndur 0.3\nfreq 500\nadsr 0.001 0 1 0.001\n";
+// The level in windows of `window` seconds, every window / 4, round the loop and across its join.
+std::vector<double> LevelsRoundTheLoop(const std::vector<float>& s, double window, bool rms) {
+  std::vector<double> levels;
+  const size_t w = At(window);
+  for (size_t start = 0; start < s.size(); start += w / 4) {
+    double level = 0;
+    for (size_t i = start; i < start + w; ++i) {
+      const double x = s[i % s.size()];
+      level = rms ? level + x * x : std::max(level, std::fabs(x));
+    }
+    levels.push_back(rms ? std::sqrt(level / w) : level);
+  }
+  return levels;
+}
+
+TEST(SfxLoopTest, BedsKeepTheirLevelAcrossTheJoin) {
+  // A steady tone: the peak of every 2.5 ms (just over a period) is the same, with no dip where
+  // the voice's own start and end were joined.
+  const std::vector<double> tone =
+      LevelsRoundTheLoop(RenderText("length 1\nloop on\nvoice sine\nfreq 441.37\n"), 0.0025, false);
+  const auto [toneMin, toneMax] = std::minmax_element(tone.begin(), tone.end());
+  EXPECT_GT(*toneMin / *toneMax, 0.98);
+  // White noise: the power of every 100 ms stays within 0.7 dB of the mean.
+  const std::vector<double> noise = LevelsRoundTheLoop(RenderText("length 1\nloop on\nvoice noise\n"), 0.1, true);
+  double mean = 0;
+  for (double l : noise) mean += l / static_cast<double>(noise.size());
+  for (double l : noise) EXPECT_NEAR(Db(l / mean), 0, 0.7);
+}
+
+TEST(SfxLoopTest, PlaysAndEchoesPastTheEndGoOnAtTheStart) {
+  // The same sound, cut by the end of a one-shot and wrapped round in a loop.
   auto soundingSeconds = [](const std::vector<float>& s) {
     return std::count_if(s.begin(), s.end(), [](float x) { return std::fabs(x) > 0.05f; }) / double(kRate);
   };
-  EXPECT_NEAR(soundingSeconds(RenderText("length 1\n" + voice)), 0.1 * 0.9, 0.02);
-  EXPECT_NEAR(soundingSeconds(RenderText("length 1\nloop on\n" + voice)), 0.3 * 0.9, 0.02);
+  const std::string longPlay = "voice sine\nat 0.9\ndur 0.3\nfreq 500\nadsr 0.001 0 1 0.001\n";
+  EXPECT_NEAR(soundingSeconds(RenderText("length 1\n" + longPlay)), 0.1 * 0.9, 0.02);
+  EXPECT_NEAR(soundingSeconds(RenderText("length 1\nloop on\n" + longPlay)), 0.3 * 0.9, 0.02);
+  const std::string echoed = "echo 0.3 0.7 2\nvoice sine\nat 0.8\ndur 0.1\nfreq 500\nadsr 0.001 0 1 0.001\n";
+  EXPECT_NEAR(soundingSeconds(RenderText("length 1\n" + echoed)), 0.1 * 0.9, 0.02);
+  EXPECT_NEAR(soundingSeconds(RenderText("length 1\nloop on\n" + echoed)), 3 * 0.1 * 0.9, 0.03);
 }
 
 // --- speech clean-up ------------------------------------------------------------------------

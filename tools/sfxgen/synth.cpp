@@ -203,9 +203,12 @@ void AddLoopBed(Voice v, const Recipe& r, size_t voiceIndex, int rate, std::vect
   for (size_t i = 0; i < n; ++i) {
     double s = i < bed.size() ? bed[i] : 0;
     if (i < fade) {
-      // At i = 0 the start is all overhang, so the loop's last sample leads into it.
-      const double w = 0.5 - 0.5 * std::cos(std::numbers::pi * static_cast<double>(i + 1) / (fade + 1));
-      s = s * w + bed[n + i] * (1 - w);
+      // At i = 0 the start is all overhang, so the loop's last sample leads into it. Noise is
+      // unlike itself a moment later, so its weights keep the power even; a tone's keep the sum.
+      const double x = static_cast<double>(i + 1) / (fade + 1);
+      const double in = v.wave == Wave::kNoise ? std::sin(0.5 * std::numbers::pi * x) : 0.5 - 0.5 * std::cos(std::numbers::pi * x);
+      const double out = v.wave == Wave::kNoise ? std::cos(0.5 * std::numbers::pi * x) : 1 - in;
+      s = s * in + bed[n + i] * out;
     }
     mix[i] += s;
   }
