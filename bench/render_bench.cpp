@@ -38,11 +38,14 @@ const std::string& ArtDir() {
     std::filesystem::create_directories(path);
     std::vector<uint8_t> px(48 * 48 * 4);
     for (int i = 0; i < 4; ++i) {
-      for (size_t p = 0; p < px.size(); p += 4) px[p] = uint8_t(60 * i), px[p + 1] = 200, px[p + 2] = 90, px[p + 3] = 255;
+      for (size_t p = 0; p < px.size(); p += 4)
+        px[p] = uint8_t(60 * i), px[p + 1] = 200, px[p + 2] = 90, px[p + 3] = 255;
       WritePng((path / ("sprite" + std::to_string(i) + ".png")).string(), 48, 48, px.data(), nullptr);
     }
-    std::atexit([] { std::filesystem::remove_all(std::filesystem::temp_directory_path() /
-                                                 ("tl_render_bench_" + std::to_string(getpid()))); });
+    std::atexit([] {
+      std::filesystem::remove_all(std::filesystem::temp_directory_path() /
+                                  ("tl_render_bench_" + std::to_string(getpid())));
+    });
     return path.string();
   }();
   return dir;
@@ -131,13 +134,3 @@ BENCHMARK(BM_Gles2DrawFinish2000)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)
 
 }  // namespace
 }  // namespace tl
-
-// The bench executable is every bench/*.cpp linked together and needs one main. Weak, so that a
-// main defined by another bench file takes its place instead of clashing.
-__attribute__((weak)) int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -33,7 +33,8 @@ class ScratchDir {
   ScratchDir() {
     const auto* info = testing::UnitTest::GetInstance()->current_test_info();
     std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-    std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+    std::replace_if(
+        name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
     path_ = fs::temp_directory_path() / ("tl_render_" + std::to_string(getpid()) + "_" + name);
     fs::remove_all(path_);
     fs::create_directories(path_);
@@ -103,7 +104,8 @@ TEST_P(ViewportTest, ScreenAndWorldRoundTrip) {
     EXPECT_NEAR(back.x, w.x, 1e-4);
     EXPECT_NEAR(back.y, w.y, 1e-4);
   }
-  for (const Vec2 px : {Vec2{0, 0}, Vec2{17, 933}, Vec2{static_cast<float>(v.widthPx), static_cast<float>(v.heightPx)}}) {
+  for (const Vec2 px :
+       {Vec2{0, 0}, Vec2{17, 933}, Vec2{static_cast<float>(v.widthPx), static_cast<float>(v.heightPx)}}) {
     const Vec2 back = v.WorldToScreen(v.ScreenToWorld(px));
     EXPECT_NEAR(back.x, px.x, 1e-2);
     EXPECT_NEAR(back.y, px.y, 1e-2);
@@ -172,8 +174,8 @@ TEST(DrawListTest, QuadKeepsCornerOrderTextureCoordinatesAndTint) {
 
 TEST(RenderImageTest, PngRoundTripKeepsPixelsRowsAndAlpha) {
   ScratchDir dir;
-  const std::vector<uint8_t> px = {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0,  // top row
-                                   10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120};
+  const std::vector<uint8_t> px = {255, 0,  0,  255, 0,  255, 0,  128, 0,  0,   255, 0,  // top row
+                                   10,  20, 30, 40,  50, 60,  70, 80,  90, 100, 110, 120};
   std::string error;
   ASSERT_TRUE(WritePng(dir / "p.png", 3, 2, px.data(), &error)) << error;
   Image img;
@@ -199,8 +201,8 @@ TEST(RenderImageTest, BleedColoursOnlyInvisibleNeighboursOfVisiblePixels) {
   // red | clear | blue | clear | clear(far from anything visible)
   Image img{6, 1, {255, 0, 0, 255, 0, 0, 0, 0, 0, 0, 255, 200, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}};
   BleedTransparentEdges(img);
-  const std::vector<uint8_t> expected = {255, 0, 0, 255,  127, 0, 127, 0,  0, 0, 255, 200,
-                                         0, 0, 255, 0,    0, 0, 0, 0,      0, 0, 0, 0};
+  const std::vector<uint8_t> expected = {255, 0, 0,   255, 127, 0, 127, 0, 0, 0, 255, 200,
+                                         0,   0, 255, 0,   0,   0, 0,   0, 0, 0, 0,   0};
   EXPECT_EQ(img.rgba, expected);
 }
 
@@ -247,9 +249,11 @@ TEST_P(FontWrapTest, LinesFitKeepWordsWholeAndFillGreedily) {
     EXPECT_FALSE(line.empty());
     EXPECT_NE(line.front(), ' ') << '"' << line << '"';
     EXPECT_NE(line.back(), ' ') << '"' << line << '"';
-    for (char ch : line) if (ch != ' ') joined += ch;
+    for (char ch : line)
+      if (ch != ' ') joined += ch;
   }
-  for (const char* p = c.text; *p; ++p) if (*p != ' ') original += *p;
+  for (const char* p = c.text; *p; ++p)
+    if (*p != ' ') original += *p;
   EXPECT_EQ(joined, original) << "characters lost or repeated";
 
   // Every word that fits on a line is on one line, whole.
@@ -274,7 +278,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(WrapCase{"Sentence", "The quick brown fox jumps over the lazy dog by the river bank", 0.5f, 3.0f},
                     WrapCase{"Narrow", "Mix the red and the blue paint to see what colour you get!", 0.5f, 1.6f},
                     WrapCase{"LongWord", "A supercalifragilisticexpialidocious experiment", 0.5f, 2.0f},
-                    WrapCase{"Accents", "Les \xC3\xA9l\xC3\xA8ves pr\xC3\xA9" "f\xC3\xA8rent l'\xC3\xA9t\xC3\xA9 \xC3\xA0 l'hiver", 0.6f, 3.5f},
+                    WrapCase{"Accents",
+                             "Les \xC3\xA9l\xC3\xA8ves pr\xC3\xA9"
+                             "f\xC3\xA8rent l'\xC3\xA9t\xC3\xA9 \xC3\xA0 l'hiver",
+                             0.6f, 3.5f},
                     WrapCase{"Wide", "Fits on one line", 0.5f, 100.0f}),
     [](const testing::TestParamInfo<WrapCase>& p) { return std::string(p.param.name); });
 
@@ -301,16 +308,26 @@ TEST_P(FontDecodeTest, MeasuresLikeItsReplacement) {
   EXPECT_FLOAT_EQ(font_->Measure(GetParam().text, 1), font_->Measure(GetParam().shownAs, 1));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Utf8, FontDecodeTest,
-    testing::Values(DecodeCase{"Uncovered", "a\xE2\x98\x83" "b", "a?b"},          // snowman
-                    DecodeCase{"FourByte", "a\xF0\x9F\x98\x80" "b", "a?b"},       // emoji: one '?', not four
-                    DecodeCase{"StrayByte", "a\xFF" "b", "a?b"},
-                    DecodeCase{"Truncated", "ab\xC3", "ab?"},
-                    DecodeCase{"Overlong", "a\xC0\xAF" "b", "a??b"},
-                    DecodeCase{"Tab", "a\tb", "a b"},
-                    DecodeCase{"Newline", "a\nb", "ab"}),
-    [](const testing::TestParamInfo<DecodeCase>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Utf8, FontDecodeTest,
+                         testing::Values(DecodeCase{"Uncovered",
+                                                    "a\xE2\x98\x83"
+                                                    "b",
+                                                    "a?b"},  // snowman
+                                         DecodeCase{"FourByte",
+                                                    "a\xF0\x9F\x98\x80"
+                                                    "b",
+                                                    "a?b"},  // emoji: one '?', not four
+                                         DecodeCase{"StrayByte",
+                                                    "a\xFF"
+                                                    "b",
+                                                    "a?b"},
+                                         DecodeCase{"Truncated", "ab\xC3", "ab?"},
+                                         DecodeCase{"Overlong",
+                                                    "a\xC0\xAF"
+                                                    "b",
+                                                    "a??b"},
+                                         DecodeCase{"Tab", "a\tb", "a b"}, DecodeCase{"Newline", "a\nb", "ab"}),
+                         [](const testing::TestParamInfo<DecodeCase>& p) { return std::string(p.param.name); });
 
 TEST_F(FontTest, CoversLatinOneLettersSoTheyAreNotQuestionMarks) {
   for (uint32_t cp : {0xE9u, 0xE7u, 0xFCu, 0xC5u, 0xDFu, 0x2019u}) EXPECT_TRUE(font_->Covers(cp)) << cp;
@@ -475,9 +492,15 @@ TEST_P(CanvasTextLayoutTest, BlockIsCentredAndLinesAlignInsideIt) {
     EXPECT_GE(e.minY, top - (n + 1) * style.size - tolerance) << "line " << n;
     EXPECT_LE(e.maxY, top - n * style.size + tolerance) << "line " << n;
     switch (style.align) {
-      case TextStyle::Align::Left: EXPECT_NEAR(e.minX, left, tolerance) << "line " << n; break;
-      case TextStyle::Align::Right: EXPECT_NEAR(e.maxX, right, tolerance) << "line " << n; break;
-      case TextStyle::Align::Center: EXPECT_NEAR((e.minX + e.maxX) / 2, centre.x, tolerance) << "line " << n; break;
+      case TextStyle::Align::Left:
+        EXPECT_NEAR(e.minX, left, tolerance) << "line " << n;
+        break;
+      case TextStyle::Align::Right:
+        EXPECT_NEAR(e.maxX, right, tolerance) << "line " << n;
+        break;
+      case TextStyle::Align::Center:
+        EXPECT_NEAR((e.minX + e.maxX) / 2, centre.x, tolerance) << "line " << n;
+        break;
     }
   }
 }
@@ -589,8 +612,8 @@ INSTANTIATE_TEST_SUITE_P(Drawables, RenderGlViewTest,
 TEST_F(RenderGlTest, TextureTopRowIsSampledAtVZero) {
   Open(300, 200);
   if (IsSkipped()) return;
-  const uint8_t px[] = {255, 0, 0, 255, 0, 255, 0, 255,  // top: red, green
-                        0, 0, 255, 255, 255, 255, 255, 255};  // bottom: blue, white
+  const uint8_t px[] = {255, 0, 0,   255, 0,   255, 0,   255,   // top: red, green
+                        0,   0, 255, 255, 255, 255, 255, 255};  // bottom: blue, white
   DrawList list;
   list.AddRect(backend_->CreateTexture(2, 2, px), kView, kWhite);
   const Frame f = DrawAndRead(list);
@@ -609,7 +632,7 @@ TEST_F(RenderGlTest, BlendsStraightAlphaAndTintsTextures) {
   DrawList list;
   list.AddRect(0, kView, kRed);
   list.AddRect(0, Rect{-7.5f, 0, 0, 5, false}, Color{1, 1, 1, 0.5f});  // top-left
-  list.AddRect(t, Rect{0, 0, 7.5f, 5, false}, Color{0, 0, 1, 1});       // top-right: blue at half
+  list.AddRect(t, Rect{0, 0, 7.5f, 5, false}, Color{0, 0, 1, 1});      // top-right: blue at half
   const Frame f = DrawAndRead(list);
   EXPECT_TRUE(Near(f.At(40, 40), {255, 128, 128}));
   EXPECT_TRUE(Near(f.At(260, 40), {127, 0, 128}));
@@ -625,8 +648,8 @@ TEST_F(RenderGlTest, RunsPastSixteenBitIndicesAndLaterRunsStillDraw) {
   list.clearColor = kBlue;
   constexpr int kQuads = 20000;  // more than 65536 vertices in one run
   for (int i = 0; i < kQuads - 1; ++i) list.AddRect(0, Rect::FromCenter({-20, 0}, {0.1f, 0.1f}), kRed);
-  list.AddRect(0, kView, kGreen);                                      // the run's last quad
-  list.AddRect(t, Rect::FromCenter({0, 0}, {1, 1}), kRed);             // a run starting past it
+  list.AddRect(0, kView, kGreen);                           // the run's last quad
+  list.AddRect(t, Rect::FromCenter({0, 0}, {1, 1}), kRed);  // a run starting past it
   ASSERT_EQ(list.Runs().size(), 2u);
   const Frame f = DrawAndRead(list);
   EXPECT_TRUE(Near(f.At(10, 10), {0, 255, 0}));
@@ -665,9 +688,7 @@ class ScriptedApp : public HostApp {
     list.AddRect(0, kView, kRed);
     backend.Draw(list, viewport);
   }
-  void Resize(int w, int h) override {
-    calls.push_back("resize " + std::to_string(w) + "x" + std::to_string(h));
-  }
+  void Resize(int w, int h) override { calls.push_back("resize " + std::to_string(w) + "x" + std::to_string(h)); }
   int frames = 0;
   std::vector<double> dts;
   std::vector<std::string> calls;

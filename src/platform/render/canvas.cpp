@@ -79,8 +79,8 @@ void Canvas::DrawText(std::string_view utf8, Vec2 centre, const TextStyle& style
   auto it = images_.find(kAtlasKey);
   if (it == images_.end()) {
     const std::vector<uint8_t>& atlas = font->Atlas();
-    const ImageInfo info{backend_->CreateTexture(Font::kAtlasSize, Font::kAtlasSize, atlas.data()),
-                         Font::kAtlasSize, Font::kAtlasSize};
+    const ImageInfo info{backend_->CreateTexture(Font::kAtlasSize, Font::kAtlasSize, atlas.data()), Font::kAtlasSize,
+                         Font::kAtlasSize};
     it = images_.emplace(kAtlasKey, info).first;
   }
   font->AppendText(list_, it->second.texture, utf8, centre, style);

@@ -6,9 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 #include "platform/core/log.h"
 

@@ -54,8 +54,8 @@ class Font {
 
  private:
   struct Glyph {
-    int index = 0;        // glyph index in the font
-    float advance = 0;    // atlas pixels
+    int index = 0;                         // glyph index in the font
+    float advance = 0;                     // atlas pixels
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // box relative to pen and baseline, pixels, y down
     float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
   };
@@ -76,12 +76,12 @@ class Font {
   std::unique_ptr<Impl> impl_;
   std::vector<uint32_t> codePoints_;  // covered, in the order of glyphs_
   std::vector<Glyph> glyphs_;
-  std::array<int16_t, 256> latin_{};  // code point -> glyphs_ index, -1 when not covered
+  std::array<int16_t, 256> latin_{};              // code point -> glyphs_ index, -1 when not covered
   std::vector<std::pair<uint32_t, int>> extras_;  // code points past 255 -> glyphs_ index
-  int question_ = 0;                  // glyphs_ index of '?'
-  float scale_ = 1;                   // font units -> atlas pixels
-  float ascent_ = 0;                  // atlas pixels above the baseline
-  mutable std::vector<float> kern_;   // glyphs_ pair -> kerning in atlas pixels, NaN until asked
+  int question_ = 0;                              // glyphs_ index of '?'
+  float scale_ = 1;                               // font units -> atlas pixels
+  float ascent_ = 0;                              // atlas pixels above the baseline
+  mutable std::vector<float> kern_;               // glyphs_ pair -> kerning in atlas pixels, NaN until asked
   std::vector<uint8_t> atlas_;
   bool baked_ = false;
 };
