@@ -1,6 +1,5 @@
 // Sound: WAV decoding of good and broken files, the silent backend, and the OpenAL backend on
-// OpenAL Soft's null device (voices, stealing, loops, stops), its wave-file device (what is
-// heard) and with no device at all (one warning, then silence).
+// OpenAL Soft's null device, its wave-file device (what is heard) and with no device at all.
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <gmock/gmock.h>

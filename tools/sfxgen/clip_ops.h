@@ -1,6 +1,5 @@
-// Operations on finished mono clips: level and edge clean-up for recorded speech, sample
-// conversion, and the numbers used to judge a clip without listening (length, peak, RMS, seam).
-// Samples are floats with full scale 1.
+// Operations on finished mono clips (floats, full scale 1): clean-up of recorded speech, sample
+// conversion, and the numbers that judge a clip without listening (length, peak, RMS, seam).
 #pragma once
 
 #include <cstdint>
