@@ -379,8 +379,9 @@ void Engine::StepControls() {
   if (GameObject* s = Resolve(dragScroll_); s && s->activeInHierarchy() && s->scrollView()) {
     ScrollView& sv = *s->scrollView();
     if (pointerHeld_) {
+      bool began = false;
       if (!sv.dragging && Distance(Vec3(world), Vec3(pressStart_)) > kDragThreshold) {
-        sv.dragging = true;
+        sv.dragging = began = true;
         sv.lastPointer = world;
         if (GameObject* b = Resolve(pressedControl_); b && b->button()) b->button()->pressed = false;
         pressedControl_ = {};
@@ -388,15 +389,19 @@ void Engine::StepControls() {
           if (sc->enabled) sc->OnBeginDrag(world);
       }
       if (sv.dragging) {
+        const bool moved = world.x != sv.lastPointer.x || world.y != sv.lastPointer.y;
         Vec2 d{sv.horizontal ? world.x - sv.lastPointer.x : 0, sv.vertical ? world.y - sv.lastPointer.y : 0};
         if (sv.content) sv.content->SetPosition(sv.content->position() + Vec3(d));
+        // The release speed follows the finger frame by frame, so holding still lets it die away.
         if (unscaledDelta_ > 0) {
           const Vec2 v{d.x / unscaledDelta_, d.y / unscaledDelta_};
           sv.velocity = {sv.velocity.x * 0.5f + v.x * 0.5f, sv.velocity.y * 0.5f + v.y * 0.5f};
         }
         sv.lastPointer = world;
-        for (auto& sc : s->scripts_)
-          if (sc->enabled) sc->OnDrag(world);
+        // Drag events come with the beginning and with every pointer move after it.
+        if (began || moved)
+          for (auto& sc : s->scripts_)
+            if (sc->enabled) sc->OnDrag(world);
       }
     } else if (pointerUp_) {
       if (sv.dragging) {
