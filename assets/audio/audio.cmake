@@ -76,11 +76,3 @@ foreach(i RANGE ${last_task})
 endforeach()
 
 add_custom_target(tl_audio DEPENDS ${TL_AUDIO_OUTPUTS})
-
-# The unit tests check sfxgen itself; their target is made later, in tests/.
-function(tl_audio_link_tests)
-  if(TARGET tl_unit_tests)
-    target_link_libraries(tl_unit_tests PRIVATE tl_sfxgen_core)
-  endif()
-endfunction()
-cmake_language(DEFER CALL tl_audio_link_tests)
