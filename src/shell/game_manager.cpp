@@ -32,8 +32,9 @@ void GameManager::Bind(FieldBinder& b) {
 }
 
 namespace {
-bool InRange(size_t index, size_t size, const char* call) {
-  if (index < size) return true;
+// A negative index is as much a fault of the scene data as one past the end, and warns the same.
+bool InRange(int index, size_t size, const char* call) {
+  if (index >= 0 && static_cast<size_t>(index) < size) return true;
   Debug::Warn(std::string(call) + "(" + std::to_string(index) + "): the list has " + std::to_string(size) + " entries");
   return false;
 }
@@ -42,13 +43,13 @@ std::string Flag(bool b) { return b ? "true" : "false"; }
 
 void GameManager::OneShotSound(int index) {
   Engine::Current()->callLog().Add("OneShotSound", {std::to_string(index)});
-  if (index < 0 || !InRange(static_cast<size_t>(index), audioClip.size(), "OneShotSound")) return;
+  if (!InRange(index, audioClip.size(), "OneShotSound")) return;
   Audio::PlayOneShot(oneShotSound, audioClip[static_cast<size_t>(index)]);
 }
 
 void GameManager::TaskSound(int index) {
   Engine::Current()->callLog().Add("TaskSound", {std::to_string(index)});
-  if (index < 0 || !InRange(static_cast<size_t>(index), taskSound.size(), "TaskSound")) return;
+  if (!InRange(index, taskSound.size(), "TaskSound")) return;
   Audio::PlayOneShot(task, taskSound[static_cast<size_t>(index)]);
 }
 
@@ -58,7 +59,7 @@ void GameManager::Loop(AudioSource* channel, const char* call, int index, bool i
     Audio::Stop(channel);  // the index does not matter when stopping
     return;
   }
-  if (index < 0 || !InRange(static_cast<size_t>(index), audioClip.size(), call)) return;
+  if (!InRange(index, audioClip.size(), call)) return;
   Audio::PlayLoop(channel, audioClip[static_cast<size_t>(index)]);
 }
 
@@ -67,7 +68,7 @@ void GameManager::AudioFireLoop(int index, bool isActive) { Loop(fireAudio, "Aud
 
 void GameManager::Particles(int index, float x, float y) {
   Engine::Current()->callLog().Add("Particles", {std::to_string(index), LogNumber(x), LogNumber(y)});
-  if (index < 0 || !InRange(static_cast<size_t>(index), paricleSystem.size(), "Particles")) return;
+  if (!InRange(index, paricleSystem.size(), "Particles")) return;
   ParticleEffect* effect = paricleSystem[static_cast<size_t>(index)];
   if (!effect) return;
   // One effect object per index: a second call moves it.
