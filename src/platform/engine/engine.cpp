@@ -273,8 +273,9 @@ void Engine::StepInput(const std::vector<InputEvent>& events) {
     }
     switch (e.type) {
       case InputEvent::Type::PointerDown:
-        if (primaryPointer_ >= 0) break;  // only the first finger counts
-        if (!multiTouch_ && e.pointer != 0 && primaryPointer_ >= 0) break;
+        // Only the first finger counts: a finger that lands while another is down is ignored
+        // (with multi-touch off the device would not even report it).
+        if (primaryPointer_ >= 0) break;
         primaryPointer_ = e.pointer;
         pointerDown_ = pointerHeld_ = true;
         pointerScreen_ = e.screen;
