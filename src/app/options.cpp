@@ -32,7 +32,7 @@ const char* UsageText() {
          "  --size WxH         window size in pixels (default 1350x900)\n"
          "  --headless         run without a window or sound device, at fixed 60 Hz steps\n"
          "  --frames N         stop after N frames\n"
-         "  --seconds S        stop after S seconds of game time\n"
+         "  --seconds S        stop after S seconds of play (this clock runs on while the game is paused)\n"
          "  --input FILE       play a timed input script (world coordinates):\n"
          "                       0.50 press -2.1 1.0 | 0.60 move -1.0 0.5 | 0.70 release | 1.00 back\n"
          "  --state FILE       on exit, write the scene, objects, script fields, call log and settings as JSON\n"
