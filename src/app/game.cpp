@@ -7,6 +7,7 @@
 #include "experiments/experiments.h"
 #include "framework/game_controller.h"
 #include "platform/core/log.h"
+#include "platform/audio/recording_audio.h"
 #include "platform/scene/scene_loader.h"
 #include "shell/scene_flow.h"
 
@@ -25,12 +26,18 @@ Game::Game(GameSetup setup) : registry_(MakeScriptRegistry()) {
   if (!storage) storage = setup.settingsFile.empty() ? MakeMemoryStorage() : MakeFileStorage(setup.settingsFile);
   settings_ = std::make_unique<Settings>(std::move(storage));
   settings_->Load();
-  audio_ = setup.headless ? MakeSilentAudio() : MakeOpenALAudio();
+  if (setup.headless) {
+    auto recording = std::make_unique<RecordingAudio>();
+    recording_ = recording.get();
+    audio_ = std::move(recording);
+  } else {
+    audio_ = MakeOpenALAudio();
+  }
   EngineConfig config;
   config.sceneDir = setup.assetDir + "/scenes";
   config.particleDir = setup.assetDir + "/particles";
   config.generatedDir = setup.generatedDir;
-  config.loadAudio = !setup.headless;
+  config.loadAudio = true;  // the recording device of headless runs reads no files
   config.checkFiles = setup.checkFiles;
   engine_ = std::make_unique<Engine>(config, registry_, *settings_, *audio_);
   engine_->SetReachable(!setup.offline);
@@ -144,6 +151,13 @@ json Game::State() const {
   for (auto& [k, v] : settings_->All()) settings[k] = v;
   s["settings"] = settings;
   s["ads"] = {{"initialized", ads_->Initialized()}, {"banner", ads_->BannerShown()}};
+  if (recording_) {
+    // What each audio channel of the scene loops now, by the channel's object.
+    json loops = json::object();
+    for (GameObject* o : e.AllObjects())
+      if (o->audio()) loops[o->Path()] = recording_->LoopingOn(o->audio()->channel);
+    s["loops"] = loops;
+  }
   return s;
 }
 

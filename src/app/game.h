@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/recording_audio.h"
 #include "platform/engine/engine.h"
 #include "platform/scene/script_registry.h"
 
@@ -16,7 +17,7 @@ namespace tl {
 struct GameSetup {
   std::string assetDir = TL_SOURCE_ASSETS;         // scenes, prefabs, particle presets
   std::string generatedDir = TL_GENERATED_ASSETS;  // pictures and sounds made at build time
-  bool headless = true;      // silent sound, recording ads
+  bool headless = true;      // recording sound and ads
   bool offline = false;      // no network reachability
   std::string settingsFile;  // empty: settings kept in memory only
   std::unique_ptr<SettingsStorage> storage;  // overrides settingsFile (tests)
@@ -37,6 +38,8 @@ class Game {
   Settings& settings() { return *settings_; }
   AdService& ads() { return *ads_; }
   CallLog& calls() { return engine_->callLog(); }
+  // What headless runs would have played; null with a real sound device.
+  RecordingAudio* recordedAudio() { return recording_; }
 
   // One frame of dt seconds with these host events.
   void Frame(const std::vector<InputEvent>& events = {}, double dt = kDt);
@@ -59,6 +62,7 @@ class Game {
   ScriptRegistry registry_;
   std::unique_ptr<Settings> settings_;
   std::unique_ptr<AudioBackend> audio_;
+  RecordingAudio* recording_ = nullptr;
   std::unique_ptr<Engine> engine_;
   std::unique_ptr<AdService> ads_;
   Vec2 pointer_;
