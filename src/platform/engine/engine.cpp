@@ -114,6 +114,9 @@ GameObject* Engine::Instantiate(GameObject* original, GameObject* parent) {
 void Engine::Destroy(GameObject* obj) {
   if (!obj || obj->isTemplate_) return;
   obj->destroyed_ = true;
+  // Its routines end now, as a deactivated object's do: a removed object runs nothing more,
+  // even in the rest of this frame.
+  for (auto& s : obj->scripts_) scheduler_.StopOwner(s.get());
   for (GameObject* c : obj->children_) Destroy(c);
 }
 
