@@ -110,8 +110,9 @@ json ParseFile(const std::string& path, const Ctx& c) {
   try {
     return json::parse(text);
   } catch (const json::parse_error& e) {
+    // e.byte counts the offending character itself (it is 1-based): the column is where it stands.
     size_t line = 1, col = 1;
-    for (size_t i = 0; i < e.byte && i < text.size(); ++i) {
+    for (size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
       if (text[i] == '\n') {
         ++line;
         col = 1;

@@ -1,0 +1,219 @@
+// Scene files: each kind of data error names the file and the place in it; prefab instances get
+// prefixed ids, their overrides and references to their own objects; copies of templates and of
+// scene objects point at their own parts and wake now, starting on the next frame.
+#include "platform/scene/scene_loader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "support/engine_fixture.h"
+
+namespace tl {
+namespace {
+
+// Object references, a number and two control-bound operations; copies objects when asked.
+class Holder : public Script {
+  TL_SCRIPT(Holder)
+ public:
+  GameObject* Target = nullptr;
+  GameObject* Other = nullptr;
+  GameObject* Template = nullptr;
+  int Count = 0;
+
+  int awakes = 0, starts = 0, updates = 0;
+  int64_t spawnAt = -1;  // frame whose Update copies Template and Target
+  std::vector<GameObject*> spawned;
+
+  void Bind(FieldBinder& b) override {
+    b.Field("Target", Target);
+    b.Field("Other", Other);
+    b.Field("Template", Template);
+    b.Field("Count", Count);
+    b.Method("Pick", this, &Holder::Pick);
+    b.Method("Ping", this, &Holder::Ping);
+  }
+  void Pick(int) {}
+  void Ping() {}
+  void Awake() override { ++awakes; }
+  void Start() override { ++starts; }
+  void Update() override {
+    ++updates;
+    if (Engine::Current()->FrameCount() != spawnAt) return;
+    spawned.push_back(Instantiate(Template));
+    spawned.push_back(Instantiate(Target));
+  }
+};
+
+// Its code reads Items[4].
+class Lister : public Script {
+  TL_SCRIPT(Lister)
+ public:
+  std::vector<GameObject*> Items;
+  void Bind(FieldBinder& b) override { b.Field("Items", Items, 5); }
+};
+
+ScriptRegistry Registry() {
+  ScriptRegistry r;
+  r.Add<Holder>();
+  r.Add<Lister>();
+  return r;
+}
+
+class LoaderTest : public ::testing::Test {
+ protected:
+  void Load(const std::string& file) {
+    const auto& list = t_->BuildList();
+    const auto it = std::find(list.begin(), list.end(), file);
+    ASSERT_NE(it, list.end()) << file << " is not in the fixture build list";
+    t_->LoadSceneNow(static_cast<int>(it - list.begin()));
+  }
+  GameObject* Id(const std::string& id) {
+    GameObject* o = t_->FindById(id);
+    EXPECT_NE(o, nullptr) << id;
+    return o;
+  }
+  TestEngine t_{Registry(), "loader", -1};
+};
+
+struct ErrorCase {
+  const char* file;
+  const char* message;  // what follows "<file>: "
+};
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.file; }
+
+class LoaderErrorTest : public LoaderTest, public ::testing::WithParamInterface<ErrorCase> {};
+
+TEST_P(LoaderErrorTest, NamesTheFileAndThePlace) {
+  const std::string expected = t_->config().sceneDir + "/" + GetParam().file + ": " + GetParam().message;
+  try {
+    Load(GetParam().file);
+    ADD_FAILURE() << "loaded without an error";
+  } catch (const SceneError& e) {
+    const std::string got = e.what();
+    EXPECT_EQ(got.substr(0, expected.size()), expected) << got;
+  }
+  // A failed load leaves the engine able to load a good scene.
+  Load("prefab.json");
+  EXPECT_NE(t_->FindById("left/inner"), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, LoaderErrorTest,
+    ::testing::Values(
+        ErrorCase{"missing.json", "cannot open the file"},
+        ErrorCase{"invalid-json.json", "line 3, column 16: invalid JSON (parse error"},
+        ErrorCase{"unknown-field.json", "objects[1].sprite.sise: unknown field"},
+        ErrorCase{"missing-ref.json", "objects[0].scripts[0].fields.Target: no object with id \"ghost\""},
+        ErrorCase{"wrong-type.json", "objects[0].collider.size: expected two numbers"},
+        ErrorCase{"short-list.json",
+                  "objects[2].scripts[0].fields.Items: the script uses index 4, the list has 3 entries"},
+        ErrorCase{"missing-list.json",
+                  "objects[0].scripts[0].fields.Items: the script uses index 4, the list has 0 entries"},
+        ErrorCase{"unknown-script.json", "objects[0].scripts[1].type: unknown script type \"Nope\""},
+        ErrorCase{"unknown-layer.json", "objects[0].sprite.layer: unknown draw layer \"Front\""},
+        ErrorCase{"no-method.json", "objects[1].button.onClick.call: object \"h\" has no Holder offering \"Nope\""},
+        ErrorCase{"wrong-arg.json", "objects[1].button.onClick.arg: Holder.Pick takes a whole number"},
+        ErrorCase{"void-arg.json", "objects[1].button.onClick.arg: Holder.Ping takes no argument"},
+        ErrorCase{"bad-override.json",
+                  "objects[0].overrides.nope: no object with this id in prefab \"prefabs/pair.json\""},
+        ErrorCase{"override-error.json",
+                  "objects[1] (prefab prefabs/pair.json).children[0].sprite.layer: unknown draw layer \"Front\""},
+        ErrorCase{"field-type.json", "objects[0].scripts[0].fields.Count: expected a whole number, found string"},
+        ErrorCase{"unknown-script-field.json", "objects[0].scripts[0].fields.Cuont: unknown field of this script"},
+        ErrorCase{"duplicate-id.json", "objects[1].children[0].id: duplicate id \"a\""},
+        ErrorCase{"missing-prefab.json", "objects[0].prefab: prefab file \"prefabs/none.json\" not found"}),
+    [](const auto& info) {
+      std::string name = info.param.file;
+      name = name.substr(0, name.find('.'));
+      std::erase(name, '-');
+      return name;
+    });
+
+TEST_F(LoaderTest, PrefabInstancesPrefixTheirIdsTakeOverridesAndFindTheirOwnObjects) {
+  Load("prefab.json");
+  GameObject* left = Id("left");
+  GameObject* right = Id("right");
+  GameObject* leftInner = Id("left/inner");
+  GameObject* rightInner = Id("right/inner");
+  GameObject* sceneInner = Id("inner");
+  ASSERT_TRUE(left && right && leftInner && rightInner && sceneInner);
+  EXPECT_EQ(leftInner->parent(), left);
+  EXPECT_EQ(rightInner->parent(), right);
+  EXPECT_EQ(sceneInner->name(), "SceneInner");
+
+  // Root fields of the instance and overrides by inner id; what they do not name stays.
+  EXPECT_EQ(left->name(), "Pair");
+  EXPECT_EQ(right->name(), "RightPair");
+  EXPECT_FLOAT_EQ(right->position().x, 5);
+  EXPECT_EQ(leftInner->name(), "Inner");
+  EXPECT_EQ(rightInner->name(), "RightInner");
+  EXPECT_FLOAT_EQ(rightInner->localPosition().y, 2);
+  EXPECT_EQ(rightInner->sprite()->layer, DrawLayer::Mold);
+  EXPECT_EQ(rightInner->sprite()->order, 3);
+  EXPECT_EQ(leftInner->sprite()->layer, DrawLayer::Default);
+
+  // "inner" inside the prefab is the instance's own; "stage" is not in the prefab: the scene's.
+  EXPECT_EQ(left->GetScript<Holder>()->Target, leftInner);
+  EXPECT_EQ(right->GetScript<Holder>()->Target, rightInner);
+  EXPECT_EQ(left->GetScript<Holder>()->Other, Id("stage"));
+  EXPECT_EQ(right->GetScript<Holder>()->Other, Id("stage"));
+}
+
+TEST_F(LoaderTest, CopiesPointAtTheirOwnPartsAndStartOnTheNextFrame) {
+  Load("instantiate.json");
+  GameObject* stage = Id("stage");
+  GameObject* group = Id("group");
+  GameObject* part = Id("part");
+  auto* spawner = Id("spawner")->GetScript<Holder>();
+  ASSERT_TRUE(stage && group && part && spawner);
+
+  // The template is kept aside: never in the scene, never woken.
+  GameObject* tmpl = spawner->Template;
+  ASSERT_NE(tmpl, nullptr);
+  const auto all = t_->AllObjects();
+  EXPECT_EQ(std::count(all.begin(), all.end(), tmpl), 0);
+  EXPECT_EQ(tmpl->GetScript<Holder>()->awakes, 0);
+  EXPECT_EQ(tmpl->GetScript<Holder>()->Target, tmpl->FindChild("Inner"));
+
+  spawner->spawnAt = 2;
+  t_.Frames(2);
+  ASSERT_EQ(spawner->spawned.size(), 2u);
+  GameObject* fromTemplate = spawner->spawned[0];
+  GameObject* fromScene = spawner->spawned[1];
+  ASSERT_TRUE(fromTemplate && fromScene);
+
+  auto* a = fromTemplate->GetScript<Holder>();
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->Target, fromTemplate->FindChild("Inner"));
+  EXPECT_NE(a->Target, tmpl->FindChild("Inner"));
+  EXPECT_EQ(a->Other, stage);
+
+  auto* b = fromScene->GetScript<Holder>();
+  ASSERT_NE(b, nullptr);
+  ASSERT_NE(fromScene->FindChild("Part"), nullptr);
+  EXPECT_EQ(b->Target, fromScene->FindChild("Part"));
+  EXPECT_NE(b->Target, part);
+  EXPECT_EQ(b->Other, stage);
+  EXPECT_FLOAT_EQ(fromScene->position().y, 1);
+  EXPECT_FLOAT_EQ(fromScene->FindChild("Part")->position().y, 3);
+  EXPECT_EQ(group->GetScript<Holder>()->Target, part);  // the original is untouched
+
+  // Woken when made; started and updated from the next frame on.
+  for (Holder* h : {a, b}) {
+    EXPECT_EQ(h->awakes, 1);
+    EXPECT_EQ(h->starts, 0);
+    EXPECT_EQ(h->updates, 0);
+  }
+  t_.Frame();
+  for (Holder* h : {a, b}) {
+    EXPECT_EQ(h->starts, 1);
+    EXPECT_EQ(h->updates, 1);
+  }
+  EXPECT_EQ(group->GetScript<Holder>()->updates, 3);
+}
+
+}  // namespace
+}  // namespace tl
