@@ -43,6 +43,7 @@ class ProgramApp : public HostApp {
       : game_(game), options_(o), script_(std::move(script)) {}
 
   bool Frame(double dt, const std::vector<InputEvent>& hostEvents) override {
+    if (LimitReached()) return false;  // a limit of 0 runs no frame at all
     std::vector<InputEvent> events = hostEvents;
     elapsed_ += dt;
     while (next_ < script_.size() && script_[next_].time <= elapsed_ + 1e-9) {
@@ -56,9 +57,7 @@ class ProgramApp : public HostApp {
     game_.Frame(events, dt);
     ++frames_;
     if (game_.engine().quitRequested()) return false;
-    if (options_.frames >= 0 && frames_ >= options_.frames) return false;
-    if (options_.seconds >= 0 && elapsed_ + 1e-9 >= options_.seconds) return false;
-    return true;
+    return !LimitReached();
   }
 
   void Render(RenderBackend& backend, const Viewport& viewport) override {
@@ -71,6 +70,11 @@ class ProgramApp : public HostApp {
   void Resize(int w, int h) override { game_.engine().SetScreenSize(w, h); }
 
  private:
+  bool LimitReached() const {
+    return (options_.frames >= 0 && frames_ >= options_.frames) ||
+           (options_.seconds >= 0 && elapsed_ + 1e-9 >= options_.seconds);
+  }
+
   Game& game_;
   const Options& options_;
   std::vector<ScriptedEvent> script_;
