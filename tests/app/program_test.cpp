@@ -95,19 +95,19 @@ TEST_P(ProgramBadOptions, ExitTwoWithOneLineNamingTheOption) {
 INSTANTIATE_TEST_SUITE_P(
     Table, ProgramBadOptions,
     // Each run is bounded, so an option wrongly accepted ends the run instead of playing on.
-    ::testing::Values(BadOptions{"SceneOutOfRange", {"--headless", "--frames", "1", "--scene", "13"}, "--scene"},
-                      BadOptions{"SceneNegative", {"--headless", "--frames", "1", "--scene", "-1"}, "--scene"},
-                      BadOptions{"SceneWithoutValue", {"--headless", "--frames", "1", "--scene"}, "--scene"},
-                      BadOptions{"SizeWithoutHeight", {"--headless", "--frames", "1", "--size", "10"}, "--size"},
-                      BadOptions{"SizeTooSmall", {"--headless", "--frames", "1", "--size", "10x10"}, "--size"},
-                      BadOptions{"FramesNotANumber", {"--headless", "--frames", "x"}, "--frames"},
-                      BadOptions{"SecondsNegative", {"--headless", "--seconds", "-1"}, "--seconds"},
-                      BadOptions{"SecondsNotANumber", {"--headless", "--seconds", "nan"}, "--seconds"},
-                      BadOptions{"FramesAndSeconds", {"--headless", "--frames", "5", "--seconds", "1"}, "--frames"},
-                      BadOptions{"Unknown", {"--headless", "--frames", "1", "--bogus"}, "--bogus"},
-                      BadOptions{"HeadlessWithoutLimit", {"--headless"}, "--headless"},
-                      BadOptions{"HeadlessScreenshot", {"--headless", "--frames", "1", "--screenshot", "a.png"},
-                                 "--screenshot"}),
+    ::testing::Values(
+        BadOptions{"SceneOutOfRange", {"--headless", "--frames", "1", "--scene", "13"}, "--scene"},
+        BadOptions{"SceneNegative", {"--headless", "--frames", "1", "--scene", "-1"}, "--scene"},
+        BadOptions{"SceneWithoutValue", {"--headless", "--frames", "1", "--scene"}, "--scene"},
+        BadOptions{"SizeWithoutHeight", {"--headless", "--frames", "1", "--size", "10"}, "--size"},
+        BadOptions{"SizeTooSmall", {"--headless", "--frames", "1", "--size", "10x10"}, "--size"},
+        BadOptions{"FramesNotANumber", {"--headless", "--frames", "x"}, "--frames"},
+        BadOptions{"SecondsNegative", {"--headless", "--seconds", "-1"}, "--seconds"},
+        BadOptions{"SecondsNotANumber", {"--headless", "--seconds", "nan"}, "--seconds"},
+        BadOptions{"FramesAndSeconds", {"--headless", "--frames", "5", "--seconds", "1"}, "--frames"},
+        BadOptions{"Unknown", {"--headless", "--frames", "1", "--bogus"}, "--bogus"},
+        BadOptions{"HeadlessWithoutLimit", {"--headless"}, "--headless"},
+        BadOptions{"HeadlessScreenshot", {"--headless", "--frames", "1", "--screenshot", "a.png"}, "--screenshot"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- input scripts -------------------------------------------------------------------------------
@@ -192,8 +192,8 @@ TEST_P(ProgramBounded, StopsAfterTheFramesAsked) {
 
 INSTANTIATE_TEST_SUITE_P(Limits, ProgramBounded,
                          ::testing::Values(Bounded{{"--frames", "0", "--scene", "5"}, 5, 0},  // the scene as loaded
-                                           Bounded{{"--seconds", "0"}, 0, 0},
-                                           Bounded{{"--frames", "1"}, 0, 1}, Bounded{{"--frames", "10", "--scene", "2"}, 2, 10},
+                                           Bounded{{"--seconds", "0"}, 0, 0}, Bounded{{"--frames", "1"}, 0, 1},
+                                           Bounded{{"--frames", "10", "--scene", "2"}, 2, 10},
                                            Bounded{{"--seconds", "0.5"}, 0, 30}, Bounded{{"--seconds", "0.51"}, 0, 31},
                                            Bounded{{"--seconds", "5"}, 1, 300}));
 
@@ -218,16 +218,18 @@ TEST_F(ProgramTest, ReplayedTapOnOkStoresConsentAndHidesThePanel) {
 
 TEST_F(ProgramTest, StoredConsentCarriesToTheNextRunWhichQuitsFromTheExitPanel) {
   const std::string settings = Path("settings.txt");
-  ASSERT_EQ(RunCaptured({"--headless", "--seconds", "5", "--input", Write("ok.txt", kTapOk), "--settings", settings}).code,
-            0);
+  ASSERT_EQ(
+      RunCaptured({"--headless", "--seconds", "5", "--input", Write("ok.txt", kTapOk), "--settings", settings}).code,
+      0);
   EXPECT_THAT(Read(settings), HasSubstr("PRIVACY=1"));
   EXPECT_THAT(Read(settings), HasSubstr("ConsentSet=1"));
 
   Debug::Clear();
   const std::string quit = Write("quit.txt", "4.0 back\n4.2 press -2.0 -1.6\n4.3 release\n");
   const std::string state = Path("state.json");
-  ASSERT_EQ(RunCaptured({"--headless", "--seconds", "20", "--input", quit, "--settings", settings, "--state", state}).code,
-            0);
+  ASSERT_EQ(
+      RunCaptured({"--headless", "--seconds", "20", "--input", quit, "--settings", settings, "--state", state}).code,
+      0);
   const json s = State(state);
   EXPECT_EQ(s["frame"], 258) << "did not quit at the tap on Yes";
   EXPECT_EQ(ObjectById(s, "privacy")["shown"], false);

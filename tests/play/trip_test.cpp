@@ -87,7 +87,8 @@ TEST_F(TripTest, IntoAnExperimentAndBackToTheBoard) {
   // Card of experiment 3: through the loading scene (its "loading" text now) to scene 5.
   const size_t beforeCard = CallCount();
   Tap({0.0f, 1.1f});
-  EXPECT_THAT(LoopCalls(beforeCard), ElementsAre("AudioFireLoop 0 false " + Frame(), "AudioSourceLoop 0 false " + Frame()));
+  EXPECT_THAT(LoopCalls(beforeCard),
+              ElementsAre("AudioFireLoop 0 false " + Frame(), "AudioSourceLoop 0 false " + Frame()));
   EXPECT_EQ(services_->pageer, 5);
   ASSERT_EQ(game_->engine().ActiveSceneIndex(), 0);
   game_->Frame();
@@ -100,7 +101,8 @@ TEST_F(TripTest, IntoAnExperimentAndBackToTheBoard) {
   services_->AudioFireLoop(23, true);
   const size_t beforeBack = CallCount();
   Tap(kStageBack);
-  EXPECT_THAT(LoopCalls(beforeBack), ElementsAre("AudioFireLoop 0 false " + Frame(), "AudioSourceLoop 0 false " + Frame()));
+  EXPECT_THAT(LoopCalls(beforeBack),
+              ElementsAre("AudioFireLoop 0 false " + Frame(), "AudioSourceLoop 0 false " + Frame()));
   EXPECT_FALSE(services_->audioSource->playing);
   EXPECT_FALSE(services_->fireAudio->playing);
   EXPECT_EQ(game_->engine().ActiveSceneIndex(), 2) << "back went through another scene";
@@ -119,8 +121,7 @@ TEST_F(TripTest, IntoAnExperimentAndBackToTheBoard) {
                              // board
                              "ShowBanner served", "ShowInterstitial served",
                              // loading scene, then the experiment hides the board's banner
-                             "ShowBanner served", "ShowInterstitial served", "HideBanner served",
-                             "HideBanner served",
+                             "ShowBanner served", "ShowInterstitial served", "HideBanner served", "HideBanner served",
                              // board again
                              "ShowBanner served", "ShowInterstitial served"));
   EXPECT_THAT(Debug::Lines(), ElementsAre("Not initialize", "initialize", "Load", "ads", "ads"));
@@ -180,8 +181,8 @@ TEST_P(TripCard, OpensItsExperimentAndBackKeepsItsNumber) {
 INSTANTIATE_TEST_SUITE_P(Board, TripCard,
                          ::testing::Values(Card{{-5.6f, 1.1f}, 3}, Card{{-2.8f, 1.1f}, 4}, Card{{0.0f, 1.1f}, 5},
                                            Card{{2.8f, 1.1f}, 6}, Card{{5.6f, 1.1f}, 7}, Card{{-5.6f, -1.8f}, 8},
-                                           Card{{-2.8f, -1.8f}, 9}, Card{{0.0f, -1.8f}, 10},
-                                           Card{{2.8f, -1.8f}, 11}, Card{{5.6f, -1.8f}, 12}),
+                                           Card{{-2.8f, -1.8f}, 9}, Card{{0.0f, -1.8f}, 10}, Card{{2.8f, -1.8f}, 11},
+                                           Card{{5.6f, -1.8f}, 12}),
                          [](const auto& info) { return "Scene" + std::to_string(info.param.scene); });
 
 }  // namespace

@@ -150,10 +150,10 @@ TEST_P(GameManagerLoop, ASecondLoopReplacesTheFirst) {
 TEST_P(GameManagerLoop, StoppingIgnoresTheIndex) {
   for (int index : {6, 0, 99, -1}) {
     Loop(6, true);
-    Other().loop = Other().playing = false;
     audio_.requests.clear();
     Loop(index, false);
-    EXPECT_THAT(audio_.requests, ElementsAre(RecordingAudio::Request{"stop", Source().channel, 0})) << "index " << index;
+    EXPECT_THAT(audio_.requests, ElementsAre(RecordingAudio::Request{"stop", Source().channel, 0}))
+        << "index " << index;
     EXPECT_FALSE(Source().playing) << "index " << index;
     EXPECT_FALSE(Source().loop) << "index " << index;
   }
@@ -169,12 +169,13 @@ TEST_P(GameManagerLoop, StoppingLeavesTheOtherChannelPlaying) {
   EXPECT_EQ(Other().clip, Effect(23));
 }
 
-INSTANTIATE_TEST_SUITE_P(Channels, GameManagerLoop,
-                         ::testing::Values(LoopChannel{"AudioSourceLoop", &GameManager::AudioSourceLoop, &GameManager::AudioFireLoop,
-                                                       &GameManager::audioSource, &GameManager::fireAudio},
-                                           LoopChannel{"AudioFireLoop", &GameManager::AudioFireLoop, &GameManager::AudioSourceLoop,
-                                                       &GameManager::fireAudio, &GameManager::audioSource}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Channels, GameManagerLoop,
+    ::testing::Values(LoopChannel{"AudioSourceLoop", &GameManager::AudioSourceLoop, &GameManager::AudioFireLoop,
+                                  &GameManager::audioSource, &GameManager::fireAudio},
+                      LoopChannel{"AudioFireLoop", &GameManager::AudioFireLoop, &GameManager::AudioSourceLoop,
+                                  &GameManager::fireAudio, &GameManager::audioSource}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GameManagerTest, ParticlesTwiceMoveTheOneEffectOfThatIndex) {
   const size_t objects = engine_->AllObjects().size();
@@ -209,9 +210,8 @@ class GameManagerIndex : public GameManagerTest, public ::testing::WithParamInte
 TEST_P(GameManagerIndex, OnlyIndicesInTheListPlay) {
   const IndexCase& c = GetParam();
   c.call(*gm_, c.index);
-  const bool played = !audio_.requests.empty() ||
-                      std::any_of(gm_->paricleSystem.begin(), gm_->paricleSystem.end(),
-                                  [](ParticleEffect* e) { return e->PlayCount() > 0; });
+  const bool played = !audio_.requests.empty() || std::any_of(gm_->paricleSystem.begin(), gm_->paricleSystem.end(),
+                                                              [](ParticleEffect* e) { return e->PlayCount() > 0; });
   EXPECT_EQ(played, c.inList);
   if (c.inList) {
     EXPECT_TRUE(Debug::Warnings().empty());

@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
 #include <optional>
 
 #include "app/game.h"
@@ -79,8 +81,9 @@ class FlowTest : public ::testing::Test {
 
   GameObject& Object(const std::string& id) {
     GameObject* o = game_->engine().FindById(id);
-    if (!o) throw std::runtime_error("no object \"" + id + "\" in scene " +
-                                     std::to_string(game_->engine().ActiveSceneIndex()));
+    if (!o)
+      throw std::runtime_error("no object \"" + id + "\" in scene " +
+                               std::to_string(game_->engine().ActiveSceneIndex()));
     return *o;
   }
   bool Shown(const std::string& id) { return Object(id).activeInHierarchy(); }
@@ -106,9 +109,9 @@ class FlowTest : public ::testing::Test {
 // ---- the loading bar ---------------------------------------------------------------------------
 
 struct BarCase {
-  float placed;  // width of the bar before the first frame
-  double dt;     // seconds per frame
-  int completes; // frame in which the next scene is asked for
+  float placed;   // width of the bar before the first frame
+  double dt;      // seconds per frame
+  int completes;  // frame in which the next scene is asked for
 };
 void PrintTo(const BarCase& c, std::ostream* os) { *os << "placed " << c.placed << ", " << 1 / c.dt << " Hz"; }
 
@@ -137,11 +140,11 @@ TEST_P(LoadingBar, CompletesWhenFullAndOpensTheMenu) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, LoadingBar,
-                         ::testing::Values(BarCase{0.2f, 1.0 / 60, 208},   // as placed in the scene
-                                           BarCase{0.2f, 1.0 / 30, 105},   // bigger steps, same time
+                         ::testing::Values(BarCase{0.2f, 1.0 / 60, 208},  // as placed in the scene
+                                           BarCase{0.2f, 1.0 / 30, 105},  // bigger steps, same time
                                            BarCase{2.0f, 1.0 / 60, 100},
-                                           BarCase{3.62f, 1.0 / 60, 2},    // less than one frame to go
-                                           BarCase{3.64f, 1.0 / 60, 1},    // wider than full
+                                           BarCase{3.62f, 1.0 / 60, 2},  // less than one frame to go
+                                           BarCase{3.64f, 1.0 / 60, 1},  // wider than full
                                            BarCase{12.0f, 1.0 / 60, 1}));
 
 TEST_F(FlowTest, BarGrowsOneUnitPerSecondOnItsShownPanel) {
@@ -213,8 +216,8 @@ TEST_F(FlowTest, LaterLaunchInitialisesAtTheMenuAndTheNextLoadingMarksIt) {
   EXPECT_FALSE(Stored().count("ConsentSet"));
   EXPECT_THAT(Debug::Lines(), ElementsAre("initialize"));
   // The banner is asked for before the service is up, so only the initialisation is served.
-  EXPECT_THAT(AdCalls(), ElementsAre("ShowInterstitial ignored", "HideBanner ignored", "ShowBanner ignored",
-                                     "Initialize served"));
+  EXPECT_THAT(AdCalls(),
+              ElementsAre("ShowInterstitial ignored", "HideBanner ignored", "ShowBanner ignored", "Initialize served"));
 
   // The next loading scene: the banner comes up, the other text shows, and PRIVACY turns into 2.
   Tap(kPlay);
