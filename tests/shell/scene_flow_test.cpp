@@ -115,10 +115,10 @@ struct BarCase {
 };
 void PrintTo(const BarCase& c, std::ostream* os) { *os << "placed " << c.placed << ", " << 1 / c.dt << " Hz"; }
 
-class LoadingBar : public FlowTest, public ::testing::WithParamInterface<BarCase> {};
+class FlowLoadingBar : public FlowTest, public ::testing::WithParamInterface<BarCase> {};
 
 // The bar fills in 3.634295 - placed seconds; the frame after it is full opens the next scene.
-TEST_P(LoadingBar, CompletesWhenFullAndOpensTheMenu) {
+TEST_P(FlowLoadingBar, CompletesWhenFullAndOpensTheMenu) {
   const BarCase& c = GetParam();
   Launch(std::nullopt);
   Object("bar").sprite()->size.x = c.placed;
@@ -139,7 +139,7 @@ TEST_P(LoadingBar, CompletesWhenFullAndOpensTheMenu) {
   EXPECT_EQ(game_->calls().Records()[0].frame, frame);
 }
 
-INSTANTIATE_TEST_SUITE_P(Widths, LoadingBar,
+INSTANTIATE_TEST_SUITE_P(Widths, FlowLoadingBar,
                          ::testing::Values(BarCase{0.2f, 1.0 / 60, 208},  // as placed in the scene
                                            BarCase{0.2f, 1.0 / 30, 105},  // bigger steps, same time
                                            BarCase{2.0f, 1.0 / 60, 100},
@@ -276,9 +276,9 @@ struct BackCase {
 };
 void PrintTo(const BackCase& c, std::ostream* os) { *os << c.name; }
 
-class MenuBackKey : public FlowTest, public ::testing::WithParamInterface<BackCase> {};
+class FlowMenuBackKey : public FlowTest, public ::testing::WithParamInterface<BackCase> {};
 
-TEST_P(MenuBackKey, OpensTheExitPanelOnlyWithNoPrivacyPanelUp) {
+TEST_P(FlowMenuBackKey, OpensTheExitPanelOnlyWithNoPrivacyPanelUp) {
   const BackCase& c = GetParam();
   Launch(kConsented, false, 1);
   game_->Frame();
@@ -290,7 +290,7 @@ TEST_P(MenuBackKey, OpensTheExitPanelOnlyWithNoPrivacyPanelUp) {
   EXPECT_EQ(Shown("exit"), c.opensExit);
 }
 
-INSTANTIATE_TEST_SUITE_P(Panels, MenuBackKey,
+INSTANTIATE_TEST_SUITE_P(Panels, FlowMenuBackKey,
                          ::testing::Values(BackCase{"NoPanel", false, false, true},
                                            BackCase{"PrivacyPanel", true, false, false},
                                            BackCase{"PolicyOnly", false, true, false},
