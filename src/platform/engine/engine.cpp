@@ -281,7 +281,7 @@ void Engine::StepInput(const std::vector<InputEvent>& events) {
         if (primaryPointer_ >= 0) break;
         primaryPointer_ = e.pointer;
         pointerDown_ = pointerHeld_ = true;
-        pointerScreen_ = e.screen;
+        pointerScreen_ = pressScreen_ = e.screen;
         break;
       case InputEvent::Type::PointerMove:
         if (e.pointer == primaryPointer_ || primaryPointer_ < 0) pointerScreen_ = e.screen;
@@ -337,7 +337,8 @@ Rect SpriteArea(const GameObject* o, Vec2 size) {
 void Engine::StepControls() {
   const Vec2 world = ScreenToWorld(pointerScreen_).xy();
   if (pointerDown_) {
-    // The topmost control under the press takes it.
+    // The topmost control under the press takes it, at the point where it went down.
+    const Vec2 at = ScreenToWorld(pressScreen_).xy();
     GameObject* best = nullptr;
     DrawKey bestKey{};
     GameObject* scroll = nullptr;
@@ -351,17 +352,17 @@ void Engine::StepControls() {
       if (o->button() && o->button()->interactable) {
         Vec2 size = o->button()->size;
         if (size.x == 0 && size.y == 0 && o->sprite()) size = o->sprite()->size;
-        hit = SpriteArea(o, size).Contains(world);
+        hit = SpriteArea(o, size).Contains(at);
       } else if (o->image() && o->image()->catchTouches) {
-        hit = o->image()->fullScreen || (o->sprite() && SpriteArea(o, o->sprite()->size).Contains(world));
+        hit = o->image()->fullScreen || (o->sprite() && SpriteArea(o, o->sprite()->size).Contains(at));
       }
       if (hit && (!best || bestKey < key)) best = o, bestKey = key;
       if (o->scrollView()) {
         const Vec3 p = o->position();
-        if (Rect::FromCenter(p.xy(), o->scrollView()->size).Contains(world) && (!scroll || scrollKey < key))
+        if (Rect::FromCenter(p.xy(), o->scrollView()->size).Contains(at) && (!scroll || scrollKey < key))
           scroll = o, scrollKey = key;
       }
-      if (!o->scripts_.empty() && o->ColliderBounds().Contains(world) && (!collider || colliderKey < key))
+      if (!o->scripts_.empty() && o->ColliderBounds().Contains(at) && (!collider || colliderKey < key))
         collider = o, colliderKey = key;
     }
     // A touch catcher above the scroll view hides it.
@@ -373,11 +374,12 @@ void Engine::StepControls() {
       ScrollView& sv = *scroll->scrollView();
       sv.dragging = false;
       sv.velocity = {};
-      sv.lastPointer = world;
+      sv.lastPointer = at;
     }
     mouseTarget_ = collider ? collider->handle() : ObjectHandle{};
-    pressStart_ = world;
-    return;
+    pressStart_ = at;
+    // A press released in the same frame (a quick tap) is ended below like any other.
+    if (pointerHeld_) return;
   }
 
   if (GameObject* s = Resolve(dragScroll_); s && s->activeInHierarchy() && s->scrollView()) {
@@ -497,13 +499,15 @@ void Engine::StepPhysics() {
     bool trigger;
   };
   std::vector<Event> events;
-  std::map<std::pair<uint32_t, uint32_t>, bool> now;
+  std::map<std::pair<uint64_t, uint64_t>, bool> now;
   for (GameObject* a : bodies) {
     const Rect ra = a->ColliderBounds();
     for (GameObject* b : colliders) {
       if (a == b || (b->body_ && b->handle_.slot < a->handle_.slot)) continue;  // each body pair once
       if (!ra.Intersects(b->ColliderBounds())) continue;
-      const auto key = std::minmax(a->handle_.slot, b->handle_.slot);
+      const uint64_t ka = (uint64_t{a->handle_.slot} << 32) | a->handle_.generation;
+      const uint64_t kb = (uint64_t{b->handle_.slot} << 32) | b->handle_.generation;
+      const std::pair<uint64_t, uint64_t> key = std::minmax(ka, kb);
       now[key] = true;
       if (!contacts_.count(key)) events.push_back({a->handle(), b->handle(), a->collider_->isTrigger || b->collider_->isTrigger});
     }

@@ -184,6 +184,7 @@ class Engine {
 
   bool pointerDown_ = false, pointerHeld_ = false, pointerUp_ = false, backUp_ = false;
   Vec2 pointerScreen_;
+  Vec2 pressScreen_;  // where this frame's press went down
   bool multiTouch_ = true;
   int primaryPointer_ = -1;
   ObjectHandle pressedControl_;   // button or touch catcher that took the current press
@@ -191,7 +192,9 @@ class Engine {
   ObjectHandle mouseTarget_;      // object whose collider took the current press
   Vec2 pressStart_;
 
-  std::map<std::pair<uint32_t, uint32_t>, bool> contacts_;  // overlapping pairs (slot, slot)
+  // Overlapping pairs by whole handle (slot and generation): an object that takes a freed slot
+  // is a new pair.
+  std::map<std::pair<uint64_t, uint64_t>, bool> contacts_;
 
   Viewport viewport_;
   float aspect_ = 1.5f;
