@@ -1,12 +1,12 @@
-// The engine's frame: script lifecycle, structural changes and scene loads at the end of the
-// frame, kept objects, button clicks and touch catchers, overlap events and gravity, the primary
-// pointer with multi-touch off, collider pointer events and scroll views with inertia.
+// The frame: lifecycle, deferred changes and scene loads, kept objects, clicks and touch catchers,
+// overlaps and gravity, multi-touch off, collider pointer events, scroll views with inertia.
 #include "platform/engine/engine.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -465,15 +465,15 @@ class ScrollTest : public ::testing::Test {
 };
 
 TEST_F(ScrollTest, DragMovesTheContentWithEventsAndItCoastsAfterRelease) {
-  t_.Press({0, 0});           // frame 1
-  t_.Move({-0.1f, 0});        // 2: not far enough to be a drag
+  t_.Press({0, 0});     // frame 1
+  t_.Move({-0.1f, 0});  // 2: not far enough to be a drag
   EXPECT_THAT(Only(view_->events, "BeginDrag"), IsEmpty());
-  t_.Move({-0.5f, 0.3f});     // 3: the drag begins here
-  t_.Move({-1.0f, 0.6f});     // 4
-  t_.Move({-1.5f, 0.6f});     // 5
+  t_.Move({-0.5f, 0.3f});                             // 3: the drag begins here
+  t_.Move({-1.0f, 0.6f});                             // 4
+  t_.Move({-1.5f, 0.6f});                             // 5
   EXPECT_NEAR(content_->position().x, -1.0f, 1e-4f);  // the finger's way since the drag began
-  EXPECT_FLOAT_EQ(content_->position().y, 0);       // a horizontal view ignores the rest
-  t_.Release({-1.5f, 0.6f});  // 6
+  EXPECT_FLOAT_EQ(content_->position().y, 0);         // a horizontal view ignores the rest
+  t_.Release({-1.5f, 0.6f});                          // 6
   EXPECT_THAT(Only(view_->events, "BeginDrag"), ElementsAre("BeginDrag@3"));
   EXPECT_THAT(Only(view_->events, "Drag"), ElementsAre("Drag@3", "Drag@4", "Drag@5"));
   EXPECT_THAT(Only(view_->events, "EndDrag"), ElementsAre("EndDrag@6"));

@@ -1,6 +1,5 @@
-// Scene objects: world positions through rotated and scaled parents and back, Euler rotation in
-// degrees, re-parenting that keeps the world pose, zero-scale parents, inherited visibility and
-// collider bounds (empty when disabled or hidden).
+// Scene objects: world positions through turned and scaled parents and back, Euler degrees,
+// re-parenting, zero-scale parents, inherited visibility and collider bounds.
 #include "platform/scene/game_object.h"
 
 #include <gtest/gtest.h>

@@ -18,23 +18,17 @@ void PrintTo(const PointCase& c, std::ostream* os) { *os << c.name; }
 
 class RectContainsTest : public ::testing::TestWithParam<PointCase> {};
 
-TEST_P(RectContainsTest, EdgesCountAsInside) {
-  EXPECT_EQ(kBox.Contains(GetParam().point), GetParam().inside);
-}
+TEST_P(RectContainsTest, EdgesCountAsInside) { EXPECT_EQ(kBox.Contains(GetParam().point), GetParam().inside); }
 
-INSTANTIATE_TEST_SUITE_P(Points, RectContainsTest,
-                         ::testing::Values(PointCase{"Centre", {1, 1}, true},
-                                           PointCase{"LeftEdge", {-1, 0}, true},
-                                           PointCase{"RightEdge", {3, 0}, true},
-                                           PointCase{"BottomEdge", {0, -2}, true},
-                                           PointCase{"TopEdge", {0, 4}, true},
-                                           PointCase{"BottomLeftCorner", {-1, -2}, true},
-                                           PointCase{"TopRightCorner", {3, 4}, true},
-                                           PointCase{"JustLeft", {-1.0001f, 0}, false},
-                                           PointCase{"JustAbove", {0, 4.0001f}, false},
-                                           PointCase{"InsideXOutsideY", {1, 5}, false},
-                                           PointCase{"InsideYOutsideX", {-3, 1}, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Points, RectContainsTest,
+    ::testing::Values(PointCase{"Centre", {1, 1}, true}, PointCase{"LeftEdge", {-1, 0}, true},
+                      PointCase{"RightEdge", {3, 0}, true}, PointCase{"BottomEdge", {0, -2}, true},
+                      PointCase{"TopEdge", {0, 4}, true}, PointCase{"BottomLeftCorner", {-1, -2}, true},
+                      PointCase{"TopRightCorner", {3, 4}, true}, PointCase{"JustLeft", {-1.0001f, 0}, false},
+                      PointCase{"JustAbove", {0, 4.0001f}, false}, PointCase{"InsideXOutsideY", {1, 5}, false},
+                      PointCase{"InsideYOutsideX", {-3, 1}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct PairCase {
   const char* name;
@@ -51,20 +45,19 @@ TEST_P(RectIntersectsTest, TouchingEdgesMeetInEitherOrder) {
   EXPECT_EQ(other.Intersects(kBox), GetParam().meets);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pairs, RectIntersectsTest,
-    ::testing::Values(PairCase{"Overlapping", {2, 3, 5, 6, false}, true},
-                      PairCase{"Inside", {0, 0, 1, 1, false}, true},
-                      PairCase{"Enclosing", {-10, -10, 10, 10, false}, true},
-                      PairCase{"SharedRightEdge", {3, 0, 5, 1, false}, true},
-                      PairCase{"SharedTopEdge", {0, 4, 1, 6, false}, true},
-                      PairCase{"CornerToCorner", {3, 4, 5, 6, false}, true},
-                      PairCase{"JustRight", {3.0001f, 0, 5, 1, false}, false},
-                      PairCase{"JustBelow", {0, -5, 1, -2.0001f, false}, false},
-                      PairCase{"OverlapInXOnly", {0, 5, 1, 6, false}, false},
-                      PairCase{"ZeroSizeOnTheEdge", {3, 1, 3, 1, false}, true},
-                      PairCase{"EmptyInside", {0, 0, 1, 1, true}, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Pairs, RectIntersectsTest,
+                         ::testing::Values(PairCase{"Overlapping", {2, 3, 5, 6, false}, true},
+                                           PairCase{"Inside", {0, 0, 1, 1, false}, true},
+                                           PairCase{"Enclosing", {-10, -10, 10, 10, false}, true},
+                                           PairCase{"SharedRightEdge", {3, 0, 5, 1, false}, true},
+                                           PairCase{"SharedTopEdge", {0, 4, 1, 6, false}, true},
+                                           PairCase{"CornerToCorner", {3, 4, 5, 6, false}, true},
+                                           PairCase{"JustRight", {3.0001f, 0, 5, 1, false}, false},
+                                           PairCase{"JustBelow", {0, -5, 1, -2.0001f, false}, false},
+                                           PairCase{"OverlapInXOnly", {0, 5, 1, 6, false}, false},
+                                           PairCase{"ZeroSizeOnTheEdge", {3, 1, 3, 1, false}, true},
+                                           PairCase{"EmptyInside", {0, 0, 1, 1, true}, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RectTest, EmptyRectangleHitsNothingEvenAtItsOwnCorner) {
   const Rect empty;  // all zeros, as a disabled collider's bounds

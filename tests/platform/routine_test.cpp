@@ -1,6 +1,5 @@
-// Timed routines: waits that wake in the first frame reaching their time despite float sums,
-// zero waits that never resume in the same frame, synchronous starts, routines that end with their
-// object, routines started by routines, same-frame order by due time, and the time scale.
+// Timed routines: waits that wake on time despite float sums, zero waits, synchronous starts, ends
+// with their object, routines started by routines, same-frame order by due time, time scale.
 #include "platform/routine/routine.h"
 
 #include <gtest/gtest.h>
@@ -19,9 +18,7 @@ namespace {
 // Lines of what ran, each with the frame it ran in.
 struct Log {
   std::vector<std::string> lines;
-  void Note(const std::string& what) {
-    lines.push_back(what + "@" + std::to_string(Engine::Current()->FrameCount()));
-  }
+  void Note(const std::string& what) { lines.push_back(what + "@" + std::to_string(Engine::Current()->FrameCount())); }
 };
 
 // A script whose Start and Update the test supplies.
@@ -141,10 +138,14 @@ TEST(RoutineTest, StartRunsUpToTheFirstWaitAtOnce) {
 enum class Ending { DeactivateSelf, DeactivateParent, DestroySelf, DestroyParent };
 std::string Name(Ending e) {
   switch (e) {
-    case Ending::DeactivateSelf: return "DeactivateSelf";
-    case Ending::DeactivateParent: return "DeactivateParent";
-    case Ending::DestroySelf: return "DestroySelf";
-    case Ending::DestroyParent: return "DestroyParent";
+    case Ending::DeactivateSelf:
+      return "DeactivateSelf";
+    case Ending::DeactivateParent:
+      return "DeactivateParent";
+    case Ending::DestroySelf:
+      return "DestroySelf";
+    case Ending::DestroyParent:
+      return "DestroyParent";
   }
   return "";
 }
@@ -165,10 +166,18 @@ TEST_P(RoutineEndTest, RoutinesEndWithTheirObject) {
   killer->onUpdate = [&](Host&) {
     if (Engine::Current()->FrameCount() != 5) return;
     switch (GetParam()) {
-      case Ending::DeactivateSelf: obj->SetActive(false); break;
-      case Ending::DeactivateParent: parent->SetActive(false); break;
-      case Ending::DestroySelf: Destroy(obj); break;
-      case Ending::DestroyParent: Destroy(parent); break;
+      case Ending::DeactivateSelf:
+        obj->SetActive(false);
+        break;
+      case Ending::DeactivateParent:
+        parent->SetActive(false);
+        break;
+      case Ending::DestroySelf:
+        Destroy(obj);
+        break;
+      case Ending::DestroyParent:
+        Destroy(parent);
+        break;
     }
   };
   t.Frames(5);

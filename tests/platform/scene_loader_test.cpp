@@ -1,11 +1,11 @@
-// Scene files: each kind of data error names the file and the place in it; prefab instances get
-// prefixed ids, their overrides and references to their own objects; copies of templates and of
-// scene objects point at their own parts and wake now, starting on the next frame.
+// Scene files: every data error names the file and the place; prefab instances with prefixed ids
+// and overrides; copies whose fields point at their own parts, awake now and start next frame.
 #include "platform/scene/scene_loader.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 

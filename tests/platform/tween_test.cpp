@@ -1,11 +1,11 @@
-// Tweens in the engine's frame: the default ease, one completion callback per tween, chains that
-// carry leftover time and keep their event order at any frame rate, kills and removed targets
-// that end without callbacks, rotations the short way round, and a time scale of 0.
+// Tweens in the frame: default ease, one callback each, chains that carry leftover time in the same
+// order at any rate, kills and removed targets without callbacks, short turns, time scale 0.
 #include "platform/tween/tween.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 

@@ -32,8 +32,9 @@ class TestEngine {
       : registry_(std::move(registry)),
         settings_(MakeMemoryStorage()),
         audio_(MakeSilentAudio()),
-        engine_(std::make_unique<Engine>(EngineConfig{EngineCaseDir(caseName), "", TL_SOURCE_ASSETS "/particles", false},
-                                         registry_, settings_, *audio_)) {
+        engine_(
+            std::make_unique<Engine>(EngineConfig{EngineCaseDir(caseName), "", TL_SOURCE_ASSETS "/particles", false},
+                                     registry_, settings_, *audio_)) {
     if (firstScene >= 0) engine_->LoadSceneNow(firstScene);
   }
 
