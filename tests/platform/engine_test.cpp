@@ -137,7 +137,7 @@ TEST(EngineFrameTest, ObjectsMadeOrRemovedInUpdateChangeTheSceneAtTheEndOfTheFra
   // A slot freed by a removal is used again; the old handle still finds nothing.
   GameObject* next = t->CreateObject("Next");
   GameObject* nextChild = t->CreateObject("NextChild");
-  EXPECT_TRUE(next->handle().slot == doomedHandle.slot || nextChild->handle().slot == doomedHandle.slot);
+  ASSERT_TRUE(next->handle().slot == doomedHandle.slot || nextChild->handle().slot == doomedHandle.slot);
   EXPECT_EQ(t->Resolve(doomedHandle), nullptr);
   EXPECT_EQ(t->Resolve(childHandle), nullptr);
   EXPECT_EQ(t->Resolve(next->handle()), next);
