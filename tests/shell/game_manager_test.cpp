@@ -118,18 +118,16 @@ TEST_F(GameManagerTest, OneShotsInOneFrameAllSound) {
 // The two loop channels behave alike, each on its own channel.
 struct LoopChannel {
   const char* name;
-  void (GameManager::*loop)(int, bool);
-  void (GameManager::*otherLoop)(int, bool);
-  AudioSource* GameManager::*source;
-  AudioSource* GameManager::*other;
+  std::function<void(GameManager&, int, bool)> loop, otherLoop;
+  std::function<AudioSource*(GameManager&)> source, other;
 };
 void PrintTo(const LoopChannel& c, std::ostream* os) { *os << c.name; }
 
 class GameManagerLoop : public GameManagerTest, public ::testing::WithParamInterface<LoopChannel> {
  protected:
-  void Loop(int index, bool on) { (gm_->*GetParam().loop)(index, on); }
-  AudioSource& Source() { return *(gm_->*GetParam().source); }
-  AudioSource& Other() { return *(gm_->*GetParam().other); }
+  void Loop(int index, bool on) { GetParam().loop(*gm_, index, on); }
+  AudioSource& Source() { return *GetParam().source(*gm_); }
+  AudioSource& Other() { return *GetParam().other(*gm_); }
 };
 
 TEST_P(GameManagerLoop, ASecondLoopReplacesTheFirst) {
@@ -162,20 +160,22 @@ TEST_P(GameManagerLoop, StoppingIgnoresTheIndex) {
 
 TEST_P(GameManagerLoop, StoppingLeavesTheOtherChannelPlaying) {
   Loop(6, true);
-  (gm_->*GetParam().otherLoop)(23, true);
+  GetParam().otherLoop(*gm_, 23, true);
   Loop(0, false);
   EXPECT_FALSE(Source().playing);
   EXPECT_TRUE(Other().playing);
   EXPECT_EQ(Other().clip, Effect(23));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Channels, GameManagerLoop,
-    ::testing::Values(LoopChannel{"AudioSourceLoop", &GameManager::AudioSourceLoop, &GameManager::AudioFireLoop,
-                                  &GameManager::audioSource, &GameManager::fireAudio},
-                      LoopChannel{"AudioFireLoop", &GameManager::AudioFireLoop, &GameManager::AudioSourceLoop,
-                                  &GameManager::fireAudio, &GameManager::audioSource}),
-    [](const auto& info) { return std::string(info.param.name); });
+const auto kSource = [](GameManager& g, int i, bool on) { g.AudioSourceLoop(i, on); };
+const auto kFire = [](GameManager& g, int i, bool on) { g.AudioFireLoop(i, on); };
+const auto kSourceChannel = [](GameManager& g) { return g.audioSource; };
+const auto kFireChannel = [](GameManager& g) { return g.fireAudio; };
+
+INSTANTIATE_TEST_SUITE_P(Channels, GameManagerLoop,
+                         ::testing::Values(LoopChannel{"AudioSourceLoop", kSource, kFire, kSourceChannel, kFireChannel},
+                                           LoopChannel{"AudioFireLoop", kFire, kSource, kFireChannel, kSourceChannel}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GameManagerTest, ParticlesTwiceMoveTheOneEffectOfThatIndex) {
   const size_t objects = engine_->AllObjects().size();
