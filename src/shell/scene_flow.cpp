@@ -70,7 +70,7 @@ void MainScript::Start() {
       Ads::Initialize();
       PlayerPrefs::SetInt("PRIVACY", 1);
       Debug::Log("initialize");
-      GameManager::Ads_Intialize = false;
+      GameManager::Ads_Intialize = !Ads::Initialized();
     }
   }
   Input::SetMultiTouchEnabled(false);
@@ -93,7 +93,8 @@ void MainScript::PrivacyOk() {
     PlayerPrefs::SetInt("PRIVACY", 1);
     PlayerPrefs::SetInt("ConsentSet", 1);
     Ads::Initialize();
-    GameManager::Ads_Intialize = false;
+    // Only a service that really started counts: pressed offline, the next menu start tries again.
+    GameManager::Ads_Intialize = !Ads::Initialized();
     Debug::Log("initialize");
   }
   if (start_Privacy) start_Privacy->SetActive(false);

@@ -267,6 +267,24 @@ TEST_F(FlowTest, OfflineMenuTriesAgainWhenTheNetworkIsBack) {
   EXPECT_THAT(Debug::Lines(), Contains("initialize"));
 }
 
+// Consent given offline stays stored; the service starts at the next menu start that has a network.
+TEST_F(FlowTest, ConsentGivenOfflineInitialisesAtTheNextMenuStartOnline) {
+  Launch(std::nullopt, /*offline=*/true, 1);
+  game_->Frame();
+  Tap(kPrivacyOk);
+  EXPECT_FALSE(Shown("privacy"));
+  EXPECT_EQ(Stored(), (std::map<std::string, int>{{"ConsentSet", 1}, {"PRIVACY", 1}}));
+  EXPECT_FALSE(game_->ads().Initialized());
+
+  game_->engine().SetReachable(true);
+  Tap(kPlay);
+  Arrive(2);
+  Tap(kSelectionHome);
+  Arrive(1);
+  EXPECT_TRUE(game_->ads().Initialized());
+  EXPECT_THAT(AdCalls(), Contains("Initialize served"));
+}
+
 // ---- back key and exit panel -------------------------------------------------------------------
 
 struct BackCase {

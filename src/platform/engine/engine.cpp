@@ -702,6 +702,11 @@ void Ads::ShowInterstitial() {
   if (AdService* a = Engine::Current()->ads()) a->ShowInterstitial();
 }
 
+bool Ads::Initialized() {
+  AdService* a = Engine::Current()->ads();
+  return a && a->Initialized();
+}
+
 void Audio::PlayOneShot(AudioSource* source, const AudioClip& clip) {
   if (source) Engine::Current()->audio().PlayOneShot(source->channel, clip.id);
 }

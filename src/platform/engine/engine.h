@@ -265,6 +265,7 @@ struct Ads {
   static void ShowBanner();
   static void HideBanner();
   static void ShowInterstitial();
+  static bool Initialized();  // false without a service
 };
 
 inline GameObject* Instantiate(GameObject* original, GameObject* parent = nullptr) {
