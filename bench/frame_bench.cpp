@@ -93,4 +93,3 @@ BENCHMARK(BM_SceneDraw2000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace tl
-

@@ -6,8 +6,8 @@
 
 #include "experiments/experiments.h"
 #include "framework/game_controller.h"
-#include "platform/core/log.h"
 #include "platform/audio/recording_audio.h"
+#include "platform/core/log.h"
 #include "platform/scene/scene_loader.h"
 #include "shell/scene_flow.h"
 
@@ -130,7 +130,8 @@ json Game::State() const {
     j["position"] = Arr(o->position());
     j["rotation"] = Arr(o->eulerAngles());
     j["scale"] = Arr(o->localScale());
-    if (o->sprite()) j["sprite"] = {{"size", {o->sprite()->size.x, o->sprite()->size.y}}, {"layer", o->sprite()->LayerName()}};
+    if (o->sprite())
+      j["sprite"] = {{"size", {o->sprite()->size.x, o->sprite()->size.y}}, {"layer", o->sprite()->LayerName()}};
     if (o->collider()) j["collider"] = {{"enabled", o->collider()->enabled}};
     if (o->text()) j["text"] = o->text()->text;
     json scripts = json::array();
@@ -144,7 +145,8 @@ json Game::State() const {
   }
   s["objects"] = objects;
   json calls = json::array();
-  for (const CallRecord& c : e.callLog().Records()) calls.push_back({{"frame", c.frame}, {"call", c.call}, {"args", c.args}});
+  for (const CallRecord& c : e.callLog().Records())
+    calls.push_back({{"frame", c.frame}, {"call", c.call}, {"args", c.args}});
   s["calls"] = calls;
   s["log"] = Debug::Lines();
   json settings = json::object();
@@ -162,13 +164,13 @@ json Game::State() const {
 }
 
 namespace {
-void CheckAssets(const Engine& e, const std::string& file, const std::string& generated, std::vector<std::string>& faults) {
+void CheckAssets(const Engine& e, const std::string& file, const std::string& generated,
+                 std::vector<std::string>& faults) {
   namespace fs = std::filesystem;
   for (GameObject* o : e.AllObjects()) {
-    if (o->sprite() && !o->sprite()->image.empty() &&
-        !fs::exists(generated + "/art/" + o->sprite()->image + ".png"))
-      faults.push_back(file + ": object \"" + o->Path() + "\": picture \"" + o->sprite()->image + "\" does not exist (" +
-                       generated + "/art/" + o->sprite()->image + ".png)");
+    if (o->sprite() && !o->sprite()->image.empty() && !fs::exists(generated + "/art/" + o->sprite()->image + ".png"))
+      faults.push_back(file + ": object \"" + o->Path() + "\": picture \"" + o->sprite()->image +
+                       "\" does not exist (" + generated + "/art/" + o->sprite()->image + ".png)");
   }
 }
 }  // namespace

@@ -17,11 +17,11 @@ namespace tl {
 struct GameSetup {
   std::string assetDir = TL_SOURCE_ASSETS;         // scenes, prefabs, particle presets
   std::string generatedDir = TL_GENERATED_ASSETS;  // pictures and sounds made at build time
-  bool headless = true;      // recording sound and ads
-  bool offline = false;      // no network reachability
-  std::string settingsFile;  // empty: settings kept in memory only
-  std::unique_ptr<SettingsStorage> storage;  // overrides settingsFile (tests)
-  bool checkFiles = false;   // scene loads verify that named clip files exist
+  bool headless = true;                            // recording sound and ads
+  bool offline = false;                            // no network reachability
+  std::string settingsFile;                        // empty: settings kept in memory only
+  std::unique_ptr<SettingsStorage> storage;        // overrides settingsFile (tests)
+  bool checkFiles = false;                         // scene loads verify that named clip files exist
 };
 
 ScriptRegistry MakeScriptRegistry();

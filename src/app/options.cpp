@@ -79,7 +79,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
       o.headless = true;
     } else if (a == "--frames") {
       if (!value(v)) return false;
-      if (!ToInt(v, 0, 1000000000, o.frames)) return error = "--frames: expected a whole number, got '" + v + "'", false;
+      if (!ToInt(v, 0, 1000000000, o.frames))
+        return error = "--frames: expected a whole number, got '" + v + "'", false;
     } else if (a == "--seconds") {
       if (!value(v)) return false;
       if (!ToDouble(v, o.seconds)) return error = "--seconds: expected a number of seconds, got '" + v + "'", false;

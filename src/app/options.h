@@ -12,8 +12,8 @@ struct Options {
   bool fullscreen = false;
   int width = 1350, height = 900;
   bool headless = false;
-  int64_t frames = -1;   // stop after this many frames (-1: no limit)
-  double seconds = -1;   // stop after this much game time (-1: no limit)
+  int64_t frames = -1;  // stop after this many frames (-1: no limit)
+  double seconds = -1;  // stop after this much game time (-1: no limit)
   std::string inputFile, stateFile, screenshotFile, settingsFile;
   bool offline = false;
   bool checkScenes = false;

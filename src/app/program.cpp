@@ -61,8 +61,7 @@ class ProgramApp : public HostApp {
   }
 
   void Render(RenderBackend& backend, const Viewport& viewport) override {
-    if (!canvas_)
-      canvas_ = std::make_unique<Canvas>(&backend, std::string(TL_GENERATED_ASSETS) + "/art", TL_FONT_PATH);
+    if (!canvas_) canvas_ = std::make_unique<Canvas>(&backend, std::string(TL_GENERATED_ASSETS) + "/art", TL_FONT_PATH);
     game_.engine().Draw(*canvas_);
     backend.Draw(canvas_->List(), viewport);
   }

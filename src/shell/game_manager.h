@@ -20,11 +20,11 @@ class GameManager : public Script {
   std::vector<AudioClip> audioClip;     // effect clips, also the loops
   std::vector<AudioClip> taskSound;     // task clips
   std::vector<ParticleEffect*> paricleSystem;
-  int pageer = 2;                       // scene number of the experiment last chosen
+  int pageer = 2;  // scene number of the experiment last chosen
 
   // Kept for the whole run, reset only when the program starts.
-  static bool showAds;       // set by every scene change made inside the app
-  static bool Ads_Intialize; // true until the ad service was initialised in this run
+  static bool showAds;        // set by every scene change made inside the app
+  static bool Ads_Intialize;  // true until the ad service was initialised in this run
 
   // The services object, found once and cached; null before the menu has made it.
   static GameManager* Instance();

@@ -101,8 +101,10 @@ void MainScript::PrivacyOk() {
 }
 
 void MainScript::ExitGame(bool is_Active) {
-  if (is_Active) Application::Quit();
-  else if (exit_Panel) exit_Panel->SetActive(false);
+  if (is_Active)
+    Application::Quit();
+  else if (exit_Panel)
+    exit_Panel->SetActive(false);
 }
 
 void MainScript::SceneLoad(int scene) {

@@ -88,10 +88,9 @@ TEST_P(AdsGates, NetworkLostDuringTheRunIgnoresCallsUntilItReturns) {
   ads_->HideBanner();
   EXPECT_FALSE(ads_->BannerShown());
   ads_->HideBanner();  // nothing to hide: still served
-  EXPECT_THAT(Calls(log_),
-              ElementsAre("Ads.Initialize served", "Ads.ShowBanner served", "Ads.HideBanner ignored",
-                          "Ads.ShowInterstitial ignored", "Ads.Initialize ignored", "Ads.HideBanner served",
-                          "Ads.HideBanner served"));
+  EXPECT_THAT(Calls(log_), ElementsAre("Ads.Initialize served", "Ads.ShowBanner served", "Ads.HideBanner ignored",
+                                       "Ads.ShowInterstitial ignored", "Ads.Initialize ignored",
+                                       "Ads.HideBanner served", "Ads.HideBanner served"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Services, AdsGates,
@@ -176,8 +175,8 @@ TEST_F(HouseAdsTest, SecondInterstitialWhileTheCardIsUpDoesNothingMore) {
   ads_->ShowInterstitial();  // neither a second card nor a lost press
   Send(Pointer(InputEvent::Type::PointerUp, kClose, viewport), viewport);
   EXPECT_FALSE(ads_->CatchesInput()) << "one tap closes the one card";
-  EXPECT_THAT(Calls(log_), ElementsAre("Ads.Initialize served", "Ads.ShowInterstitial served",
-                                       "Ads.ShowInterstitial served"));
+  EXPECT_THAT(Calls(log_),
+              ElementsAre("Ads.Initialize served", "Ads.ShowInterstitial served", "Ads.ShowInterstitial served"));
 }
 
 TEST_F(HouseAdsTest, BackKeyClosesTheCard) {
@@ -234,22 +233,32 @@ TEST_P(HouseAdsGesture, ClosesOnlyOnPressAndReleaseOfTheCloseButton) {
 const Viewport kWide{2400, 1000};
 const Viewport kTall{1000, 1000};
 
-INSTANTIATE_TEST_SUITE_P(
-    Gestures, HouseAdsGesture,
-    ::testing::Values(
-        Gesture{"TapOnButton", kClose, kClose, 0, 0, {}, true},
-        // The hit area is at least 1.4 x 1.4 world units around the button.
-        Gesture{"TapNearLowerRightOfButton", {kClose.x + 0.69f, kClose.y - 0.69f}, {kClose.x + 0.69f, kClose.y - 0.69f}, 0, 0, {}, true},
-        Gesture{"TapNearUpperLeftOfButton", {kClose.x - 0.69f, kClose.y + 0.69f}, {kClose.x - 0.69f, kClose.y + 0.69f}, 0, 0, {}, true},
-        Gesture{"TapOnButtonWideScreen", kClose, kClose, 0, 0, kWide, true},
-        Gesture{"TapOnButtonSquareScreen", kClose, kClose, 0, 0, kTall, true},
-        Gesture{"SecondFingerTapsButton", kClose, kClose, 1, 1, {}, true},
-        Gesture{"TapOnCard", {0, 0}, {0, 0}, 0, 0, {}, false},
-        Gesture{"TapOnDimmedGame", {-6.5f, 4.5f}, {-6.5f, 4.5f}, 0, 0, kWide, false},
-        Gesture{"PressOnButtonReleaseOnCard", kClose, {0, 0}, 0, 0, {}, false},
-        Gesture{"PressOnCardReleaseOnButton", {0, 0}, kClose, 0, 0, {}, false},
-        Gesture{"OtherFingerReleasesOnButton", kClose, kClose, 0, 1, {}, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Gestures, HouseAdsGesture,
+                         ::testing::Values(Gesture{"TapOnButton", kClose, kClose, 0, 0, {}, true},
+                                           // The hit area is at least 1.4 x 1.4 world units around the button.
+                                           Gesture{"TapNearLowerRightOfButton",
+                                                   {kClose.x + 0.69f, kClose.y - 0.69f},
+                                                   {kClose.x + 0.69f, kClose.y - 0.69f},
+                                                   0,
+                                                   0,
+                                                   {},
+                                                   true},
+                                           Gesture{"TapNearUpperLeftOfButton",
+                                                   {kClose.x - 0.69f, kClose.y + 0.69f},
+                                                   {kClose.x - 0.69f, kClose.y + 0.69f},
+                                                   0,
+                                                   0,
+                                                   {},
+                                                   true},
+                                           Gesture{"TapOnButtonWideScreen", kClose, kClose, 0, 0, kWide, true},
+                                           Gesture{"TapOnButtonSquareScreen", kClose, kClose, 0, 0, kTall, true},
+                                           Gesture{"SecondFingerTapsButton", kClose, kClose, 1, 1, {}, true},
+                                           Gesture{"TapOnCard", {0, 0}, {0, 0}, 0, 0, {}, false},
+                                           Gesture{"TapOnDimmedGame", {-6.5f, 4.5f}, {-6.5f, 4.5f}, 0, 0, kWide, false},
+                                           Gesture{"PressOnButtonReleaseOnCard", kClose, {0, 0}, 0, 0, {}, false},
+                                           Gesture{"PressOnCardReleaseOnButton", {0, 0}, kClose, 0, 0, {}, false},
+                                           Gesture{"OtherFingerReleasesOnButton", kClose, kClose, 0, 1, {}, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- house ads: what is drawn -------------------------------------------------------------------
 

@@ -55,14 +55,18 @@ class AnimatorTest : public ::testing::Test {
 
 std::vector<float> Pose(GameObject& o, AnimProperty p) {
   switch (p) {
-    case AnimProperty::Position: return {o.localPosition().x, o.localPosition().y};
-    case AnimProperty::Rotation: return {o.localEulerAngles().z};
-    case AnimProperty::Scale: return {o.localScale().x, o.localScale().y};
+    case AnimProperty::Position:
+      return {o.localPosition().x, o.localPosition().y};
+    case AnimProperty::Rotation:
+      return {o.localEulerAngles().z};
+    case AnimProperty::Scale:
+      return {o.localScale().x, o.localScale().y};
     case AnimProperty::Color: {
       const Color c = o.sprite() ? o.sprite()->color : o.text()->color;
       return {c.r, c.g, c.b, c.a};
     }
-    case AnimProperty::Active: return {o.activeSelf() ? 1.0f : 0.0f};
+    case AnimProperty::Active:
+      return {o.activeSelf() ? 1.0f : 0.0f};
   }
   return {};
 }

@@ -55,10 +55,10 @@ std::vector<uint8_t> FmtBody(uint16_t format, uint16_t channels, uint32_t rate, 
 
 std::vector<uint8_t> ExtensibleFmtBody(uint16_t channels, uint32_t rate, uint16_t subformat) {
   std::vector<uint8_t> b = FmtBody(0xFFFE, channels, rate, 16);
-  Put16(b, 22);         // extension size
-  Put16(b, 16);         // valid bits
+  Put16(b, 22);                         // extension size
+  Put16(b, 16);                         // valid bits
   Put32(b, channels == 1 ? 0x4 : 0x3);  // speaker mask
-  Put16(b, subformat);  // first two bytes of the subformat GUID
+  Put16(b, subformat);                  // first two bytes of the subformat GUID
   const uint8_t guidRest[] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
   b.insert(b.end(), std::begin(guidRest), std::end(guidRest));
   return b;
@@ -366,7 +366,8 @@ TEST_F(AudioOpenALTest, ANewLoopReplacesTheOldOneAndStopSilencesOnlyItsChannel) 
   audio_->PlayLoop(1, blip_);
   playing = Playing();
   ASSERT_EQ(playing.size(), 2u);
-  EXPECT_EQ(std::count_if(playing.begin(), playing.end(), [&](const SourceInfo& s) { return s.buffer != toneBuffer; }), 1);
+  EXPECT_EQ(std::count_if(playing.begin(), playing.end(), [&](const SourceInfo& s) { return s.buffer != toneBuffer; }),
+            1);
   EXPECT_TRUE(playing[0].looping && playing[1].looping);
 
   audio_->PlayOneShot(1, tone_);
@@ -415,8 +416,8 @@ TEST_F(AudioOpenALDeviceTest, NoDeviceGivesOneWarningThenSilence) {
         audio->PlayLoop(1, clip);
         audio->StopChannel(1);
         audio->Update();
-        const bool oneWarning = Debug::Warnings().size() == 1 &&
-                                Debug::Warnings()[0].find("no sound device") != std::string::npos;
+        const bool oneWarning =
+            Debug::Warnings().size() == 1 && Debug::Warnings()[0].find("no sound device") != std::string::npos;
         std::exit(oneWarning && clip != 0 && alcGetCurrentContext() == nullptr ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "warning: audio: no sound device");

@@ -1,7 +1,7 @@
 // The headless sound device remembers what each channel would play, so tests can hear a run.
-#include <gtest/gtest.h>
-
 #include "platform/audio/recording_audio.h"
+
+#include <gtest/gtest.h>
 
 namespace tl {
 namespace {

@@ -70,8 +70,8 @@ struct FileFault {
   const char* name;
   std::optional<std::string> bytes;  // nullopt: no file (or a directory, below)
   bool directory = false;
-  Values readable;     // what Load must keep
-  int badLine = 0;     // first unreadable line the warning names; 0: no bad line
+  Values readable;  // what Load must keep
+  int badLine = 0;  // first unreadable line the warning names; 0: no bad line
   bool loadOk = false;
 };
 
@@ -126,12 +126,16 @@ const std::string kHead = "# tinkerlab settings 1\n";
 INSTANTIATE_TEST_SUITE_P(
     Faults, SettingsFileFault,
     ::testing::Values(
-        FileFault{"Missing", std::nullopt, false, {}, 0, true},
-        FileFault{"Empty", "", false, {}, 1},
+        FileFault{"Missing", std::nullopt, false, {}, 0, true}, FileFault{"Empty", "", false, {}, 1},
         FileFault{"TruncatedKey", kHead + "Music=3\nVolume=7\nSou", false, {{"Music", 3}, {"Volume", 7}}, 4},
         // A cut line may have lost digits ("Volume=1" of "Volume=100"): it is not trusted.
         FileFault{"TruncatedValue", kHead + "Music=3\nVolume=1", false, {{"Music", 3}}, 3},
-        FileFault{"Garbage", "\x7f" "ELF\x02\x01\x00\xff\xfe\n\x80=\x81\n\x00\x00"s, false, {}, 1},
+        FileFault{"Garbage",
+                  "\x7f"
+                  "ELF\x02\x01\x00\xff\xfe\n\x80=\x81\n\x00\x00"s,
+                  false,
+                  {},
+                  1},
         FileFault{"LineWithoutEquals", kHead + "Music=3\nVolume 7\nLevel=2\n", false, {{"Music", 3}, {"Level", 2}}, 3},
         FileFault{"ValueOutOfRange", kHead + "Stars=99999999999\nLevel=-4\n", false, {{"Level", -4}}, 2},
         FileFault{"MissingHeader", "Music=3\nLevel=2\n", false, {{"Music", 3}, {"Level", 2}}, 1},
@@ -259,8 +263,8 @@ TEST_P(SettingsInvalidKey, IsIgnoredWithAWarning) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, SettingsInvalidKey,
-                         ::testing::Values(""s, std::string(65, 'k'), "two words"s, "a=b"s, "tab\tkey"s,
-                                           "line\nbreak"s, "caf\xc3\xa9"s, "nul\0key"s, "\x7f"s));
+                         ::testing::Values(""s, std::string(65, 'k'), "two words"s, "a=b"s, "tab\tkey"s, "line\nbreak"s,
+                                           "caf\xc3\xa9"s, "nul\0key"s, "\x7f"s));
 
 struct ValueText {
   const char* text;
@@ -284,10 +288,10 @@ TEST_P(SettingsValueText, ReadsDecimalIntsOnly) {
 INSTANTIATE_TEST_SUITE_P(Values, SettingsValueText,
                          ::testing::Values(ValueText{"0", 0}, ValueText{"-17", -17}, ValueText{"007", 7},
                                            ValueText{"2147483647", INT_MAX}, ValueText{"-2147483648", INT_MIN},
-                                           ValueText{"2147483648", {}}, ValueText{"-2147483649", {}},
-                                           ValueText{"", {}}, ValueText{"+5", {}}, ValueText{" 5", {}},
-                                           ValueText{"5 ", {}}, ValueText{"1.5", {}}, ValueText{"0x10", {}},
-                                           ValueText{"12abc", {}}, ValueText{"-", {}}));
+                                           ValueText{"2147483648", {}}, ValueText{"-2147483649", {}}, ValueText{"", {}},
+                                           ValueText{"+5", {}}, ValueText{" 5", {}}, ValueText{"5 ", {}},
+                                           ValueText{"1.5", {}}, ValueText{"0x10", {}}, ValueText{"12abc", {}},
+                                           ValueText{"-", {}}));
 
 // ---- where the file lives -----------------------------------------------------------------------
 

@@ -96,12 +96,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadRecipe{"ExtraWord", "length 1 2\nvoice sine\n", 1, "unexpected '2'"},
         BadRecipe{"UnknownStatement", "length 1\nvoice sine\nvolume 3\n", 3, "unknown voice statement 'volume'"},
         BadRecipe{"ClipStatementInVoice", "length 1\nvoice sine\nloop on\n", 3, "before the first voice"},
-        BadRecipe{"CommentsAndBlanksCount", "# what it is\n\nlength 1 # s\nvoice noise\nfreq 300\n", 5, "noise has no pitch"},
+        BadRecipe{"CommentsAndBlanksCount", "# what it is\n\nlength 1 # s\nvoice noise\nfreq 300\n", 5,
+                  "noise has no pitch"},
         BadRecipe{"WindowsLineEnds", "length 1\r\nvoice sine\r\nfreq x\r\n", 3, "'x' is not a number"},
-        BadRecipe{"RepeatOption", "length 1\nvoice sine\ndur 0.1\nrepeat 3 every 0.2 fade 2\n", 4, "unknown option 'fade'"},
+        BadRecipe{"RepeatOption", "length 1\nvoice sine\ndur 0.1\nrepeat 3 every 0.2 fade 2\n", 4,
+                  "unknown option 'fade'"},
         BadRecipe{"NoLength", "voice sine\nfreq 300\n", 2, "no length"},
         BadRecipe{"NoVoice", "length 1\npeak -3\n", 2, "no voice"},
-        BadRecipe{"EnvelopeLongerThanVoice", "length 1\nvoice sine\ndur 0.1\nadsr 0.05 0.05 0.5 0.05\n", 2, "longer than the voice"},
+        BadRecipe{"EnvelopeLongerThanVoice", "length 1\nvoice sine\ndur 0.1\nadsr 0.05 0.05 0.5 0.05\n", 2,
+                  "longer than the voice"},
         BadRecipe{"RepeatWithoutDur", "length 1\nvoice sine\nrepeat 3 every 0.1\n", 2, "repeat needs a dur"},
         BadRecipe{"VoiceLongerThanLoop", "length 1\nloop on\nvoice sine\ndur 1.5\n", 3, "longer than the loop"},
         BadRecipe{"LateBedInLoop", "length 1\nloop on\nvoice sine\nat 0.5\n", 3, "fills a loop starts at 0"},
@@ -197,8 +200,8 @@ TEST(SfxSynthTest, PitchSweepsExponentiallyLinearlyOrInAGivenTime) {
 struct FilterCase {
   const char* label;
   const char* filter;
-  double passes;   // Hz of the tone that should come through
-  double blocked;  // Hz of a tone that should be at least 20 dB down
+  double passes;            // Hz of the tone that should come through
+  double blocked;           // Hz of a tone that should be at least 20 dB down
   double from = 0, to = 1;  // s: where to listen
 };
 
@@ -213,13 +216,14 @@ TEST_P(SfxFilterTest, PassesItsBandAndCutsTheRest) {
   EXPECT_GT(Db(ToneLevel(s, c.passes, c.from, c.to)) - Db(ToneLevel(s, c.blocked, c.from, c.to)), 20) << c.filter;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sfx, SfxFilterTest,
-    ::testing::Values(FilterCase{"Lowpass", "lowpass 400", 200, 5000}, FilterCase{"Highpass", "highpass 2500", 5000, 200},
-                      FilterCase{"BandpassLow", "bandpass 1000 q 4", 1000, 200},
-                      FilterCase{"BandpassHigh", "bandpass 1000 q 4", 1000, 5000},
-                      FilterCase{"SweptLowpassEndsLow", "lowpass 8000 -> 300", 200, 5000, 0.8, 1.0}),
-    [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Sfx, SfxFilterTest,
+                         ::testing::Values(FilterCase{"Lowpass", "lowpass 400", 200, 5000},
+                                           FilterCase{"Highpass", "highpass 2500", 5000, 200},
+                                           FilterCase{"BandpassLow", "bandpass 1000 q 4", 1000, 200},
+                                           FilterCase{"BandpassHigh", "bandpass 1000 q 4", 1000, 5000},
+                                           FilterCase{"SweptLowpassEndsLow", "lowpass 8000 -> 300", 200, 5000, 0.8,
+                                                      1.0}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST(SfxSynthTest, EnvelopeRisesDecaysToSustainAndReleasesToSilence) {
   const std::vector<float> s = RenderText("length 1\npeak 0\nvoice sine\nfreq 500\nadsr 0.1 0.1 0.5 0.2\n");
@@ -244,8 +248,7 @@ TEST(SfxSynthTest, RepeatsStepInPitchAndDecayInLevel) {
 }
 
 TEST(SfxSynthTest, EchoesRepeatTheMixFainterEachTime) {
-  const std::vector<float> s =
-      RenderText("length 1\npeak 0\necho 0.25 0.5 2\nvoice sine\nfreq 600\ndur 0.1\n");
+  const std::vector<float> s = RenderText("length 1\npeak 0\necho 0.25 0.5 2\nvoice sine\nfreq 600\ndur 0.1\n");
   EXPECT_NEAR(Peak(s, 0.25, 0.35), 0.5, 0.02);
   EXPECT_NEAR(Peak(s, 0.5, 0.6), 0.25, 0.02);
   EXPECT_LT(Peak(s, 0.75, 1.0), 1e-3);
@@ -312,7 +315,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LoopCase{"SweptSawBed", "voice saw\nfreq 200 -> 330\nlowpass 3000\n"},
                       LoopCase{"WobblingBed", "voice triangle\nfreq 97\nvibrato 3.3 1\ntremolo 7.7 0.8\n"},
                       LoopCase{"NoiseBedWithMixFilter", "lowpass 200\nvoice noise\n"},
-                      LoopCase{"PlayRunningPastTheEnd", "voice sine\nat 0.9\ndur 0.3\nfreq 500\nadsr 0.01 0.1 0.5 0.05\n"},
+                      LoopCase{"PlayRunningPastTheEnd",
+                               "voice sine\nat 0.9\ndur 0.3\nfreq 500\nadsr 0.01 0.1 0.5 0.05\n"},
                       LoopCase{"EchoesWrapping", "echo 0.3 0.6 3\nvoice triangle\nat 0.8\ndur 0.1\nfreq 700\n"},
                       LoopCase{"BedAndTicks",
                                "voice noise\nbandpass 700\ngain 0.3\nvoice sine\ndur 0.03\nfreq 1500\n"

@@ -24,9 +24,9 @@ struct ClipStats {
   double peakDb = -120;  // dBFS of the largest magnitude
   double rmsDb = -120;   // dBFS of the root mean square
   float first = 0, last = 0;
-  double seamJump = 0;   // |first - last|: the step a loop takes from its end to its start
-  double stepP99 = 0;    // 99th percentile of |x[i+1] - x[i]| inside the clip
-  double stepMax = 0;    // largest such step
+  double seamJump = 0;  // |first - last|: the step a loop takes from its end to its start
+  double stepP99 = 0;   // 99th percentile of |x[i+1] - x[i]| inside the clip
+  double stepMax = 0;   // largest such step
 };
 ClipStats Measure(const std::vector<float>& samples, int sampleRate);
 

@@ -55,12 +55,18 @@ int Post(const std::vector<std::string>& args) {
     if (i + 1 >= args.size()) return Fail("post: " + args[i] + " needs a value");
     char* end = nullptr;
     const double v = std::strtod(args[i + 1].c_str(), &end);
-    if (end == args[i + 1].c_str() || *end != '\0') return Fail("post: " + args[i] + " '" + args[i + 1] + "' is not a number");
-    if (args[i] == "--peak") peakDb = v;
-    else if (args[i] == "--floor") floorDb = v;
-    else if (args[i] == "--pad") pad = v;
-    else if (args[i] == "--fade") fade = v;
-    else return Fail("post: unknown option " + args[i]);
+    if (end == args[i + 1].c_str() || *end != '\0')
+      return Fail("post: " + args[i] + " '" + args[i + 1] + "' is not a number");
+    if (args[i] == "--peak")
+      peakDb = v;
+    else if (args[i] == "--floor")
+      floorDb = v;
+    else if (args[i] == "--pad")
+      pad = v;
+    else if (args[i] == "--fade")
+      fade = v;
+    else
+      return Fail("post: unknown option " + args[i]);
   }
   std::string error;
   std::optional<tl::WavData> wav = tl::ReadWavFile(args[0], error);
@@ -84,8 +90,9 @@ int Check(const std::vector<std::string>& paths) {
       continue;
     }
     const tl::sfx::ClipStats s = tl::sfx::Measure(tl::sfx::FromPcm16(wav->samples, wav->channels), wav->sampleRate);
-    std::printf("%s: %.3f s, peak %.1f dBFS, rms %.1f dBFS, first %+.4f, last %+.4f, seam %.4f (steps p99 %.4f, max %.4f)\n",
-                path.c_str(), s.seconds, s.peakDb, s.rmsDb, s.first, s.last, s.seamJump, s.stepP99, s.stepMax);
+    std::printf(
+        "%s: %.3f s, peak %.1f dBFS, rms %.1f dBFS, first %+.4f, last %+.4f, seam %.4f (steps p99 %.4f, max %.4f)\n",
+        path.c_str(), s.seconds, s.peakDb, s.rmsDb, s.first, s.last, s.seamJump, s.stepP99, s.stepMax);
   }
   return failures == 0 ? 0 : 1;
 }

@@ -52,8 +52,8 @@ class Statement {
       throw Problem(std::string(Key()) + ": " + what + " '" + std::string(w) + "' is not a number");
     }
     if (v < min || v > max) {
-      throw Problem(std::string(Key()) + ": " + what + " " + std::string(w) + " is outside " + Text(min) +
-                    ".." + Text(max));
+      throw Problem(std::string(Key()) + ": " + what + " " + std::string(w) + " is outside " + Text(min) + ".." +
+                    Text(max));
     }
     return v;
   }
@@ -178,12 +178,18 @@ void VoiceStatement(Statement& s, Voice& v) {
     r.every = s.Number("interval", 0.001, kMaxLength);
     while (!s.AtEnd()) {
       const std::string_view opt = s.Word("option");
-      if (opt == "decay") r.decay = s.Number("decay", 0, 2);
-      else if (opt == "step") r.step = s.Number("step", -24, 24);
-      else if (opt == "jitter") r.jitter = s.Number("jitter", 0, 1);
-      else if (opt == "detune") r.detune = s.Number("detune", 0, 12);
-      else if (opt == "vary") r.vary = s.Number("vary", 0, 1);
-      else throw Problem("repeat: unknown option '" + std::string(opt) + "' (decay, step, jitter, detune, vary)");
+      if (opt == "decay")
+        r.decay = s.Number("decay", 0, 2);
+      else if (opt == "step")
+        r.step = s.Number("step", -24, 24);
+      else if (opt == "jitter")
+        r.jitter = s.Number("jitter", 0, 1);
+      else if (opt == "detune")
+        r.detune = s.Number("detune", 0, 12);
+      else if (opt == "vary")
+        r.vary = s.Number("vary", 0, 1);
+      else
+        throw Problem("repeat: unknown option '" + std::string(opt) + "' (decay, step, jitter, detune, vary)");
     }
   } else if (key == "length" || key == "peak" || key == "loop" || key == "crossfade" || key == "seed" ||
              key == "echo") {

@@ -74,9 +74,9 @@ struct Repeat {
 
 struct Voice {
   Wave wave = Wave::kSine;
-  int line = 0;                 // recipe line of its `voice` statement
-  double at = 0;                // s
-  std::optional<double> dur;    // s; none: fills the clip from `at`
+  int line = 0;               // recipe line of its `voice` statement
+  double at = 0;              // s
+  std::optional<double> dur;  // s; none: fills the clip from `at`
   double gain = 1;
   Sweep freq{440, 440, 0, false};
   double duty = 0.5;

@@ -128,7 +128,7 @@ class SvFilter {
 };
 
 struct Play {
-  double start = 0;      // s
+  double start = 0;  // s
   double level = 1;
   double semitones = 0;  // pitch offset of this play
   uint64_t seed = 0;
@@ -185,9 +185,7 @@ std::vector<Play> PlaysOf(const Voice& v, uint64_t seed, size_t voiceIndex) {
   return plays;
 }
 
-double WholeCycles(double hz, double loopSeconds) {
-  return std::max(1.0, std::round(hz * loopSeconds)) / loopSeconds;
-}
+double WholeCycles(double hz, double loopSeconds) { return std::max(1.0, std::round(hz * loopSeconds)) / loopSeconds; }
 
 // Adds a voice that fills a loop: rendered `crossfade` longer, the overhang faded into the start.
 void AddLoopBed(Voice v, const Recipe& r, size_t voiceIndex, int rate, std::vector<double>& mix) {
@@ -206,7 +204,8 @@ void AddLoopBed(Voice v, const Recipe& r, size_t voiceIndex, int rate, std::vect
       // At i = 0 the start is all overhang, so the loop's last sample leads into it. Noise is
       // unlike itself a moment later, so its weights keep the power even; a tone's keep the sum.
       const double x = static_cast<double>(i + 1) / (fade + 1);
-      const double in = v.wave == Wave::kNoise ? std::sin(0.5 * std::numbers::pi * x) : 0.5 - 0.5 * std::cos(std::numbers::pi * x);
+      const double in =
+          v.wave == Wave::kNoise ? std::sin(0.5 * std::numbers::pi * x) : 0.5 - 0.5 * std::cos(std::numbers::pi * x);
       const double out = v.wave == Wave::kNoise ? std::cos(0.5 * std::numbers::pi * x) : 1 - in;
       s = s * in + bed[n + i] * out;
     }

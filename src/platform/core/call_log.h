@@ -9,8 +9,8 @@
 namespace tl {
 
 struct CallRecord {
-  int64_t frame = 0;       // engine frame number in which the call was made
-  std::string call;        // e.g. "OneShotSound", "Particles", "ShowBanner", "OpenURL"
+  int64_t frame = 0;              // engine frame number in which the call was made
+  std::string call;               // e.g. "OneShotSound", "Particles", "ShowBanner", "OpenURL"
   std::vector<std::string> args;  // arguments as text, e.g. {"6", "0", "0"}
 };
 

@@ -293,8 +293,11 @@ void Engine::StepInput(const std::vector<InputEvent>& events) {
         pointerUp_ = true;
         pointerScreen_ = e.screen;
         break;
-      case InputEvent::Type::Back: backUp_ = true; break;
-      case InputEvent::Type::Quit: break;
+      case InputEvent::Type::Back:
+        backUp_ = true;
+        break;
+      case InputEvent::Type::Quit:
+        break;
     }
   }
 }
@@ -509,7 +512,8 @@ void Engine::StepPhysics() {
       const uint64_t kb = (uint64_t{b->handle_.slot} << 32) | b->handle_.generation;
       const std::pair<uint64_t, uint64_t> key = std::minmax(ka, kb);
       now[key] = true;
-      if (!contacts_.count(key)) events.push_back({a->handle(), b->handle(), a->collider_->isTrigger || b->collider_->isTrigger});
+      if (!contacts_.count(key))
+        events.push_back({a->handle(), b->handle(), a->collider_->isTrigger || b->collider_->isTrigger});
     }
   }
   contacts_ = std::move(now);
@@ -521,8 +525,10 @@ void Engine::StepPhysics() {
       for (size_t i = 0; i < self->scripts_.size(); ++i) {
         Script* s = self->scripts_[i].get();
         if (!s->enabled || !self->activeInHierarchy()) continue;
-        if (e.trigger) s->OnTriggerEnter(other);
-        else s->OnCollisionEnter(other);
+        if (e.trigger)
+          s->OnTriggerEnter(other);
+        else
+          s->OnCollisionEnter(other);
       }
     }
   }
@@ -540,8 +546,10 @@ void Engine::StepTimed() {
     const bool hasRoutine = scheduler_.NextDue(tr);
     const bool hasTween = tweens_.NextDue(tt);
     if (!hasRoutine && !hasTween) break;
-    if (hasRoutine && (!hasTween || tr <= tt)) scheduler_.ResumeNext();
-    else tweens_.CompleteNext();
+    if (hasRoutine && (!hasTween || tr <= tt))
+      scheduler_.ResumeNext();
+    else
+      tweens_.CompleteNext();
   }
   clock_.now = clock_.frameTime;
   tweens_.ApplyRunning();
@@ -555,7 +563,8 @@ void Engine::StepAnimation() {
     if (o->scroll_ && !o->scroll_->dragging && o->scroll_->content) {
       ScrollView& sv = *o->scroll_;
       if (std::fabs(sv.velocity.x) + std::fabs(sv.velocity.y) > 0.01f) {
-        sv.content->SetPosition(sv.content->position() + Vec3(Vec2{sv.velocity.x * unscaledDelta_, sv.velocity.y * unscaledDelta_}));
+        sv.content->SetPosition(sv.content->position() +
+                                Vec3(Vec2{sv.velocity.x * unscaledDelta_, sv.velocity.y * unscaledDelta_}));
         const float keep = std::pow(sv.decelerationRate, unscaledDelta_);
         sv.velocity = {sv.velocity.x * keep, sv.velocity.y * keep};
       } else {
@@ -617,7 +626,9 @@ void Engine::Draw(Canvas& canvas) const {
   DrawList& list = canvas.List();
   list.Clear();
   if (!background_.empty()) {
-    auto hex = [&](size_t at) { return static_cast<float>(std::stoi(background_.substr(at, 2), nullptr, 16)) / 255.0f; };
+    auto hex = [&](size_t at) {
+      return static_cast<float>(std::stoi(background_.substr(at, 2), nullptr, 16)) / 255.0f;
+    };
     list.clearColor = {hex(1), hex(3), hex(5), 1};
   }
   if (!canvas.Active()) return;

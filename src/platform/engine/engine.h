@@ -116,7 +116,10 @@ class Engine {
   void SetMultiTouch(bool on) { multiTouch_ = on; }
 
   // --- camera and screen ---
-  void SetScreenSize(int w, int h) { viewport_.widthPx = w; viewport_.heightPx = h; }
+  void SetScreenSize(int w, int h) {
+    viewport_.widthPx = w;
+    viewport_.heightPx = h;
+  }
   const Viewport& viewport() const { return viewport_; }
   float cameraAspect() const { return aspect_; }
   void SetCameraAspect(float a);
@@ -187,9 +190,9 @@ class Engine {
   Vec2 pressScreen_;  // where this frame's press went down
   bool multiTouch_ = true;
   int primaryPointer_ = -1;
-  ObjectHandle pressedControl_;   // button or touch catcher that took the current press
-  ObjectHandle dragScroll_;       // scroll view being dragged
-  ObjectHandle mouseTarget_;      // object whose collider took the current press
+  ObjectHandle pressedControl_;  // button or touch catcher that took the current press
+  ObjectHandle dragScroll_;      // scroll view being dragged
+  ObjectHandle mouseTarget_;     // object whose collider took the current press
   Vec2 pressStart_;
 
   // Overlapping pairs by whole handle (slot and generation): an object that takes a freed slot

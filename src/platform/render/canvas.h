@@ -16,9 +16,9 @@ namespace tl {
 class Font;
 
 struct TextStyle {
-  float size = 0.5f;      // line height in world units
+  float size = 0.5f;  // line height in world units
   Color color{0.17f, 0.18f, 0.26f, 1};
-  float wrapWidth = 0;    // world units; 0 = one line, no wrapping
+  float wrapWidth = 0;  // world units; 0 = one line, no wrapping
   enum class Align { Left, Center, Right } align = Align::Center;
 };
 
@@ -39,8 +39,8 @@ class Canvas {
   bool Active() const { return backend_ != nullptr; }
 
   // corners: top-left, top-right, bottom-right, bottom-left (world units). uv: sub-rectangle of the picture.
-  void DrawImage(const std::string& name, const Vec2 corners[4], Color tint, float u0 = 0, float v0 = 0,
-                 float u1 = 1, float v1 = 1);
+  void DrawImage(const std::string& name, const Vec2 corners[4], Color tint, float u0 = 0, float v0 = 0, float u1 = 1,
+                 float v1 = 1);
   void DrawImage(const std::string& name, const Rect& r, Color tint);
   void DrawRect(const Rect& r, Color color);
   void DrawQuad(const Vec2 corners[4], Color color);

@@ -9,8 +9,7 @@ uint32_t PackColor(Color c) {
   return byte(c.r) | (byte(c.g) << 8) | (byte(c.b) << 16) | (byte(c.a) << 24);
 }
 
-void DrawList::AddQuad(TextureId texture, const Vec2 corners[4], float u0, float v0, float u1, float v1,
-                       Color tint) {
+void DrawList::AddQuad(TextureId texture, const Vec2 corners[4], float u0, float v0, float u1, float v1, Color tint) {
   const uint32_t rgba = PackColor(tint);
   if (runs_.empty() || runs_.back().texture != texture) {
     runs_.push_back({texture, static_cast<uint32_t>(vertices_.size() / 4), 0});

@@ -13,9 +13,9 @@ namespace tl {
 using TextureId = uint32_t;
 
 struct DrawVertex {
-  float x, y;      // world units
-  float u, v;      // texture coordinates, 0..1, v = 0 at the top of the picture
-  uint32_t rgba;   // tint, 0xAABBGGRR (bytes r, g, b, a in memory order)
+  float x, y;     // world units
+  float u, v;     // texture coordinates, 0..1, v = 0 at the top of the picture
+  uint32_t rgba;  // tint, 0xAABBGGRR (bytes r, g, b, a in memory order)
 };
 
 struct DrawRun {

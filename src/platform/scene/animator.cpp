@@ -17,11 +17,16 @@ constexpr int kMaxStateChangesPerAdvance = 64;
 // Components each property reads and writes.
 int ComponentCount(AnimProperty p) {
   switch (p) {
-    case AnimProperty::Position: return 2;
-    case AnimProperty::Rotation: return 1;
-    case AnimProperty::Scale: return 2;
-    case AnimProperty::Color: return 4;
-    case AnimProperty::Active: return 1;
+    case AnimProperty::Position:
+      return 2;
+    case AnimProperty::Rotation:
+      return 1;
+    case AnimProperty::Scale:
+      return 2;
+    case AnimProperty::Color:
+      return 4;
+    case AnimProperty::Active:
+      return 1;
   }
   return 0;
 }
@@ -34,7 +39,8 @@ std::vector<float> ReadValue(const GameObject& o, AnimProperty p) {
       const Vec3 v = o.localPosition();
       return {v.x, v.y};
     }
-    case AnimProperty::Rotation: return {o.localEulerAngles().z};
+    case AnimProperty::Rotation:
+      return {o.localEulerAngles().z};
     case AnimProperty::Scale: {
       const Vec3 v = o.localScale();
       return {v.x, v.y};
@@ -44,7 +50,8 @@ std::vector<float> ReadValue(const GameObject& o, AnimProperty p) {
       if (!c) return {};
       return {c->r, c->g, c->b, c->a};
     }
-    case AnimProperty::Active: return {o.activeSelf() ? 1.0f : 0.0f};
+    case AnimProperty::Active:
+      return {o.activeSelf() ? 1.0f : 0.0f};
   }
   return {};
 }

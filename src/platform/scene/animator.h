@@ -18,7 +18,7 @@ class GameObject;
 enum class AnimProperty { Position, Rotation, Scale, Color, Active };
 
 struct AnimTrack {
-  std::string target;      // child path from the animated object ("" = the object, "Mouth/Lip")
+  std::string target;  // child path from the animated object ("" = the object, "Mouth/Lip")
   AnimProperty property = AnimProperty::Position;
   // Keys sorted by time; values: position x y | rotation z | scale x y | colour r g b a | active 0/1.
   std::vector<float> times;
@@ -27,14 +27,14 @@ struct AnimTrack {
 
 struct AnimState {
   std::string name;
-  float duration = 0;      // seconds; 0: the state holds its first keys
+  float duration = 0;  // seconds; 0: the state holds its first keys
   bool loop = false;
-  std::string next;        // state entered when a non-looping state ends ("" = stay on the last frame)
+  std::string next;  // state entered when a non-looping state ends ("" = stay on the last frame)
   std::vector<AnimTrack> tracks;
 };
 
 struct AnimTransition {
-  std::string from;        // "" = from any state
+  std::string from;  // "" = from any state
   std::string to;
 };
 

@@ -27,8 +27,8 @@ struct Sprite {
   Vec2 size{1, 1};         // drawn size in world units at scale 1; bars and levels grow by changing it
   Vec2 pivot{0.5f, 0.5f};  // point of the rectangle (0..1, from the bottom left) at the object's position
   DrawLayer layer = DrawLayer::Default;
-  int order = 0;           // order within the layer; higher is drawn later
-  Color color;             // tint
+  int order = 0;  // order within the layer; higher is drawn later
+  Color color;    // tint
   bool flipX = false, flipY = false;
 
   void SetLayer(std::string_view name);  // an unknown name is a programming error
@@ -54,9 +54,9 @@ constexpr float kGravity = -9.81f;  // world units per second squared
 struct TextLabel {
   bool enabled = true;
   std::string text;
-  float size = 0.5f;        // line height in world units
+  float size = 0.5f;  // line height in world units
   Color color{0.17f, 0.18f, 0.26f, 1};
-  float wrapWidth = 0;      // world units; 0 = no wrapping
+  float wrapWidth = 0;  // world units; 0 = no wrapping
   enum class Align { Left, Center, Right } align = Align::Center;
   DrawLayer layer = DrawLayer::Overlay;
   int order = 0;
@@ -66,15 +66,15 @@ struct TextLabel {
 // click; while pressed the control is drawn slightly smaller and darker.
 struct Button {
   bool interactable = true;
-  Vec2 size{0, 0};              // hit area in world units; zero: the sprite's drawn size
+  Vec2 size{0, 0};  // hit area in world units; zero: the sprite's drawn size
   std::function<void()> onClick;
-  std::string bindingText;      // the binding as written in the scene, for messages and dumps
-  bool pressed = false;         // engine state: a press began inside and has not ended
+  std::string bindingText;  // the binding as written in the scene, for messages and dumps
+  bool pressed = false;     // engine state: a press began inside and has not ended
 };
 
 // A picture or colour that catches touches: controls under it get none.
 struct Image {
-  bool fullScreen = false;      // covers the whole visible world
+  bool fullScreen = false;  // covers the whole visible world
   bool catchTouches = true;
 };
 
@@ -82,13 +82,13 @@ struct Image {
 // moving with inertia after release. Scripts on the same object get begin-drag / drag / end-drag.
 struct ScrollView {
   GameObject* content = nullptr;
-  Vec2 size{15, 10};            // the area that takes drags, centred on the object
+  Vec2 size{15, 10};  // the area that takes drags, centred on the object
   bool horizontal = true, vertical = false;
   bool inertia = true;
   float decelerationRate = 0.135f;  // fraction of the speed kept after one second
   // Engine state.
   bool dragging = false;
-  Vec2 velocity;                // world units per second
+  Vec2 velocity;  // world units per second
   Vec2 lastPointer;
 };
 

@@ -70,7 +70,8 @@ void GameObject::SetActive(bool active) {
 
 Affine2 GameObject::LocalToWorld() const {
   Affine2 m = LocalAffine(localPos_, localRot_, localScale_);
-  for (const GameObject* p = parent_; p; p = p->parent_) m = LocalAffine(p->localPos_, p->localRot_, p->localScale_) * m;
+  for (const GameObject* p = parent_; p; p = p->parent_)
+    m = LocalAffine(p->localPos_, p->localRot_, p->localScale_) * m;
   return m;
 }
 
@@ -183,7 +184,8 @@ Rect GameObject::ColliderBounds() const {
   if (!collider_ || !collider_->enabled || destroyed_ || !activeInHierarchy()) return {};
   const Affine2 m = LocalToWorld();
   const Vec2 o = collider_->offset, h{collider_->size.x / 2, collider_->size.y / 2};
-  const Vec2 corners[4] = {{o.x - h.x, o.y - h.y}, {o.x + h.x, o.y - h.y}, {o.x + h.x, o.y + h.y}, {o.x - h.x, o.y + h.y}};
+  const Vec2 corners[4] = {
+      {o.x - h.x, o.y - h.y}, {o.x + h.x, o.y - h.y}, {o.x + h.x, o.y + h.y}, {o.x - h.x, o.y + h.y}};
   Rect r{1e30f, 1e30f, -1e30f, -1e30f, false};
   for (const Vec2& c : corners) {
     const Vec2 w = m.Apply(c);
@@ -218,10 +220,14 @@ bool DrawLayerFromName(std::string_view name, DrawLayer& out) {
 
 const char* DrawLayerName(DrawLayer layer) {
   switch (layer) {
-    case DrawLayer::Background: return "Background";
-    case DrawLayer::Default: return "Default";
-    case DrawLayer::Mold: return "Mold";
-    case DrawLayer::Overlay: return "Overlay";
+    case DrawLayer::Background:
+      return "Background";
+    case DrawLayer::Default:
+      return "Default";
+    case DrawLayer::Mold:
+      return "Mold";
+    case DrawLayer::Overlay:
+      return "Overlay";
   }
   return "Default";
 }

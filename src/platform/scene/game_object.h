@@ -61,9 +61,9 @@ class GameObject {
   void SetLocalEulerAngles(Vec3 e) { localRot_ = e; }
   Vec3 localScale() const { return localScale_; }
   void SetLocalScale(Vec3 s) { localScale_ = s; }
-  Vec3 position() const;                 // world
-  void SetPosition(Vec3 world);          // unchanged when the parent's scale is zero
-  Vec3 eulerAngles() const;              // world: the sum of the chain's angles
+  Vec3 position() const;         // world
+  void SetPosition(Vec3 world);  // unchanged when the parent's scale is zero
+  Vec3 eulerAngles() const;      // world: the sum of the chain's angles
   void SetEulerAngles(Vec3 world);
   Affine2 LocalToWorld() const;
 

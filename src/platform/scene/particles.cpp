@@ -5,10 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <stdexcept>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/scene/game_object.h"
 
@@ -186,12 +185,18 @@ class PresetReader {
 
   static std::string Describe(const json& v) {
     switch (v.type()) {
-      case json::value_t::null: return "null";
-      case json::value_t::boolean: return "a boolean";
-      case json::value_t::string: return "a string";
-      case json::value_t::array: return "a list of " + std::to_string(v.size());
-      case json::value_t::object: return "an object";
-      default: return "a number";
+      case json::value_t::null:
+        return "null";
+      case json::value_t::boolean:
+        return "a boolean";
+      case json::value_t::string:
+        return "a string";
+      case json::value_t::array:
+        return "a list of " + std::to_string(v.size());
+      case json::value_t::object:
+        return "an object";
+      default:
+        return "a number";
     }
   }
 

@@ -16,19 +16,19 @@ class GameObject;
 struct ParticlePreset {
   std::string name;
   enum class Mode { Burst, Stream } mode = Mode::Burst;
-  int count = 20;                 // burst: particles at once; stream: particles per second
-  float duration = 1;             // stream: seconds of emission; 0 = until stopped
+  int count = 20;                                // burst: particles at once; stream: particles per second
+  float duration = 1;                            // stream: seconds of emission; 0 = until stopped
   float lifetimeMin = 0.6f, lifetimeMax = 1.0f;  // seconds
   float speedMin = 1, speedMax = 3;              // world units per second
-  float direction = 90;           // degrees, 0 = +x, 90 = up
-  float spread = 360;             // degrees of the emission cone around `direction`
-  float gravity = 0;              // world units per second squared along y (negative falls)
+  float direction = 90;                          // degrees, 0 = +x, 90 = up
+  float spread = 360;                            // degrees of the emission cone around `direction`
+  float gravity = 0;                             // world units per second squared along y (negative falls)
   float sizeStart = 0.3f, sizeEnd = 0.05f;       // world units
   Color colorStart{1, 1, 1, 1}, colorEnd{1, 1, 1, 0};
-  float spinMin = 0, spinMax = 0;                // degrees per second
-  float radius = 0;               // emission disc radius, world units
+  float spinMin = 0, spinMax = 0;                    // degrees per second
+  float radius = 0;                                  // emission disc radius, world units
   std::vector<std::string> images{"particles/dot"};  // one chosen per particle
-  std::vector<Color> tints;       // one chosen per particle, multiplies the colour over life; empty: white
+  std::vector<Color> tints;  // one chosen per particle, multiplies the colour over life; empty: white
 };
 
 // Reads assets/particles/<name>.json. Throws std::runtime_error naming the file and field on bad data.

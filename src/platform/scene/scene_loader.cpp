@@ -123,8 +123,8 @@ json ParseFile(const std::string& path, const Ctx& c) {
     (void)c;
     std::string what = e.what();
     const size_t p = what.find("parse error");
-    throw SceneError(path + ": line " + std::to_string(line) + ", column " + std::to_string(col) +
-                     ": invalid JSON (" + (p == std::string::npos ? what : what.substr(p)) + ")");
+    throw SceneError(path + ": line " + std::to_string(line) + ", column " + std::to_string(col) + ": invalid JSON (" +
+                     (p == std::string::npos ? what : what.substr(p)) + ")");
   }
 }
 
@@ -144,7 +144,7 @@ struct SceneLoader::Impl {
   std::map<std::string, GameObject*> templates;  // prefab file → template root
   std::map<std::string, std::shared_ptr<const json>> prefabDocs;
   int cloneCount = 0;
-  std::string idPrefix;                                  // while cloning: prefix of the copy's ids
+  std::string idPrefix;                                       // while cloning: prefix of the copy's ids
   const std::map<std::string, GameObject*>* remap = nullptr;  // while cloning: original id → copy
   std::map<std::string, GameObject*>* cloneIds = nullptr;
   bool buildingTemplate = false;
@@ -155,9 +155,12 @@ struct SceneLoader::Impl {
 
   GameObject* Lookup(const std::string& ref, const Ctx& c) const {
     std::string full;
-    if (!c.scope.empty() && ids.count(c.scope + ref)) full = c.scope + ref;
-    else if (ids.count(ref)) full = ref;
-    else return nullptr;
+    if (!c.scope.empty() && ids.count(c.scope + ref))
+      full = c.scope + ref;
+    else if (ids.count(ref))
+      full = ref;
+    else
+      return nullptr;
     if (remap) {
       auto it = remap->find(full);
       if (it != remap->end()) return it->second;
@@ -269,9 +272,9 @@ struct SceneLoader::Impl {
   }
 
   GameObject* BuildPlain(std::shared_ptr<const json> doc, const json& node, const Ctx& c, GameObject* parent) {
-    CheckKeys(node, c,
-              {"id", "name", "tag", "active", "pos", "rot", "scale", "sprite", "collider", "body", "text", "button",
-               "image", "scroll", "audio", "animator", "particles", "scripts", "children", "comment"});
+    CheckKeys(node, c, {"id",     "name",     "tag",       "active",  "pos",      "rot",    "scale",
+                        "sprite", "collider", "body",      "text",    "button",   "image",  "scroll",
+                        "audio",  "animator", "particles", "scripts", "children", "comment"});
     std::string id;
     if (node.contains("id")) id = Str(node["id"], c.At("id"));
     const std::string name = node.contains("name") ? Str(node["name"], c.At("name")) : (id.empty() ? "Object" : id);
@@ -383,10 +386,14 @@ struct SceneLoader::Impl {
       if (j.contains("enabled")) t.enabled = Flag(j["enabled"], k.At("enabled"));
       if (j.contains("align")) {
         const std::string a = Str(j["align"], k.At("align"));
-        if (a == "left") t.align = TextLabel::Align::Left;
-        else if (a == "center") t.align = TextLabel::Align::Center;
-        else if (a == "right") t.align = TextLabel::Align::Right;
-        else Fail(k.At("align"), "expected \"left\", \"center\" or \"right\"");
+        if (a == "left")
+          t.align = TextLabel::Align::Left;
+        else if (a == "center")
+          t.align = TextLabel::Align::Center;
+        else if (a == "right")
+          t.align = TextLabel::Align::Right;
+        else
+          Fail(k.At("align"), "expected \"left\", \"center\" or \"right\"");
       }
     }
     if (node.contains("button")) {
@@ -475,8 +482,10 @@ struct SceneLoader::Impl {
         if (s.name == n) return true;
       return false;
     };
-    if (j.contains("initial")) d.initial = Str(j["initial"], k.At("initial"));
-    else if (!d.states.empty()) d.initial = d.states[0].name;
+    if (j.contains("initial"))
+      d.initial = Str(j["initial"], k.At("initial"));
+    else if (!d.states.empty())
+      d.initial = d.states[0].name;
     if (!d.initial.empty() && !hasState(d.initial)) Fail(k.At("initial"), "no state \"" + d.initial + "\"");
     for (size_t i = 0; i < d.states.size(); ++i)
       if (!d.states[i].next.empty() && !hasState(d.states[i].next))
@@ -513,13 +522,20 @@ struct SceneLoader::Impl {
     if (!j.contains("property")) Fail(c, "missing \"property\"");
     const std::string p = Str(j["property"], c.At("property"));
     size_t width = 0;
-    if (p == "position") t.property = AnimProperty::Position, width = 2;
-    else if (p == "rotation") t.property = AnimProperty::Rotation, width = 1;
-    else if (p == "scale") t.property = AnimProperty::Scale, width = 2;
-    else if (p == "color") t.property = AnimProperty::Color, width = 4;
-    else if (p == "active") t.property = AnimProperty::Active, width = 1;
-    else Fail(c.At("property"), "expected position, rotation, scale, color or active");
-    if (!j.contains("keys") || !j["keys"].is_array() || j["keys"].empty()) Fail(c.At("keys"), "expected a list of keys");
+    if (p == "position")
+      t.property = AnimProperty::Position, width = 2;
+    else if (p == "rotation")
+      t.property = AnimProperty::Rotation, width = 1;
+    else if (p == "scale")
+      t.property = AnimProperty::Scale, width = 2;
+    else if (p == "color")
+      t.property = AnimProperty::Color, width = 4;
+    else if (p == "active")
+      t.property = AnimProperty::Active, width = 1;
+    else
+      Fail(c.At("property"), "expected position, rotation, scale, color or active");
+    if (!j.contains("keys") || !j["keys"].is_array() || j["keys"].empty())
+      Fail(c.At("keys"), "expected a list of keys");
     float last = -1;
     for (size_t i = 0; i < j["keys"].size(); ++i) {
       const json& key = j["keys"][i];
@@ -691,23 +707,31 @@ class MethodFinder : public FieldBinder {
 
   void MethodVoid(std::string_view n, std::function<void()> f) override {
     if (n != name_) return;
-    if (arg_ && !arg_->is_null()) wrongArg = "takes no argument";
-    else found = std::move(f);
+    if (arg_ && !arg_->is_null())
+      wrongArg = "takes no argument";
+    else
+      found = std::move(f);
   }
   void MethodInt(std::string_view n, std::function<void(int)> f) override {
     if (n != name_) return;
-    if (!arg_ || !arg_->is_number_integer()) wrongArg = "takes a whole number";
-    else found = [f, v = arg_->get<int>()] { f(v); };
+    if (!arg_ || !arg_->is_number_integer())
+      wrongArg = "takes a whole number";
+    else
+      found = [f, v = arg_->get<int>()] { f(v); };
   }
   void MethodBool(std::string_view n, std::function<void(bool)> f) override {
     if (n != name_) return;
-    if (!arg_ || !arg_->is_boolean()) wrongArg = "takes true or false";
-    else found = [f, v = arg_->get<bool>()] { f(v); };
+    if (!arg_ || !arg_->is_boolean())
+      wrongArg = "takes true or false";
+    else
+      found = [f, v = arg_->get<bool>()] { f(v); };
   }
   void MethodFloat(std::string_view n, std::function<void(float)> f) override {
     if (n != name_) return;
-    if (!arg_ || !arg_->is_number()) wrongArg = "takes a number";
-    else found = [f, v = arg_->get<float>()] { f(v); };
+    if (!arg_ || !arg_->is_number())
+      wrongArg = "takes a number";
+    else
+      found = [f, v = arg_->get<float>()] { f(v); };
   }
 
  private:
@@ -754,8 +778,8 @@ void SceneLoader::Impl::Link(GameObject* obj, const json& node, const Ctx& c) {
     }
     if (!fn) {
       if (!wrong.empty()) Fail(k.At("arg"), wrong);
-      Fail(k.At("call"), "object \"" + target->id() + "\" has no " + (type.empty() ? "script" : type) +
-                             " offering \"" + call + "\"");
+      Fail(k.At("call"),
+           "object \"" + target->id() + "\" has no " + (type.empty() ? "script" : type) + " offering \"" + call + "\"");
     }
     std::string text = (type.empty() ? std::string(target->scripts().front()->TypeName()) : type) + "." + call + "(" +
                        (arg ? arg->dump() : "") + ")";
@@ -785,7 +809,8 @@ std::vector<GameObject*> SceneLoader::Load() {
   if (!doc->contains("objects")) return roots;
   const json& objs = (*doc)["objects"];
   if (!objs.is_array()) Fail(c.At("objects"), "expected a list of objects");
-  for (size_t i = 0; i < objs.size(); ++i) roots.push_back(impl_->Build(doc, objs[i], c.At("objects").Index(i), nullptr));
+  for (size_t i = 0; i < objs.size(); ++i)
+    roots.push_back(impl_->Build(doc, objs[i], c.At("objects").Index(i), nullptr));
   impl_->RunDeferred(0);
   return roots;
 }

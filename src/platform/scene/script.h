@@ -68,7 +68,7 @@ class FieldBinder {
   void Field(std::string_view n, std::vector<AudioClip>& v, size_t minCount = 0) { Clips(n, v, minCount); }
   void Field(std::string_view n, std::vector<ParticleEffect*>& v, size_t minCount = 0) { Effects(n, v, minCount); }
   template <class S>
-    requires std::is_base_of_v<Script, S>
+  requires std::is_base_of_v<Script, S>
   void Field(std::string_view n, S*& v) {
     ScriptRef(
         n, S::kTypeName,
@@ -100,9 +100,9 @@ class FieldBinder {
 };
 
 // Declares a script type's name for the scene files: TL_SCRIPT(GameManager).
-#define TL_SCRIPT(Type)                                              \
- public:                                                             \
-  static constexpr std::string_view kTypeName = #Type;               \
+#define TL_SCRIPT(Type)                                \
+ public:                                               \
+  static constexpr std::string_view kTypeName = #Type; \
   std::string_view TypeName() const override { return kTypeName; }
 
 class Script {

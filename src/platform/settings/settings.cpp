@@ -116,8 +116,7 @@ void SyncDirectoryOf(const std::string& path) {
 // Writes `text` to "<path>.tmp", then renames it over `path`: readers see the old or the new file,
 // never half of one. `beforeRename` runs once the new text is safely on disk.
 template <typename BeforeRename>
-bool WriteAtomically(const std::string& path, const std::string& text, std::string* error,
-                     BeforeRename beforeRename) {
+bool WriteAtomically(const std::string& path, const std::string& text, std::string* error, BeforeRename beforeRename) {
   const std::string tmp = path + ".tmp";
   if (!WriteSynced(tmp, text, error) || !beforeRename(error)) {
     ::unlink(tmp.c_str());
@@ -209,9 +208,8 @@ class FileStorage final : public SettingsStorage {
       std::error_code ec;  // a failure shows up below, when the temporary file cannot be created
       std::filesystem::create_directories(parent, ec);
     }
-    const bool ok = WriteAtomically(path_, text, error, [this](std::string* err) {
-      return !moveAside_ || KeepAside(path_, path_ + ".bad", err);
-    });
+    const bool ok = WriteAtomically(
+        path_, text, error, [this](std::string* err) { return !moveAside_ || KeepAside(path_, path_ + ".bad", err); });
     if (ok) moveAside_ = false;
     return ok;
   }
@@ -304,9 +302,8 @@ bool Settings::Load() {
   if (firstBad == 0) return true;
   keepOriginal_ = true;
   original_ = *text;
-  Debug::Warn("settings: " + where + " line " + std::to_string(firstBad) +
-              " is unreadable; kept the " + std::to_string(values_.size()) +
-              (values_.size() == 1 ? " value" : " values") +
+  Debug::Warn("settings: " + where + " line " + std::to_string(firstBad) + " is unreadable; kept the " +
+              std::to_string(values_.size()) + (values_.size() == 1 ? " value" : " values") +
               " that read correctly (the original text is backed up before it is rewritten)");
   return false;
 }
@@ -320,7 +317,8 @@ int Settings::GetInt(const std::string& key, int defaultValue) const {
 
 void Settings::SetInt(const std::string& key, int value) {
   if (!ValidKey(key)) {
-    Debug::Warn("settings: invalid key \"" + Printable(key) + "\" (1 to 64 printable characters, no '=' or spaces); ignored");
+    Debug::Warn("settings: invalid key \"" + Printable(key) +
+                "\" (1 to 64 printable characters, no '=' or spaces); ignored");
     return;
   }
   const auto [it, inserted] = values_.try_emplace(key, value);

@@ -19,16 +19,22 @@ float ShortestAngle(float from, float to) {
 float ApplyEase(Ease ease, float t) {
   t = std::clamp(t, 0.0f, 1.0f);
   switch (ease) {
-    case Ease::Linear: return t;
-    case Ease::OutQuad: return 1 - (1 - t) * (1 - t);
-    case Ease::InQuad: return t * t;
-    case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
+    case Ease::Linear:
+      return t;
+    case Ease::OutQuad:
+      return 1 - (1 - t) * (1 - t);
+    case Ease::InQuad:
+      return t * t;
+    case Ease::InOutQuad:
+      return t < 0.5f ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
     case Ease::OutBack: {
       const float c1 = 1.70158f, c3 = c1 + 1, u = t - 1;
       return 1 + c3 * u * u * u + c1 * u * u;
     }
-    case Ease::OutSine: return std::sin(t * 3.14159265f / 2);
-    case Ease::InOutSine: return -(std::cos(3.14159265f * t) - 1) / 2;
+    case Ease::OutSine:
+      return std::sin(t * 3.14159265f / 2);
+    case Ease::InOutSine:
+      return -(std::cos(3.14159265f * t) - 1) / 2;
   }
   return t;
 }
@@ -59,8 +65,12 @@ TweenRef TweenManager::Add(GameObject* target, TweenKind kind, Vec3 to, Color co
   t->start = clock_.now;
   t->duration = std::max(0.0f, duration);
   switch (kind) {
-    case TweenKind::Move: t->from = target->position(); break;
-    case TweenKind::LocalMove: t->from = target->localPosition(); break;
+    case TweenKind::Move:
+      t->from = target->position();
+      break;
+    case TweenKind::LocalMove:
+      t->from = target->localPosition();
+      break;
     case TweenKind::Rotate:
     case TweenKind::LocalRotate: {
       t->from = kind == TweenKind::Rotate ? target->eulerAngles() : target->localEulerAngles();
@@ -68,10 +78,14 @@ TweenRef TweenManager::Add(GameObject* target, TweenKind kind, Vec3 to, Color co
       t->to = {ShortestAngle(t->from.x, to.x), ShortestAngle(t->from.y, to.y), ShortestAngle(t->from.z, to.z)};
       break;
     }
-    case TweenKind::Scale: t->from = target->localScale(); break;
+    case TweenKind::Scale:
+      t->from = target->localScale();
+      break;
     case TweenKind::Color:
-      if (target->sprite()) t->colorFrom = target->sprite()->color;
-      else if (target->text()) t->colorFrom = target->text()->color;
+      if (target->sprite())
+        t->colorFrom = target->sprite()->color;
+      else if (target->text())
+        t->colorFrom = target->text()->color;
       break;
   }
   const uint64_t id = t->id;
@@ -130,11 +144,21 @@ bool TweenManager::NextDue(double& when) const {
 void TweenManager::ApplyAt(Tween& t, GameObject* obj, float progress) {
   const float e = ApplyEase(t.ease, progress);
   switch (t.kind) {
-    case TweenKind::Move: obj->SetPosition(Lerp(t.from, t.to, e)); break;
-    case TweenKind::LocalMove: obj->SetLocalPosition(Lerp(t.from, t.to, e)); break;
-    case TweenKind::Rotate: obj->SetEulerAngles(Lerp(t.from, t.to, e)); break;
-    case TweenKind::LocalRotate: obj->SetLocalEulerAngles(Lerp(t.from, t.to, e)); break;
-    case TweenKind::Scale: obj->SetLocalScale(Lerp(t.from, t.to, e)); break;
+    case TweenKind::Move:
+      obj->SetPosition(Lerp(t.from, t.to, e));
+      break;
+    case TweenKind::LocalMove:
+      obj->SetLocalPosition(Lerp(t.from, t.to, e));
+      break;
+    case TweenKind::Rotate:
+      obj->SetEulerAngles(Lerp(t.from, t.to, e));
+      break;
+    case TweenKind::LocalRotate:
+      obj->SetLocalEulerAngles(Lerp(t.from, t.to, e));
+      break;
+    case TweenKind::Scale:
+      obj->SetLocalScale(Lerp(t.from, t.to, e));
+      break;
     case TweenKind::Color: {
       const Color c = Lerp(t.colorFrom, t.colorTo, e);
       if (obj->sprite()) obj->sprite()->color = c;

@@ -7,7 +7,7 @@
 namespace tl {
 
 struct HeadlessOptions {
-  double dt = 1.0 / 60.0;   // seconds per frame
+  double dt = 1.0 / 60.0;           // seconds per frame
   int width = 1500, height = 1000;  // the drawable the scripted pointer is mapped onto
 };
 
