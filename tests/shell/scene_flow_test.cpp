@@ -88,6 +88,13 @@ class FlowTest : public ::testing::Test {
   }
   bool Shown(const std::string& id) { return Object(id).activeInHierarchy(); }
   void Tap(Vec2 p) { game_->Tap(p.x, p.y); }
+  // Play, then home from the selection board: the menu starts once more.
+  void VisitTheMenuAgain() {
+    Tap(kPlay);
+    Arrive(2);
+    Tap(kSelectionHome);
+    Arrive(1);
+  }
 
   // Ad calls from record `from` on, as "ShowBanner served".
   std::vector<std::string> AdCalls(size_t from = 0) const {
@@ -258,10 +265,7 @@ TEST_F(FlowTest, OfflineMenuTriesAgainWhenTheNetworkIsBack) {
   Arrive(1);
   EXPECT_FALSE(game_->ads().Initialized());
   game_->engine().SetReachable(true);
-  Tap(kPlay);
-  Arrive(2);
-  Tap(kSelectionHome);
-  Arrive(1);
+  VisitTheMenuAgain();
   EXPECT_TRUE(game_->ads().Initialized());
   EXPECT_EQ(Stored().at("PRIVACY"), 1);
   EXPECT_THAT(Debug::Lines(), Contains("initialize"));
@@ -277,10 +281,7 @@ TEST_F(FlowTest, ConsentGivenOfflineInitialisesAtTheNextMenuStartOnline) {
   EXPECT_FALSE(game_->ads().Initialized());
 
   game_->engine().SetReachable(true);
-  Tap(kPlay);
-  Arrive(2);
-  Tap(kSelectionHome);
-  Arrive(1);
+  VisitTheMenuAgain();
   EXPECT_TRUE(game_->ads().Initialized());
   EXPECT_THAT(AdCalls(), Contains("Initialize served"));
 }
