@@ -28,7 +28,7 @@
 //                                N plays in all, S apart; each G times the level of the one
 //                                before, ST semitones higher; random +-jitter seconds,
 //                                +-detune semitones and +-vary level per play, drawn from
-//                                the seed: voices with the same repeat stay in step
+//                                the recipe's seed: voices with the same repeat stay in step
 #pragma once
 
 #include <cstdint>
