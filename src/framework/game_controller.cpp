@@ -1,6 +1,9 @@
-// Scene start of the experiment and selection scenes, and their scene changes.
+// Scene start of the experiment and selection scenes, their scene changes, and the fields the
+// scene files fill.
 #include "framework/game_controller.h"
 
+#include "framework/experiment_fields.h"
+#include "framework/s2_paper_circuit.h"
 #include "platform/core/log.h"
 #include "platform/scene/script_registry.h"
 #include "shell/game_manager.h"
@@ -15,9 +18,52 @@ constexpr int kSelectionScene = 2;
 }
 
 void GameController::Bind(FieldBinder& b) {
+  b.Field("exp1", exp1);
+  b.Field("exp3", exp3);
+  b.Field("exp4", exp4);
+  b.Field("exp7", exp7);
+  b.Field("exp9", exp9);
+  b.Field("TextScript", TextScript);
+  b.Field("Items", Items);
+  b.Field("pos", pos);
+  b.Field("pos1", pos1);
+  b.Field("rot", rot);
+  b.Field("indePos", indePos);
+  b.Field("Btn", Btn);
+  b.Field("Items2", Items2);
+  b.Field("character", character);
+  b.Field("text", text);
+  b.Field("arrowIndicator", arrowIndicator);
+  b.Field("handIndicator", handIndicator);
+  b.Field("hand", hand);
+  b.Field("drone", drone);
+  b.Field("flying_Btn", flying_Btn);
   b.Field("popup", popup);
+  b.Field("dialog", dialog);
+  b.Field("centerObj", centerObj);
+  b.Field("scroll", scroll);
+  b.Field("indicatorPos", indicatorPos);
+  b.Field("stick_Counter", stick_Counter);
+  b.Field("item_Counter", item_Counter);
+  b.Field("isfireBtn", isfireBtn);
+  b.Field("isActive", isActive);
+  b.Field("isCharacter", isCharacter);
+  b.Field("movePos", movePos);
+  b.Field("indicatorPos1", indicatorPos1);
+
   b.Method("SceneLoad", this, &GameController::SceneLoad);
   b.Method("Home", this, &GameController::Home);
+  b.Method("FlyingDrone", this, &GameController::FlyingDrone);
+  b.Method("SelectItems", this, &GameController::SelectItems);
+  b.Method("Experiment2", this, &GameController::Experiment2);
+  b.Method("Experiment3", this, &GameController::Experiment3);
+  b.Method("Experiment4", this, &GameController::Experiment4);
+  b.Method("Experiment5", this, &GameController::Experiment5);
+  b.Method("Experiment6", this, &GameController::Experiment6);
+  b.Method("Experiment7", this, &GameController::Experiment7);
+  b.Method("Experiment8", this, &GameController::Experiment8);
+  b.Method("Experiment9", this, &GameController::Experiment9);
+  b.Method("Experiment10", this, &GameController::Experiment10);
 }
 
 void GameController::Awake() { Camera::SetAspect(1.5f); }
@@ -36,12 +82,6 @@ void GameController::Start() {
     banner = false;
     Ads::HideBanner();
   }
-}
-
-Routine GameController::PopupClose() {
-  co_await Wait(3.0);
-  if (popup && popup->animator()) popup->animator()->Play("PopupClose");
-  co_await Wait(1.0);
 }
 
 void GameController::SceneLoad(int scene) {
@@ -66,6 +106,9 @@ void GameController::Home(int scene) {
 
 void ResetFrameworkRunState() { GameController::banner = false; }
 
-void RegisterFrameworkScripts(ScriptRegistry& registry) { registry.Add<GameController>(); }
+void RegisterFrameworkScripts(ScriptRegistry& registry) {
+  registry.Add<GameController>();
+  registry.Add<S2_PaperCircuit>();
+}
 
 }  // namespace tl

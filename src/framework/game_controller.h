@@ -1,25 +1,113 @@
-// The controller every experiment scene and the selection scene hold: scene start (the intro
-// popup, the banner), and the scene changes its controls ask for.
+// The controller every experiment scene holds (and the selection scene, for its scene start):
+// the intro popup, the talking character, the hand and arrow hints, the step buttons and the
+// item lists, and the operations the experiment script, the narration and the buttons call.
 #pragma once
+
+#include <vector>
 
 #include "platform/engine/engine.h"
 
 namespace tl {
 
+class S2_PaperCircuit;
+struct SticksDragingFields;
+struct Experment3Fields;
+struct Experment4Fields;
+struct Experment7Fields;
+struct Experment9Fields;
+
 class GameController : public Script {
   TL_SCRIPT(GameController)
 
  public:
-  GameObject* popup = nullptr;  // intro popup; its animation player has the state "PopupClose"
+  // --- set in the scene ---
+  SticksDragingFields* exp1 = nullptr;  // experiment script of scene 3
+  Experment3Fields* exp3 = nullptr;     // of scene 5
+  Experment7Fields* exp7 = nullptr;     // of scene 9
+  Experment9Fields* exp9 = nullptr;     // of scene 11
+  S2_PaperCircuit* TextScript = nullptr;
+  std::vector<GameObject*> Items;       // items of the collection phase, index = button id
+  std::vector<GameObject*> pos;         // where each item lands (world positions)
+  std::vector<Vec2> pos1;               // hand hint slide targets, by item id
+  std::vector<Vec3> rot;                // hand hint rotations (Euler degrees), by item id
+  std::vector<GameObject*> indePos;     // hand hint start points (world positions), by item id
+  std::vector<GameObject*> Btn;         // step buttons, index = id
+  std::vector<GameObject*> Items2;      // further objects the framework switches, by index
+  std::vector<GameObject*> character;   // [0] character, [1] idle pose, [2] [3] talking parts
+  std::vector<TextLabel*> text;         // the scene's narration lines
+  GameObject* arrowIndicator = nullptr;
+  GameObject* handIndicator = nullptr;
+  GameObject* hand = nullptr;           // picture inside the hand hint; trigger "Move"
+  GameObject* drone = nullptr;
+  GameObject* flying_Btn = nullptr;
+  GameObject* popup = nullptr;          // intro popup; state "PopupClose"
+  GameObject* dialog = nullptr;         // narration bubble: scale 0 hidden, (1, 1, 0) shown
+  GameObject* centerObj = nullptr;      // a drop target of the experiment scripts
+  // Kept for the scenes, read by no operation.
+  GameObject* scroll = nullptr;
+  Experment4Fields* exp4 = nullptr;
+  Vec3 indicatorPos;
+  int stick_Counter = 0, item_Counter = 0;
+  bool isfireBtn = false;
+
+  // --- runtime ---
+  bool isActive = false;     // the hand hint may keep cycling
+  bool isCharacter = true;   // the character's talking animation continues
+  Vec3 movePos;              // world point the hand hint slides to
+  Vec3 indicatorPos1;        // world point where each hint cycle starts
 
   static bool banner;  // the selection scene showed the banner; the next experiment hides it
 
+  // --- lifecycle ---
   void Awake() override;
   void Start() override;
+
+  // --- hints, buttons, character ---
+  void IndicatorMove(Vec2 pos, Vec2 indPos, Vec3 indRot, bool istrue);
+  void ArrowIndecator(float posX, float posY, float rotX, float rotY, float rotZ, bool isActive);
+  void ButtonEnumirate(int id);
+  void CharacterMovement(int id);
+  void FlyingDrone(bool isActive);
+  Routine PopupClose();
+  Routine Character(int id);
+  Routine ButtonAnimation(int id);
+  Routine ItemsDisactive(bool isTrue, int id);
+
+  // Short forms the experiment scripts use (drag-and-drop model).
+  void HandHintOff();                                // hide: IndicatorMove((0.04,0.9),(0.04,0.9),(0,0,-90),false)
+  void HandHintKilled();                             // hide the hand and kill its tweens
+  void HandHintOn(Vec2 start, Vec3 end, Vec3 rot);   // isActive, movePos = end, then a cycle from start
+  void ArrowAt(float x, float y, float rotZ);        // arrow hint at a local point
+  void ArrowOff();
+  void NextPhaseButton(int id);                      // show Btn[id] and animate it
+
+  // --- item collection: bound to the step buttons of each experiment scene ---
+  void SelectItems(int id);  // experiment 1
+  void Experiment2(int id);
+  void Experiment3(int id);
+  void Experiment4(int id);
+  void Experiment5(int id);
+  void Experiment6(int id);
+  void Experiment7(int id);
+  void Experiment8(int id);
+  void Experiment9(int id);
+  void Experiment10(int id);
+
+  // --- scene changes ---
   void SceneLoad(int scene);
   void Home(int scene);
-  Routine PopupClose();
+
   void Bind(FieldBinder& b) override;
+
+ private:
+  // The common press of a step button; `landed` runs when the item arrives.
+  void FlyItem(int id, std::function<void()> landed);
+  void StandardHint(int id);
+  void StandardLanding(int id);
+  void NextButton(int k);
+  void ColliderOn(GameObject* o);
+  void AnimationOn(GameObject* o);
+  Routine HintCycle(Vec3 indRot);
 };
 
 void ResetFrameworkRunState();

@@ -81,6 +81,22 @@ class FieldBinder {
         v);
   }
 
+  // A reference to a script seen through one of its bases that is not itself a Script (a layer
+  // that may not depend on the script's own class): the base names the script type it stands for.
+  template <class F>
+    requires(!std::is_base_of_v<Script, F>) && requires { F::kScriptName; }
+  void Field(std::string_view n, F*& v) {
+    ScriptRef(
+        n, F::kScriptName,
+        [&v](Script* s) {
+          F* t = dynamic_cast<F*>(s);
+          if (s && !t) return false;
+          v = t;
+          return true;
+        },
+        nullptr);
+  }
+
   template <class S>
   void Method(std::string_view n, S* self, void (S::*fn)()) {
     MethodVoid(n, [self, fn] { (self->*fn)(); });

@@ -1,0 +1,39 @@
+// Narration: types one line at a time into the dialog bubble while the character talks, closes
+// the bubble, walks the character out, and hands off to the next thing the player may do.
+#pragma once
+
+#include <string>
+
+#include "platform/engine/engine.h"
+
+namespace tl {
+
+class GameController;
+struct Experment9Fields;
+struct Experment10Fields;
+
+class S2_PaperCircuit : public Script {
+  TL_SCRIPT(S2_PaperCircuit)
+
+ public:
+  GameController* selection = nullptr;
+  Experment9Fields* exp9 = nullptr;    // scene 11 only
+  Experment10Fields* exp10 = nullptr;  // scene 12 only
+  TextLabel* Infotext = nullptr;       // the label inside the bubble
+  std::string MyAutoType;              // the line to type next ("" = none)
+
+  void Start() override;
+  // Starts TextShow(id) for the text in MyAutoType.
+  void ShowText(int id);
+  Routine TextShow(int id);
+  // The shared way to start a line: the character walks in, the bubble grows, line `line` of
+  // text `textIndex` is typed with the talking routine and the typing sound.
+  void NarrationStep(int textIndex, int line);
+
+  void Bind(FieldBinder& b) override;
+
+ private:
+  void HandOff(int id);
+};
+
+}  // namespace tl
