@@ -21,11 +21,5 @@ void GameController::ArrowIndecator(float, float, float, float, float, bool) {}
 void GameController::ButtonEnumirate(int) {}
 void GameController::CharacterMovement(int) {}
 void GameController::FlyingDrone(bool) {}
-void GameController::HandHintOff() {}
-void GameController::HandHintKilled() {}
-void GameController::HandHintOn(Vec2, Vec3, Vec3) {}
-void GameController::ArrowAt(float, float, float) {}
-void GameController::ArrowOff() {}
-void GameController::NextPhaseButton(int) {}
 
 }  // namespace tl

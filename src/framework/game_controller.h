@@ -98,6 +98,8 @@ class GameController : public Script {
   void Home(int scene);
 
   void Bind(FieldBinder& b) override;
+  // How many entries the operations of the active scene use in a list (0: the list is free).
+  size_t ListMinimum(std::string_view list) const;
 
  private:
   // The common press of a step button; `landed` runs when the item arrives.

@@ -7,6 +7,7 @@
 
 namespace tl {
 
+size_t GameController::ListMinimum(std::string_view) const { return 0; }
 void GameController::FlyItem(int, std::function<void()>) {}
 void GameController::StandardHint(int) {}
 void GameController::StandardLanding(int) {}
