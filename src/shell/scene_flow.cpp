@@ -4,6 +4,8 @@
 #include "platform/core/log.h"
 #include "platform/scene/script_registry.h"
 #include "shell/game_manager.h"
+#include "shell/rate_us_script.h"
+#include "shell/scroll_snap_rect.h"
 
 namespace tl {
 
@@ -130,6 +132,8 @@ void RegisterShellScripts(ScriptRegistry& registry) {
   registry.Add<LoadingScene>();
   registry.Add<MainScript>();
   registry.Add<GameManager>();
+  registry.Add<ScrollSnapRect>();
+  registry.Add<RateUsScript>();
 }
 
 }  // namespace tl

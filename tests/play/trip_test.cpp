@@ -1,4 +1,4 @@
-// A player's trip through the real scenes: launch, consent, the selection board, an experiment and
+// A player's trip through the real scenes: launch, consent, the selection carousel, an experiment and
 // back, and home to the menu; the ad calls on the way, the one services object and its loops.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -6,6 +6,7 @@
 #include "app/game.h"
 #include "platform/core/log.h"
 #include "shell/game_manager.h"
+#include "shell/scroll_snap_rect.h"
 
 namespace tl {
 namespace {
@@ -14,6 +15,8 @@ using ::testing::ElementsAre;
 
 constexpr Vec2 kPrivacyOk{2.2f, -2.1f}, kPlay{0, -1.2f};
 constexpr Vec2 kStageBack{-6.7f, 4.2f}, kStageHome{6.7f, 4.2f};
+// The carousel's next control and the play control of the page at rest.
+constexpr Vec2 kNext{6.55f, 0.25f}, kPagePlay{3.2f, 0.1f};
 
 class TripTest : public ::testing::Test {
  protected:
@@ -32,6 +35,19 @@ class TripTest : public ::testing::Test {
     game_->Frame();
   }
   void Tap(Vec2 p) { game_->Tap(p.x, p.y); }
+
+  // From the carousel's first page to the page of experiment scene `scene` with the next control,
+  // until the carousel rests there; its play control then opens the experiment.
+  void PageTo(int scene) {
+    for (int s = 3; s < scene; ++s) Tap(kNext);
+    const ScrollSnapRect* carousel = game_->engine().FindScript<ScrollSnapRect>();
+    ASSERT_NE(carousel, nullptr);
+    for (int n = 0; carousel->Easing(); ++n) {
+      ASSERT_LT(n, 600) << "the carousel does not come to rest";
+      game_->Frame();
+    }
+    ASSERT_EQ(carousel->CurrentPage(), scene - 3);
+  }
 
   // First launch to the selection board: the bar, OK on the privacy panel, play, the bar again.
   void ToSelection() {
@@ -84,9 +100,10 @@ TEST_F(TripTest, IntoAnExperimentAndBackToTheBoard) {
   EXPECT_EQ(services_->pageer, 2);
   EXPECT_FALSE(game_->engine().multiTouch());
 
-  // Card of experiment 3: through the loading scene (its "loading" text now) to scene 5.
+  // Page of experiment 3: through the loading scene (its "loading" text now) to scene 5.
+  PageTo(5);
   const size_t beforeCard = CallCount();
-  Tap({0.0f, 1.1f});
+  Tap(kPagePlay);
   EXPECT_THAT(LoopCalls(beforeCard),
               ElementsAre("AudioFireLoop 0 false " + Frame(), "AudioSourceLoop 0 false " + Frame()));
   EXPECT_EQ(services_->pageer, 5);
@@ -96,7 +113,7 @@ TEST_F(TripTest, IntoAnExperimentAndBackToTheBoard) {
   EXPECT_FALSE(Shown("ads-text"));
   Arrive(5);
 
-  // Back: straight to the board, both loops stopped, the experiment's number kept.
+  // Back: straight to the carousel, both loops stopped, the experiment's number kept.
   services_->AudioSourceLoop(6, true);
   services_->AudioFireLoop(23, true);
   const size_t beforeBack = CallCount();
@@ -118,18 +135,20 @@ TEST_F(TripTest, IntoAnExperimentAndBackToTheBoard) {
                              "Initialize served", "HideBanner served",
                              // loading scene: banner at its start, interstitial and hide at the bar's end
                              "ShowBanner served", "ShowInterstitial served", "HideBanner served",
-                             // board
+                             // carousel
                              "ShowBanner served", "ShowInterstitial served",
-                             // loading scene, then the experiment hides the board's banner
+                             // loading scene, then the experiment hides the carousel's banner
                              "ShowBanner served", "ShowInterstitial served", "HideBanner served", "HideBanner served",
-                             // board again
+                             // carousel again
                              "ShowBanner served", "ShowInterstitial served"));
-  EXPECT_THAT(Debug::Lines(), ElementsAre("Not initialize", "initialize", "Load", "ads", "ads"));
+  // The carousel logs the experiment it comes back to.
+  EXPECT_THAT(Debug::Lines(), ElementsAre("Not initialize", "initialize", "Load", "ads", "ads", "5"));
 }
 
 TEST_F(TripTest, HomeKeepsTheServicesTheirNumberAndTheirLoops) {
   ToSelection();
-  Tap({5.6f, -1.8f});  // experiment 10
+  PageTo(12);  // experiment 10
+  Tap(kPagePlay);
   Arrive(0);
   Arrive(12);
   services_->AudioSourceLoop(6, true);
@@ -157,33 +176,24 @@ TEST_F(TripTest, HomeKeepsTheServicesTheirNumberAndTheirLoops) {
   EXPECT_EQ(ServicesObjects(), 1);
 }
 
-// Every card of the board opens its experiment through the loading scene, and back leaves its
-// scene number for the board.
-struct Card {
-  Vec2 at;
-  int scene;
-};
-void PrintTo(const Card& c, std::ostream* os) { *os << "scene " << c.scene; }
-
-class TripCard : public TripTest, public ::testing::WithParamInterface<Card> {};
+// Every page of the carousel opens its experiment through the loading scene, and back leaves its
+// scene number for the carousel.
+class TripCard : public TripTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(TripCard, OpensItsExperimentAndBackKeepsItsNumber) {
   ToSelection();
-  Tap(GetParam().at);
+  PageTo(GetParam());
+  Tap(kPagePlay);
   ASSERT_EQ(game_->engine().ActiveSceneIndex(), 0);
-  Arrive(GetParam().scene);
-  EXPECT_EQ(game_->engine().ActiveSceneIndex(), GetParam().scene);
+  Arrive(GetParam());
+  EXPECT_EQ(game_->engine().ActiveSceneIndex(), GetParam());
   Tap(kStageBack);
   Arrive(2);
-  EXPECT_EQ(services_->pageer, GetParam().scene);
+  EXPECT_EQ(services_->pageer, GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Board, TripCard,
-                         ::testing::Values(Card{{-5.6f, 1.1f}, 3}, Card{{-2.8f, 1.1f}, 4}, Card{{0.0f, 1.1f}, 5},
-                                           Card{{2.8f, 1.1f}, 6}, Card{{5.6f, 1.1f}, 7}, Card{{-5.6f, -1.8f}, 8},
-                                           Card{{-2.8f, -1.8f}, 9}, Card{{0.0f, -1.8f}, 10}, Card{{2.8f, -1.8f}, 11},
-                                           Card{{5.6f, -1.8f}, 12}),
-                         [](const auto& info) { return "Scene" + std::to_string(info.param.scene); });
+INSTANTIATE_TEST_SUITE_P(Carousel, TripCard, ::testing::Range(3, 13),
+                         [](const auto& info) { return "Scene" + std::to_string(info.param); });
 
 }  // namespace
 }  // namespace tl

@@ -1,0 +1,185 @@
+// The selection carousel: page layout, the snap decision at the end of a drag, and the easing
+// toward the chosen page.
+#include "shell/scroll_snap_rect.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/core/log.h"
+#include "shell/game_manager.h"
+
+namespace tl {
+
+namespace {
+constexpr int kFirstExperimentScene = 3;
+constexpr int kLastPage = 9;
+// Squared canvas units: nearer than half a unit, the easing lands exactly.
+constexpr float kArrivedSquared = 0.25f;
+// The thresholds are exclusive: a drag of exactly the threshold distance or time is no fast
+// swipe. Float positions and a clock summed from 1/60 s steps land a hair either side of an
+// exact value, so each side keeps this margin (far below a pixel and a frame).
+constexpr float kDistanceMargin = 0.05f;  // canvas units
+constexpr double kTimeMargin = 1e-4;      // seconds
+
+float SquaredDistance(Vec2 a, Vec2 b) {
+  const float dx = a.x - b.x, dy = a.y - b.y;
+  return dx * dx + dy * dy;
+}
+}  // namespace
+
+void ScrollSnapRect::Bind(FieldBinder& b) {
+  b.Field("fastSwipeThresholdTime", fastSwipeThresholdTime);
+  b.Field("fastSwipeThresholdDistance", fastSwipeThresholdDistance);
+  b.Field("decelerationRate", decelerationRate);
+  b.Field("startingPage", startingPage);
+  b.Field("prevButton", prevButton);
+  b.Field("nextButton", nextButton);
+  b.Method("NextScreen", this, &ScrollSnapRect::NextScreen);
+  b.Method("PreviousScreen", this, &ScrollSnapRect::PreviousScreen);
+  b.Method("SetPage", this, &ScrollSnapRect::SetPage);
+  b.Method("LerpToPage", this, &ScrollSnapRect::LerpToPage);
+}
+
+void ScrollSnapRect::Start() {
+  const GameManager* services = GameManager::Instance();
+  const int pageer = services ? services->pageer : 2;  // no services object: a fresh run's value
+  if (pageer >= kFirstExperimentScene) {
+    Debug::Log(std::to_string(pageer));
+    startingPage = std::min(pageer - 2, kLastPage);
+  } else {
+    startingPage = 0;
+  }
+
+  _scrollRectComponent = gameObject()->scrollView();
+  if (!_scrollRectComponent || !_scrollRectComponent->content) {
+    Debug::Warn("ScrollSnapRect on \"" + gameObject()->Path() + "\": no scroll view with a content to page");
+    _scrollRectComponent = nullptr;
+    return;
+  }
+  const Vec2 size = _scrollRectComponent->size;
+  _scrollRectRect = Rect::FromCenter({0, 0}, {size.x * kCanvasUnitsPerWorldUnit, size.y * kCanvasUnitsPerWorldUnit});
+  _container = _scrollRectComponent->content;
+  _pageCount = _container->childCount();
+
+  const bool h = _scrollRectComponent->horizontal, v = _scrollRectComponent->vertical;
+  if (h != v) {
+    _horizontal = h;
+  } else {
+    Debug::Warn("Confusing setting of horizontal/vertical direction. Default set to horizontal.");
+    _horizontal = true;
+  }
+
+  _lerp = false;
+  SetPagePositions();
+  SetPage(startingPage);
+
+  if (nextButton && nextButton->button()) nextButton->button()->onClick = [this] { NextScreen(); };
+  if (prevButton && prevButton->button()) prevButton->button()->onClick = [this] { PreviousScreen(); };
+}
+
+void ScrollSnapRect::Update() {
+  if (!_lerp || !_container) return;
+  // The easing owns the content: inertia left over from the drag would push it past the page
+  // and drag the arrival out for seconds.
+  _scrollRectComponent->velocity = {};
+  const float t = std::min(decelerationRate * Time::deltaTime(), 1.0f);
+  const Vec2 from = ContainerPosition();
+  const Vec2 to{from.x + (_lerpTo.x - from.x) * t, from.y + (_lerpTo.y - from.y) * t};
+  if (SquaredDistance(to, _lerpTo) < kArrivedSquared) {
+    SetContainerPosition(_lerpTo);
+    _lerp = false;
+  } else {
+    SetContainerPosition(to);
+  }
+}
+
+void ScrollSnapRect::SetPagePositions() {
+  if (!_container) return;
+  const int s = static_cast<int>(_horizontal ? _scrollRectRect.Size().x : _scrollRectRect.Size().y);
+  const int n = _pageCount;
+  _fastSwipeThresholdMaxLimit = s;
+  // The engine's content has no size of its own; only its position matters.
+  SetContainerPosition(_horizontal ? Vec2{static_cast<float>(n * s / 2), 0} : Vec2{0, static_cast<float>(n * s / 2)});
+
+  _pagePositions.clear();
+  for (int i = 0; i < n; ++i) {
+    const Vec2 page = _horizontal ? Vec2{static_cast<float>(s / 2 - n * s / 2 + i * s), 0}
+                                  : Vec2{0, static_cast<float>(n * s / 2 - s / 2 - i * s)};
+    GameObject* child = _container->GetChild(i);
+    const float z = child->localPosition().z;
+    child->SetLocalPosition({page.x / kCanvasUnitsPerWorldUnit, page.y / kCanvasUnitsPerWorldUnit, z});
+    _pagePositions.push_back({-page.x, -page.y});
+  }
+}
+
+void ScrollSnapRect::SetPage(int aPageIndex) {
+  if (_pageCount <= 0) return;
+  aPageIndex = std::clamp(aPageIndex, 0, _pageCount - 1);
+  SetContainerPosition(_pagePositions[static_cast<size_t>(aPageIndex)]);
+  _currentPage = aPageIndex;
+}
+
+void ScrollSnapRect::LerpToPage(int aPageIndex) {
+  if (_pageCount <= 0) return;
+  aPageIndex = std::clamp(aPageIndex, 0, _pageCount - 1);
+  _lerpTo = _pagePositions[static_cast<size_t>(aPageIndex)];
+  _lerp = true;
+  _currentPage = aPageIndex;
+}
+
+void ScrollSnapRect::NextScreen() { LerpToPage(_currentPage + 1); }
+void ScrollSnapRect::PreviousScreen() { LerpToPage(_currentPage - 1); }
+
+int ScrollSnapRect::GetNearestPage() const {
+  const Vec2 at = ContainerPosition();
+  int nearest = 0;
+  float best = 0;
+  for (int i = 0; i < _pageCount; ++i) {
+    const float d = SquaredDistance(at, _pagePositions[static_cast<size_t>(i)]);
+    if (i == 0 || d < best) nearest = i, best = d;
+  }
+  return nearest;
+}
+
+void ScrollSnapRect::OnBeginDrag(Vec2) {
+  _lerp = false;
+  _dragging = false;
+}
+
+void ScrollSnapRect::OnDrag(Vec2) {
+  if (_dragging) return;
+  _dragging = true;
+  _timeStamp = Time::unscaledTime();
+  _startPosition = ContainerPosition();
+}
+
+void ScrollSnapRect::OnEndDrag(Vec2) {
+  if (!_container) return;
+  const Vec2 at = ContainerPosition();
+  const float d = _horizontal ? _startPosition.x - at.x : at.y - _startPosition.y;
+  const float distance = std::fabs(d);
+  // Without a move since the drag began there is no start to time from: rest on the nearest page.
+  const bool fast = _dragging && Time::unscaledTime() - _timeStamp < fastSwipeThresholdTime - kTimeMargin &&
+                    distance > fastSwipeThresholdDistance + kDistanceMargin &&
+                    distance < _fastSwipeThresholdMaxLimit - kDistanceMargin;
+  if (fast)
+    LerpToPage(d > 0 ? _currentPage + 1 : _currentPage - 1);
+  else
+    LerpToPage(GetNearestPage());
+  _dragging = false;
+}
+
+Vec2 ScrollSnapRect::ContainerPosition() const {
+  if (!_container) return {};
+  const Vec3 offset = _container->position() - gameObject()->position();
+  return {offset.x * kCanvasUnitsPerWorldUnit, offset.y * kCanvasUnitsPerWorldUnit};
+}
+
+void ScrollSnapRect::SetContainerPosition(Vec2 anchored) {
+  const Vec3 origin = gameObject()->position();
+  const float z = _container->position().z;
+  _container->SetPosition(
+      {origin.x + anchored.x / kCanvasUnitsPerWorldUnit, origin.y + anchored.y / kCanvasUnitsPerWorldUnit, z});
+}
+
+}  // namespace tl

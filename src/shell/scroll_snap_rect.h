@@ -1,0 +1,78 @@
+// Paging for the selection scene's carousel: lays the pages of a scroll view's content side by
+// side, picks the page to rest on when a drag ends, and eases the content there.
+#pragma once
+
+#include <vector>
+
+#include "platform/engine/engine.h"
+
+namespace tl {
+
+// Sits on the object that carries the scroll view. The scroll view's content is the container;
+// its children are the pages, in order. Positions of the container ("anchored positions") are in
+// canvas units (100 per world unit), measured from the scroll view object's position; the page
+// size is the scroll view's width (or height) in canvas units, truncated to a whole number.
+//
+// At start the carousel opens on page GameManager::pageer - 2 (0 below scene 3, at most 9). A
+// drag that ends quickly (shorter than fastSwipeThresholdTime) after moving the content by more
+// than fastSwipeThresholdDistance and less than a page advances exactly one page in its
+// direction; any other drag rests on the page nearest to where the content was let go.
+class ScrollSnapRect : public Script {
+  TL_SCRIPT(ScrollSnapRect)
+
+ public:
+  float fastSwipeThresholdTime = 0.3f;   // seconds of unscaled time
+  int fastSwipeThresholdDistance = 100;  // canvas units
+  float decelerationRate = 10;           // per second: share of the way eased in one second of frames
+  int startingPage = 0;                  // replaced at start
+  GameObject* prevButton = nullptr;      // optional push controls, bound at start
+  GameObject* nextButton = nullptr;
+
+  void Start() override;
+  void Update() override;
+  void OnBeginDrag(Vec2 pointer) override;
+  void OnDrag(Vec2 pointer) override;
+  void OnEndDrag(Vec2 pointer) override;
+
+  void NextScreen();
+  void PreviousScreen();
+  // Shows page aPageIndex (clamped to the pages there are) at once, without easing.
+  void SetPage(int aPageIndex);
+  // Eases to page aPageIndex (clamped to the pages there are).
+  void LerpToPage(int aPageIndex);
+  // The page whose resting position is nearest the container's; the lower index on a tie.
+  int GetNearestPage() const;
+  // Places the pages one page size apart and records the container position that shows each.
+  void SetPagePositions();
+
+  void Bind(FieldBinder& b) override;
+
+  // Read-outs for tests and tools.
+  int CurrentPage() const { return _currentPage; }
+  int PageCount() const { return _pageCount; }
+  bool Easing() const { return _lerp; }
+  bool Horizontal() const { return _horizontal; }
+  const std::vector<Vec2>& PagePositions() const { return _pagePositions; }
+  Vec2 ContainerPosition() const;  // anchored, canvas units
+
+  static constexpr float kCanvasUnitsPerWorldUnit = 100;
+
+ private:
+  void SetContainerPosition(Vec2 anchored);
+
+  ScrollView* _scrollRectComponent = nullptr;
+  Rect _scrollRectRect;  // the viewport, canvas units, centred on the scroll view object
+  GameObject* _container = nullptr;
+  bool _horizontal = true;
+  int _pageCount = 0;
+  int _currentPage = 0;
+  std::vector<Vec2> _pagePositions;
+  bool _lerp = false;
+  Vec2 _lerpTo;
+  bool _dragging = false;
+  double _timeStamp = 0;  // unscaled seconds; a double so long sessions keep frame-exact timing
+  Vec2 _startPosition;
+  int _fastSwipeThresholdMaxLimit = 0;
+};
+
+}  // namespace tl
