@@ -1,0 +1,128 @@
+# The browser build (emscripten, configured with emcmake): the desktop's engine, renderer, sound and
+# game code on the web host, its files preloaded into emscripten's file system, and the site around it.
+#
+# Pictures and sounds are taken from a native build (TL_WEB_GENERATED_FROM): the sound synthesiser
+# is a build-time tool that must run on this machine, not in the browser. Output: build/<dir>/site/.
+
+set(TL_WEB_GENERATED_FROM "" CACHE PATH "generated/ folder of a native build: pictures and sounds")
+set(TL_WEB_HOST_INCLUDE "/usr/include" CACHE PATH "Where this machine's nlohmann/ and stb/ headers live")
+set(TL_FONT_PATH "/usr/share/fonts/truetype/andika/Andika-Regular.ttf" CACHE FILEPATH "Narration font")
+if(NOT IS_DIRECTORY "${TL_WEB_GENERATED_FROM}/art" OR NOT IS_DIRECTORY "${TL_WEB_GENERATED_FROM}/audio")
+  message(FATAL_ERROR "TL_WEB_GENERATED_FROM must name a native build's generated/ folder with art/ and audio/ "
+                      "(build it first: cmake --build --preset release --target tl_assets); got '${TL_WEB_GENERATED_FROM}'")
+endif()
+find_program(TL_PYFTSUBSET pyftsubset REQUIRED)
+find_program(TL_PNGQUANT pngquant)
+if(NOT TL_PNGQUANT)
+  message(WARNING "pngquant not found: pictures go to the browser uncompressed (about three times the download)")
+endif()
+
+set(TL_SITE_DIR ${CMAKE_BINARY_DIR}/site)
+set(TL_STAGE_DIR ${CMAKE_BINARY_DIR}/stage)  # becomes the root of the preloaded file system
+
+# --- the game's files ------------------------------------------------------------------------
+# Scenes, prefabs and particle presets as written; pictures palette-reduced (flat art loses
+# nothing visible, and the download shrinks to about a third); sounds as made; the font cut down
+# to the characters the game's font code covers.
+set(TL_STAGED)
+file(GLOB_RECURSE tl_web_data RELATIVE ${CMAKE_SOURCE_DIR}/assets CONFIGURE_DEPENDS
+     ${CMAKE_SOURCE_DIR}/assets/scenes/*.json ${CMAKE_SOURCE_DIR}/assets/particles/*.json)
+foreach(rel ${tl_web_data})
+  set(out ${TL_STAGE_DIR}/assets/${rel})
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/assets/${rel} ${out}
+    DEPENDS ${CMAKE_SOURCE_DIR}/assets/${rel} VERBATIM)
+  list(APPEND TL_STAGED ${out})
+endforeach()
+
+file(GLOB_RECURSE tl_web_art RELATIVE ${TL_WEB_GENERATED_FROM}/art CONFIGURE_DEPENDS ${TL_WEB_GENERATED_FROM}/art/*.png)
+list(REMOVE_ITEM tl_web_art icon.png)  # the page's icon, not the game's
+foreach(rel ${tl_web_art})
+  set(in ${TL_WEB_GENERATED_FROM}/art/${rel})
+  set(out ${TL_STAGE_DIR}/generated/art/${rel})
+  get_filename_component(out_dir ${out} DIRECTORY)
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${out_dir}
+    COMMAND ${CMAKE_COMMAND} -DIN=${in} -DOUT=${out} -DPNGQUANT=${TL_PNGQUANT} -P ${CMAKE_SOURCE_DIR}/cmake/web_picture.cmake
+    DEPENDS ${in} ${CMAKE_SOURCE_DIR}/cmake/web_picture.cmake VERBATIM)
+  list(APPEND TL_STAGED ${out})
+endforeach()
+
+file(GLOB_RECURSE tl_web_audio RELATIVE ${TL_WEB_GENERATED_FROM}/audio CONFIGURE_DEPENDS ${TL_WEB_GENERATED_FROM}/audio/*.wav)
+foreach(rel ${tl_web_audio})
+  set(out ${TL_STAGE_DIR}/generated/audio/${rel})
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -E copy ${TL_WEB_GENERATED_FROM}/audio/${rel} ${out}
+    DEPENDS ${TL_WEB_GENERATED_FROM}/audio/${rel} VERBATIM)
+  list(APPEND TL_STAGED ${out})
+endforeach()
+
+set(tl_font ${TL_STAGE_DIR}/font/andika.ttf)
+add_custom_command(OUTPUT ${tl_font}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${TL_STAGE_DIR}/font
+  COMMAND ${TL_PYFTSUBSET} ${TL_FONT_PATH} --unicodes=U+0020-007E,U+00A0-00FF,U+2013-2014,U+2018-201D,U+2022,U+2026
+          --output-file=${tl_font}
+  DEPENDS ${TL_FONT_PATH} VERBATIM)
+list(APPEND TL_STAGED ${tl_font})
+
+set(tl_stage_stamp ${CMAKE_BINARY_DIR}/stage.stamp)
+add_custom_command(OUTPUT ${tl_stage_stamp} COMMAND ${CMAKE_COMMAND} -E touch ${tl_stage_stamp} DEPENDS ${TL_STAGED})
+add_custom_target(tl_web_stage DEPENDS ${tl_stage_stamp})
+
+# --- the program -----------------------------------------------------------------------------
+# The same sources as the desktop program, with the web host in place of SDL2 and the headless
+# host; one executable, since the native build already holds the layers to their dependency rule.
+file(GLOB_RECURSE tl_web_src CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/src/platform/core/*.cpp ${CMAKE_SOURCE_DIR}/src/platform/scene/*.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/tween/*.cpp ${CMAKE_SOURCE_DIR}/src/platform/routine/*.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/input/*.cpp ${CMAKE_SOURCE_DIR}/src/platform/render/*.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/audio/*.cpp ${CMAKE_SOURCE_DIR}/src/platform/settings/*.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/ads/*.cpp ${CMAKE_SOURCE_DIR}/src/platform/engine/*.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/host/web/*.cpp
+  ${CMAKE_SOURCE_DIR}/src/shell/*.cpp ${CMAKE_SOURCE_DIR}/src/framework/*.cpp ${CMAKE_SOURCE_DIR}/src/experiments/*.cpp)
+add_executable(tinkerlab ${tl_web_src} ${CMAKE_SOURCE_DIR}/src/app/game.cpp ${CMAKE_SOURCE_DIR}/src/app/web/main.cpp)
+add_dependencies(tinkerlab tl_web_stage)
+
+# Only nlohmann/ of this machine's headers: the rest of /usr/include (glibc's) breaks the wasm sysroot.
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/include)
+file(CREATE_LINK ${TL_WEB_HOST_INCLUDE}/nlohmann ${CMAKE_BINARY_DIR}/include/nlohmann SYMBOLIC)
+target_include_directories(tinkerlab PRIVATE ${CMAKE_SOURCE_DIR}/src)
+target_include_directories(tinkerlab SYSTEM PRIVATE ${CMAKE_BINARY_DIR}/include ${TL_WEB_HOST_INCLUDE}/stb)
+target_compile_definitions(tinkerlab PRIVATE
+  TL_SOURCE_ASSETS="/assets" TL_GENERATED_ASSETS="/generated" TL_FONT_PATH="/font/andika.ttf")
+target_compile_options(tinkerlab PRIVATE -O2 -fexceptions -Wno-deprecated-experimental-coroutine)
+target_link_options(tinkerlab PRIVATE
+  -O2 -fexceptions -lopenal
+  -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_tl_probe -sEXPORTED_RUNTIME_METHODS=ccall
+  --preload-file ${TL_STAGE_DIR}@/)
+set_target_properties(tinkerlab PROPERTIES
+  SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${TL_SITE_DIR} LINK_DEPENDS ${tl_stage_stamp}
+  # emcc's JavaScript optimiser needs Debian's node modules (acorn).
+  RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
+
+# --- the site --------------------------------------------------------------------------------
+# The page, its manifest and icon, and a service worker whose cache name is a hash of what it
+# caches, so a new build replaces the old cache on the next visit.
+set(tl_page_files index.html closed.html style.css manifest.webmanifest)
+set(tl_site_outputs)
+foreach(f ${tl_page_files})
+  add_custom_command(OUTPUT ${TL_SITE_DIR}/${f}
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/${f} ${TL_SITE_DIR}/${f}
+    DEPENDS ${CMAKE_SOURCE_DIR}/web/${f} VERBATIM)
+  list(APPEND tl_site_outputs ${TL_SITE_DIR}/${f})
+endforeach()
+add_custom_command(OUTPUT ${TL_SITE_DIR}/icon.png
+  COMMAND ${CMAKE_COMMAND} -E copy ${TL_WEB_GENERATED_FROM}/art/icon.png ${TL_SITE_DIR}/icon.png
+  DEPENDS ${TL_WEB_GENERATED_FROM}/art/icon.png VERBATIM)
+find_program(TL_RSVG_CONVERT rsvg-convert REQUIRED)
+add_custom_command(OUTPUT ${TL_SITE_DIR}/icon-192.png
+  COMMAND ${TL_RSVG_CONVERT} --width=192 --height=192 -o ${TL_SITE_DIR}/icon-192.png ${CMAKE_SOURCE_DIR}/assets/art/icon.svg
+  DEPENDS ${CMAKE_SOURCE_DIR}/assets/art/icon.svg VERBATIM)
+list(APPEND tl_site_outputs ${TL_SITE_DIR}/icon.png ${TL_SITE_DIR}/icon-192.png)
+add_custom_command(OUTPUT ${TL_SITE_DIR}/sw.js
+  COMMAND ${CMAKE_COMMAND} -DSITE=${TL_SITE_DIR} -DTEMPLATE=${CMAKE_SOURCE_DIR}/web/sw.js
+          -P ${CMAKE_SOURCE_DIR}/cmake/web_worker.cmake
+  DEPENDS tinkerlab ${tl_site_outputs} ${CMAKE_SOURCE_DIR}/web/sw.js ${CMAKE_SOURCE_DIR}/cmake/web_worker.cmake
+  VERBATIM)
+add_custom_target(tl_site ALL DEPENDS ${TL_SITE_DIR}/sw.js)

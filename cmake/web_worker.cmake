@@ -1,0 +1,20 @@
+# Writes the site's service worker from its template: the list of files it caches, and a cache
+# name made from their contents, so any change to the build gives a new cache.
+# cmake -DSITE=<site dir> -DTEMPLATE=<web/sw.js> -P
+set(files index.html closed.html style.css manifest.webmanifest icon.png icon-192.png tinkerlab.js tinkerlab.wasm tinkerlab.data)
+set(hashes "")
+set(list "\"./\"")
+foreach(f ${files})
+  if(NOT EXISTS ${SITE}/${f})
+    message(FATAL_ERROR "${SITE}/${f} is missing: the site is not complete")
+  endif()
+  file(SHA256 ${SITE}/${f} h)
+  string(APPEND hashes "${f}:${h}\n")
+  string(APPEND list ", \"${f}\"")
+endforeach()
+string(SHA256 version "${hashes}")
+string(SUBSTRING ${version} 0 16 version)
+file(READ ${TEMPLATE} text)
+string(REPLACE "@VERSION@" "${version}" text "${text}")
+string(REPLACE "@FILES@" "${list}" text "${text}")
+file(WRITE ${SITE}/sw.js "${text}")

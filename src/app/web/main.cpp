@@ -1,0 +1,111 @@
+// The browser build's program: the game on the web host, its files from the preloaded file system,
+// its settings in localStorage, and a read-only probe that the page's test hook calls.
+#include <emscripten/emscripten.h>
+
+#include <cstdio>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "app/game.h"
+#include "platform/ads/ads.h"
+#include "platform/core/log.h"
+#include "platform/host/web/web_host.h"
+#include "platform/render/canvas.h"
+#include "platform/scene/scene_loader.h"
+
+namespace tl {
+namespace {
+
+class WebApp final : public HostApp {
+ public:
+  explicit WebApp(Game& game) : game_(game) {}
+
+  bool Frame(double dt, const std::vector<InputEvent>& events) override {
+    // Asked every frame: a phone walks in and out of its network while the game runs.
+    game_.engine().SetReachable(BrowserOnline());
+    game_.Frame(events, dt);
+    return !game_.engine().quitRequested();
+  }
+
+  void Render(RenderBackend& backend, const Viewport& viewport) override {
+    if (!canvas_) canvas_ = std::make_unique<Canvas>(&backend, std::string(TL_GENERATED_ASSETS) + "/art", TL_FONT_PATH);
+    game_.engine().Draw(*canvas_);
+    backend.Draw(canvas_->List(), viewport);
+  }
+
+  void Resize(int w, int h) override { game_.engine().SetScreenSize(w, h); }
+
+ private:
+  Game& game_;
+  std::unique_ptr<Canvas> canvas_;
+};
+
+// Lives as long as the page: the browser keeps calling the host after main returns.
+std::unique_ptr<Game> theGame;
+std::unique_ptr<WebApp> theApp;
+
+nlohmann::json ScreenPoint(Vec2 world) {
+  const Vec2 px = theGame->engine().WorldToScreen(world);
+  return {{"world", {world.x, world.y}}, {"screen", {px.x, px.y}}};
+}
+
+// What the page's test hook asks for:
+//   "state"             scene, frame, game time, whether the ad card holds the screen, the
+//                       primary pointer (held, world point) and the stored settings
+//   "object ID"         the object with that scene id: shown, world and drawable-pixel position
+//   "point X Y"         a world point in drawable pixels
+nlohmann::json Probe(const std::string& request) {
+  using json = nlohmann::json;
+  Engine& e = theGame->engine();
+  if (request == "state") {
+    json settings = json::object();
+    for (auto& [k, v] : theGame->settings().All()) settings[k] = v;
+    const Vec3 at = e.ScreenToWorld(e.PointerScreen());
+    return {{"scene", e.ActiveSceneIndex()},
+            {"frame", e.FrameCount()},
+            {"time", e.gameTime()},
+            {"adCard", e.ads() && e.ads()->CatchesInput()},
+            {"pointer", {{"held", e.PointerHeld()}, {"world", {at.x, at.y}}}},
+            {"settings", settings}};
+  }
+  if (request.rfind("object ", 0) == 0) {
+    GameObject* o = e.FindById(request.substr(7));
+    if (!o) return {{"found", false}};
+    json j = ScreenPoint(o->position().xy());
+    j["found"] = true;
+    j["shown"] = o->activeInHierarchy();
+    return j;
+  }
+  float x = 0, y = 0;
+  if (std::sscanf(request.c_str(), "point %f %f", &x, &y) == 2) return ScreenPoint({x, y});
+  return {{"error", "unknown request: " + request}};
+}
+
+}  // namespace
+}  // namespace tl
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* tl_probe(const char* request) {
+  static std::string answer;
+  answer = tl::theGame ? tl::Probe(request).dump() : "{\"error\":\"the game has not started\"}";
+  return answer.c_str();
+}
+
+int main() {
+  using namespace tl;
+  GameSetup setup;  // scenes and pictures from the preloaded file system (see cmake/web.cmake)
+  setup.headless = false;
+  setup.storage = MakeLocalStorage("tinkerlab.settings");
+  try {
+    theGame = std::make_unique<Game>(std::move(setup));
+    theGame->engine().SetUrlOpener(OpenInBrowser);
+    theGame->engine().SetReachable(BrowserOnline());
+    theGame->Start(0);
+  } catch (const SceneError& err) {
+    theGame.reset();
+    ShowStartFailure(std::string("The game's data is faulty: ") + err.what());
+    return 1;
+  }
+  theApp = std::make_unique<WebApp>(*theGame);
+  return RunWebHost(WebOptions{}, *theApp) ? 0 : 1;
+}

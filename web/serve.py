@@ -1,0 +1,128 @@
+#!/usr/bin/env python3
+# Serves the game's site folder over HTTP, gzip-compressed where the browser accepts it, on
+# 127.0.0.1 unless told another address. Prints "serving http://HOST:PORT/" once it listens.
+import argparse
+import gzip
+import http.server
+import os
+import socket
+import sys
+import threading
+
+TYPES = {
+    ".html": "text/html; charset=utf-8",
+    ".js": "text/javascript; charset=utf-8",
+    ".css": "text/css; charset=utf-8",
+    ".wasm": "application/wasm",
+    ".data": "application/octet-stream",
+    ".webmanifest": "application/manifest+json",
+    ".json": "application/json",
+    ".png": "image/png",
+}
+COMPRESSED = {".html", ".js", ".css", ".wasm", ".data", ".webmanifest", ".json"}
+
+
+class Site:
+    def __init__(self, root):
+        self.root = os.path.realpath(root)
+        self.lock = threading.Lock()
+        self.gzipped = {}  # path -> (mtime, size, bytes)
+
+    def resolve(self, url_path):
+        path = url_path.split("?", 1)[0].split("#", 1)[0]
+        if path.endswith("/"):
+            path += "index.html"
+        full = os.path.realpath(os.path.join(self.root, path.lstrip("/")))
+        if full != self.root and not full.startswith(self.root + os.sep):
+            return None
+        return full if os.path.isfile(full) else None
+
+    def gzip_of(self, full):
+        st = os.stat(full)
+        with self.lock:
+            hit = self.gzipped.get(full)
+            if hit and hit[0] == st.st_mtime_ns and hit[1] == st.st_size:
+                return hit[2]
+        with open(full, "rb") as f:
+            body = gzip.compress(f.read(), compresslevel=9, mtime=0)
+        with self.lock:
+            self.gzipped[full] = (st.st_mtime_ns, st.st_size, body)
+        return body
+
+
+def make_handler(site, verbose):
+    class Handler(http.server.BaseHTTPRequestHandler):
+        server_version = "tinkerlab-web"
+
+        def do_GET(self):
+            self.reply(with_body=True)
+
+        def do_HEAD(self):
+            self.reply(with_body=False)
+
+        def reply(self, with_body):
+            full = site.resolve(self.path)
+            if full is None:
+                self.send_error(404, "not found")
+                return
+            ext = os.path.splitext(full)[1]
+            encoding = None
+            if ext in COMPRESSED and "gzip" in self.headers.get("Accept-Encoding", ""):
+                body = site.gzip_of(full)
+                encoding = "gzip"
+            else:
+                with open(full, "rb") as f:
+                    body = f.read()
+            self.send_response(200)
+            self.send_header("Content-Type", TYPES.get(ext, "application/octet-stream"))
+            self.send_header("Content-Length", str(len(body)))
+            if encoding:
+                self.send_header("Content-Encoding", encoding)
+            self.send_header("Vary", "Accept-Encoding")
+            # Always asked again: the service worker decides what is kept.
+            self.send_header("Cache-Control", "no-cache")
+            self.end_headers()
+            if with_body:
+                self.wfile.write(body)
+
+        def log_message(self, fmt, *args):
+            if verbose:
+                sys.stderr.write("web: %s %s\n" % (self.address_string(), fmt % args))
+
+    return Handler
+
+
+def main():
+    parser = argparse.ArgumentParser(description="Serve the game's site folder.")
+    parser.add_argument("root", help="the site folder (build/web/site)")
+    parser.add_argument("--host", default="127.0.0.1", help="address to listen on (default 127.0.0.1)")
+    parser.add_argument("--port", type=int, default=8080, help="port (default 8080; 0 picks a free one)")
+    parser.add_argument("--verbose", action="store_true", help="log every request")
+    args = parser.parse_args()
+    if not os.path.isfile(os.path.join(args.root, "index.html")):
+        sys.exit("web: %s has no index.html; build the site first (scripts/web --build-only)" % args.root)
+    site = Site(args.root)
+    server_class = http.server.ThreadingHTTPServer
+    if ":" in args.host:
+        class Server6(http.server.ThreadingHTTPServer):
+            address_family = socket.AF_INET6
+        server_class = Server6
+    try:
+        server = server_class((args.host, args.port), make_handler(site, args.verbose))
+    except OSError as e:
+        sys.exit("web: cannot listen on %s:%d: %s" % (args.host, args.port, e.strerror))
+    host, port = server.server_address[:2]
+    print("serving http://%s:%d/" % (host, port), flush=True)
+    if host not in ("127.0.0.1", "localhost", "::1"):
+        print("web: listening on %s: any device on that network can load the game; browsers allow offline "
+              "play (the service worker) only on localhost or https" % host, flush=True)
+    try:
+        server.serve_forever()
+    except KeyboardInterrupt:
+        pass
+    finally:
+        server.server_close()
+
+
+if __name__ == "__main__":
+    main()
