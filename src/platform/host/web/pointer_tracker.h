@@ -34,8 +34,8 @@ class PointerTracker {
     Emit(InputEvent::Type::PointerUp, css, out);
   }
 
-  // Mouse events a browser makes up after a touch arrive while the touch holds the pointer, or
-  // after it, with the button already counted: both are dropped by the source check.
+  // A mouse pressed while a finger holds the pointer is ignored, and so is a touch during a mouse
+  // drag. (The host cancels the browser's handling of touches, so no mouse events are made up from them.)
   void MouseDown(Vec2 css, std::vector<InputEvent>& out) {
     if (source_ != Source::None) return;
     source_ = Source::Mouse;
