@@ -17,6 +17,10 @@ if(NOT TL_PNGQUANT)
   message(WARNING "pngquant not found: pictures go to the browser uncompressed (about three times the download)")
 endif()
 
+# -O2 in any build type (set on the target below): the level the download size was measured at.
+set(CMAKE_CXX_FLAGS_RELEASE "-DNDEBUG")
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE "")
+
 set(TL_SITE_DIR ${CMAKE_BINARY_DIR}/site)
 set(TL_STAGE_DIR ${CMAKE_BINARY_DIR}/stage)  # becomes the root of the preloaded file system
 

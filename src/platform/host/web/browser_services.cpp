@@ -11,7 +11,9 @@
 namespace tl {
 namespace {
 
+// JavaScript bodies, kept from the formatter (it would split "===").
 // Strings from JS come in malloc'ed memory that the caller frees.
+// clang-format off
 EM_JS(char*, JsStorageRead, (const char* key, int* status), {
   var copy = function(s) {
     var n = lengthBytesUTF8(s) + 1;
@@ -21,8 +23,8 @@ EM_JS(char*, JsStorageRead, (const char* key, int* status), {
   };
   try {
     var value = window.localStorage.getItem(UTF8ToString(key));
-    HEAP32[status >> 2] = value == = null ? 0 : 1;
-    return value == = null ? 0 : copy(value);
+    HEAP32[status >> 2] = value === null ? 0 : 1;
+    return value === null ? 0 : copy(value);
   } catch (e) {
     HEAP32[status >> 2] = 2;
     return copy(String(e));
@@ -42,17 +44,20 @@ EM_JS(char*, JsStorageWrite, (const char* key, const char* text), {
   }
 });
 
-EM_JS(int, JsOnline, (), { return navigator.onLine ? 1 : 0; });
+EM_JS(int, JsOnline, (), {
+  return navigator.onLine ? 1 : 0;
+});
 
-EM_JS(void, JsOpenTab, (const char* url), { window.open(UTF8ToString(url), "_blank", "noopener"); });
+EM_JS(void, JsOpenTab, (const char* url), {
+  window.open(UTF8ToString(url), "_blank", "noopener");
+});
 
 EM_JS(void, JsStartFailure, (const char* message), {
   var text = UTF8ToString(message);
-  if (Module.onStartFailure)
-    Module.onStartFailure(text);
-  else
-    console.error(text);
+  if (Module.onStartFailure) Module.onStartFailure(text);
+  else console.error(text);
 });
+// clang-format on
 
 std::string TakeString(char* s) {
   std::string out = s ? s : "";

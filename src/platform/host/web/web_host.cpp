@@ -21,38 +21,32 @@ namespace {
 // which counts one press and puts the entry back. Sound: emscripten's OpenAL resumes its contexts
 // on touchstart, which mobile browsers do not accept as a gesture that may start sound, so the
 // contexts are resumed again on the gestures they do accept, and paused while the page is hidden.
+// JavaScript bodies, kept from the formatter (it would split "===").
+// clang-format off
 EM_JS(void, JsInstallPageHooks, (), {
   Module.tlBackPresses = 0;
-  history.pushState({tinkerlab : 1}, "");
-  window.addEventListener(
-      "popstate", function() {
-        Module.tlBackPresses++;
-        history.pushState({tinkerlab : 1}, "");
-      });
+  history.pushState({tinkerlab: 1}, "");
+  window.addEventListener("popstate", function() {
+    Module.tlBackPresses++;
+    history.pushState({tinkerlab: 1}, "");
+  });
   var each = function(f) {
-    if (typeof AL == = "undefined" || !AL.contexts) return;
+    if (typeof AL === "undefined" || !AL.contexts) return;
     for (var id in AL.contexts) {
       if (AL.contexts[id] && AL.contexts[id].audioCtx) f(AL.contexts[id].audioCtx);
     }
   };
   var unlock = function() {
     if (document.hidden) return;
-    each(function(ctx) {
-      if (ctx.state == = "suspended") ctx.resume();
-    });
+    each(function(ctx) { if (ctx.state === "suspended") ctx.resume(); });
   };
-  [ "touchend", "mouseup", "keydown", "click" ].forEach(
-      function(type) { document.addEventListener(type, unlock, true); });
-  document.addEventListener(
-      "visibilitychange", function() {
-        if (document.hidden) {
-          each(function(ctx) {
-            if (ctx.state == = "running") ctx.suspend();
-          });
-        } else {
-          unlock();
-        }
-      });
+  ["touchend", "mouseup", "keydown", "click"].forEach(function(type) {
+    document.addEventListener(type, unlock, true);
+  });
+  document.addEventListener("visibilitychange", function() {
+    if (!document.hidden) return unlock();
+    each(function(ctx) { if (ctx.state === "running") ctx.suspend(); });
+  });
   Module.tlAudioState = function() {
     var state = "none";
     each(function(ctx) { state = ctx.state; });
@@ -69,7 +63,7 @@ EM_JS(int, JsTakeBackPresses, (), {
 // The canvas's place on the page, for mouse positions that arrive relative to the window.
 EM_JS(void, JsCanvasOrigin, (const char* selector, double* left, double* top), {
   var canvas = document.querySelector(UTF8ToString(selector));
-  var r = canvas ? canvas.getBoundingClientRect() : {left : 0, top : 0};
+  var r = canvas ? canvas.getBoundingClientRect() : {left: 0, top: 0};
   HEAPF64[left >> 3] = r.left;
   HEAPF64[top >> 3] = r.top;
 });
@@ -79,11 +73,16 @@ EM_JS(void, JsFirstFrame, (), {
   if (Module.onFirstFrame) Module.onFirstFrame();
 });
 
-EM_JS(void, JsLeavePage, (const char* page), { location.replace(UTF8ToString(page)); });
+EM_JS(void, JsLeavePage, (const char* page), {
+  location.replace(UTF8ToString(page));
+});
 
 // A lost context comes back empty: every texture would have to be made again, so the page starts
 // over instead (the stored settings survive).
-EM_JS(void, JsReload, (), { location.reload(); });
+EM_JS(void, JsReload, (), {
+  location.reload();
+});
+// clang-format on
 
 class WebHost {
  public:
