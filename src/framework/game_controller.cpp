@@ -2,6 +2,7 @@
 // scene files fill.
 #include "framework/game_controller.h"
 
+#include "framework/drag_drop.h"
 #include "framework/experiment_fields.h"
 #include "framework/s2_paper_circuit.h"
 #include "platform/core/log.h"
@@ -109,6 +110,7 @@ void ResetFrameworkRunState() { GameController::banner = false; }
 void RegisterFrameworkScripts(ScriptRegistry& registry) {
   registry.Add<GameController>();
   registry.Add<S2_PaperCircuit>();
+  registry.Add<DragDrop>();
 }
 
 }  // namespace tl

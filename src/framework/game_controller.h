@@ -80,6 +80,7 @@ class GameController : public Script {
   void ArrowAt(float x, float y, float rotZ);        // arrow hint at a local point
   void ArrowOff();
   void NextPhaseButton(int id);                      // show Btn[id] and animate it
+  void GroupFinished(int sound, int particle, int taskSound = -1);  // one-shot, effect at (0, 0), task sound
 
   // --- item collection: bound to the step buttons of each experiment scene ---
   void SelectItems(int id);  // experiment 1

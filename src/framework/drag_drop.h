@@ -1,0 +1,67 @@
+// The per-object drag tool: a copy sits on each tool the player drags; the engine's pointer-drag
+// and release events on the tool's collider move it, and an overlap with a "Mold" target drops it.
+//
+// Contract, per copy:
+// - The press, drag and release handlers act only while the object's name equals Obj_Name; the
+//   overlap handler does not compare them.
+// - Every frame: a press (pointer down this frame) runs OnTouchBegin; then, while isJug is set,
+//   MixtureFilling(). There is no held or release branch here: the engine's OnMouseDrag and
+//   OnMouseUp for a press that began on this collider take their place.
+// - A release puts the tool back at pos but leaves stop, selectedItem and the "Mold" layer as they
+//   are: until a reaction clears stop, a press on it gives no feedback, yet it can still be dragged.
+// - An overlap with an object tagged "Mold" puts the tool's sprites on "Default" and hides the
+//   arrow, then, while allowToDrag is set, runs the reaction for the tool's name.
+#pragma once
+
+#include <string>
+
+#include "platform/engine/engine.h"
+
+namespace tl {
+
+class GameController;
+class S2_PaperCircuit;
+
+class DragDrop : public Script {
+  TL_SCRIPT(DragDrop)
+
+ public:
+  // --- set in the scene ---
+  GameController* selection = nullptr;
+  S2_PaperCircuit* TextScript = nullptr;
+  std::string Obj_Name;  // must equal this object's own name
+  Vec3 OffSet;           // added to the pointer's world point while dragging
+  Vec3 screenPoint;      // drag depth (z); the orthographic camera ignores it
+
+  // --- runtime ---
+  bool stop = false;
+  GameObject* selectedItem = nullptr;
+  Vec3 previousPosition;
+  Vec3 location;            // the pointer's world point at the last press, z = 0
+  Vec3 pos;                 // the return point, taken at each press that is not ignored
+  bool allowToDrag = true;  // cleared while a reaction runs: no drag, no return, no reaction
+  bool isJug = false;       // while set, MixtureFilling() runs every frame
+
+  void Update() override;
+  void OnMouseDrag() override;
+  void OnMouseUp() override;
+  void OnTriggerEnter(GameObject* other) override;
+  void Bind(FieldBinder& b) override;
+
+ protected:
+  // Where the arrow hint points at a pick (local point and rotation z), by the tool's name.
+  struct ArrowSpot {
+    float x, y, rotZ;
+  };
+  virtual ArrowSpot PressArrow() const;
+  // The drop reaction for this tool's name, with the "Mold" object it met.
+  virtual void Reaction(GameObject* target);
+  // One frame of the jug's pouring.
+  virtual void MixtureFilling();
+
+ private:
+  void OnTouchBegin();
+  bool NameMatches() const;
+};
+
+}  // namespace tl

@@ -1,0 +1,209 @@
+// The scene-level drag model: the per-frame dispatch, the press over the declared candidates, the
+// follow with its movement gate and drop branches, and the release back to the pick point.
+#include "framework/drag_model.h"
+
+#include <algorithm>
+
+#include "framework/game_controller.h"
+#include "framework/s2_paper_circuit.h"
+#include "shell/game_manager.h"
+
+namespace tl {
+
+Vec3 PointerWorld() {
+  Vec3 p = Camera::ScreenToWorldPoint(Input::mousePosition());
+  p.z = 0;
+  return p;
+}
+
+void TapFeedback(int sound, int particle, Vec3 at) {
+  GameManager* gm = GameManager::Instance();
+  if (!gm) return;
+  gm->OneShotSound(sound);
+  if (particle >= 0) gm->Particles(particle, at.x, at.y);
+}
+
+ArrowHint ArrowHint::At(Vec2 p, float rotZ) {
+  return {Kind::At, [p](int) { return p; }, rotZ};
+}
+ArrowHint ArrowHint::At(std::function<Vec2(int)> p, float rotZ) { return {Kind::At, std::move(p), rotZ}; }
+ArrowHint ArrowHint::Off() { return {Kind::Off, {}, 0}; }
+ArrowHint ArrowHint::Untouched() { return {Kind::Untouched, {}, 0}; }
+
+Placement Placement::MoveTo(Vec3 p, float seconds) {
+  return {false, [p] { return p; }, seconds};
+}
+Placement Placement::MoveTo(std::function<Vec3()> p, float seconds) { return {false, std::move(p), seconds}; }
+Placement Placement::LocalMoveTo(Vec3 p, float seconds) {
+  return {true, [p] { return p; }, seconds};
+}
+Placement Placement::LocalMoveTo(std::function<Vec3()> p, float seconds) { return {true, std::move(p), seconds}; }
+
+bool HeldIdentity::Matches(const GameObject* o) const {
+  if (!o) return false;
+  if (list_) return std::find(list_->begin(), list_->end(), o) != list_->end();
+  return o->name() == name_;
+}
+
+DragScript::DragScript(DragSettings settings) : settings_(std::move(settings)) {}
+
+void DragScript::Bind(FieldBinder& b) {
+  b.Field("selection", selection);
+  b.Field("TextScript", TextScript);
+  b.Field("selectedItem", selectedItem);
+  b.Field("previousPosition", previousPosition);
+  b.Field("location", location);
+  b.Field("lastPosition", lastPosition);
+  b.Field("stop", stop);
+  b.Field("counter", counter);
+  if (settings_.restoresRotation) b.Field("previousRotaion", previousRotaion);
+}
+
+void DragScript::AddCandidate(GameObject*& object, bool& flag, PickActions actions, PickHook onPick) {
+  candidates_.push_back({&object, nullptr, &flag, std::move(actions), std::move(onPick)});
+}
+
+void DragScript::AddCandidate(std::vector<GameObject*>& list, bool& flag, PickActions actions, PickHook onPick) {
+  candidates_.push_back({nullptr, &list, &flag, std::move(actions), std::move(onPick)});
+}
+
+void DragScript::AddDrop(HeldIdentity held, DropTarget target, DropStep step) {
+  drops_.push_back({std::move(held), std::move(target), std::move(step)});
+}
+
+void DragScript::Update() {
+  // A press and a release in the same frame run only the press: the release is not seen, and
+  // the object stays held until the next release.
+  if (Input::GetMouseButtonDown(0))
+    OnTouchBegin();
+  else if (Input::GetMouseButtonUp(0))
+    OnTouchEnded();
+  else if (Input::GetMouseButton(0))
+    OnTouchMoved();
+  ContinuousWork();
+}
+
+namespace {
+bool Hit(const GameObject* o, Vec3 at) { return o && o->ColliderBounds().Contains(at.xy()); }
+void DisableCollider(GameObject* o) {
+  if (o && o->collider()) o->collider()->enabled = false;
+}
+}  // namespace
+
+void DragScript::OnTouchBegin() {
+  location = PointerWorld();
+  if (stop) return;
+  // stop is read only above: every candidate is tested, and a later pick replaces an earlier one.
+  // By index and by copy: a hook may declare further candidates.
+  for (size_t k = 0; k < candidates_.size(); ++k) {
+    const Candidate c = candidates_[k];
+    if (!*c.flag) continue;
+    if (c.object) {
+      if (Hit(*c.object, location)) Pick(*c.object, 0, c);
+      continue;
+    }
+    for (size_t i = 0; i < c.list->size(); ++i) {
+      GameObject* element = (*c.list)[i];
+      if (!Hit(element, location)) continue;
+      if (settings_.writesCounter) counter = static_cast<int>(i);
+      Pick(element, static_cast<int>(i), c);
+      break;
+    }
+  }
+}
+
+void DragScript::Pick(GameObject* picked, int index, const Candidate& c) {
+  const PickActions& a = c.actions;
+  if (a.tapFeedback) TapFeedback(settings_.tapSound, a.particle >= 0 ? a.particle : settings_.tapParticle, location);
+  if (selection) {
+    if (a.handHint) {
+      selection->isActive = false;
+      switch (settings_.handAtPick) {
+        case HandAtPick::Killed:
+          selection->HandHintKilled();
+          break;
+        case HandAtPick::Hidden:
+          if (selection->handIndicator) selection->handIndicator->SetActive(false);
+          break;
+        case HandAtPick::KilledThenOff:
+          selection->HandHintKilled();
+          selection->HandHintOff();
+          break;
+      }
+    }
+    if (a.arrow.kind == ArrowHint::Kind::At && a.arrow.point) {
+      const Vec2 p = a.arrow.point(index);
+      selection->ArrowAt(p.x, p.y, a.arrow.rotZ);
+    } else if (a.arrow.kind == ArrowHint::Kind::Off) {
+      selection->ArrowOff();
+    }
+  }
+  // The angles are taken before the hook, which may turn the object.
+  if (a.holds && settings_.restoresRotation) previousRotaion = picked->eulerAngles();
+  if (c.onPick) c.onPick(picked, index);
+  if (!a.holds) return;
+  stop = true;
+  selectedItem = picked;
+  SetDrawLayerRecursive(picked, "Mold");
+  previousPosition = picked->position();
+}
+
+void DragScript::OnTouchMoved() {
+  GameObject* item = selectedItem;
+  if (!item) return;
+  location = PointerWorld();
+  Follow(item);
+  if (Distance(lastPosition, item->position()) == 0) return;
+  if (TryDrop(item)) return;  // a drop frame leaves lastPosition as it was
+  if (settings_.tracksMovement) lastPosition = item->position();
+}
+
+void DragScript::Follow(GameObject* item) {
+  if (item->name() != settings_.noFollowName) {
+    item->SetPosition(location);
+    return;
+  }
+  if (settings_.noFollow != NoFollow::Clamped) return;
+  const Rect area = NoFollowArea();
+  if (area.empty) return;
+  // min/max rather than std::clamp: a scene whose bounds are swapped gets a point, not undefined behaviour.
+  const float x = std::min(std::max(location.x, area.minX), area.maxX);
+  const float y = std::min(std::max(location.y, area.minY), area.maxY);
+  item->SetPosition({x, y, 0});
+}
+
+bool DragScript::TryDrop(GameObject* item) {
+  for (size_t k = 0; k < drops_.size(); ++k) {
+    const Drop& d = drops_[k];
+    if (!d.held.Matches(item) || (d.step.when && !d.step.when())) continue;
+    // Only the first branch that matches is tested.
+    GameObject* target = d.target.Get();
+    if (!target || !target->ColliderBounds().Intersects(item->ColliderBounds())) return false;
+    const DropStep s = d.step;  // a copy: the hooks may declare further drops
+    selectedItem = nullptr;     // the coming release finds nothing to put back
+    DisableCollider(item);
+    if (s.disablesTarget) DisableCollider(target);
+    if (s.toDefault) SetDrawLayerRecursive(item, "Default");
+    if (selection) selection->ArrowOff();
+    if (s.atDrop) s.atDrop(item);
+    const Vec3 to = s.place.point ? s.place.point() : item->position();
+    TweenRef tween = s.place.local ? DoLocalMove(item, to, s.place.seconds) : DoMove(item, to, s.place.seconds);
+    if (s.onArrive) tween.OnComplete([onArrive = s.onArrive, item] { onArrive(item); });
+    if (s.clearsStop) stop = false;
+    return true;
+  }
+  return false;
+}
+
+void DragScript::OnTouchEnded() {
+  GameObject* item = selectedItem;
+  if (!item) return;
+  RestoreOnRelease(item);
+  if (settings_.restoresRotation) item->SetEulerAngles(previousRotaion);
+  item->SetPosition(previousPosition);
+  SetDrawLayerRecursive(item, "Default");
+  selectedItem = nullptr;
+  stop = false;
+}
+
+}  // namespace tl
