@@ -39,7 +39,9 @@ async function waitState(description, predicate, timeout = 20000) {
     await page.waitForFunction(predicate, null, { timeout, polling: 50 });
   } catch (e) {
     const state = await page.evaluate(() => window.tinkerlab.state()).catch(() => null);
-    throw new Error(`${description}: not reached within ${timeout} ms; game state ${JSON.stringify(state && { scene: state.scene, adCard: state.adCard })}`);
+    const shown = await page.evaluate(() => getComputedStyle(splash).display !== "none" && document.getElementById("status").textContent).catch(() => null);
+    throw new Error(`${description}: not reached within ${timeout} ms; game state ` +
+      JSON.stringify(state && { scene: state.scene, adCard: state.adCard }) + (shown ? `; the page says: ${shown}` : ""));
   }
 }
 

@@ -1,7 +1,5 @@
 // The browser build's program: the game on the web host, its files from the preloaded file system,
 // its settings in localStorage, and a read-only probe that the page's test hook calls.
-#include <emscripten/emscripten.h>
-
 #include <cstdio>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -85,7 +83,8 @@ nlohmann::json Probe(const std::string& request) {
 }  // namespace
 }  // namespace tl
 
-extern "C" EMSCRIPTEN_KEEPALIVE const char* tl_probe(const char* request) {
+// Exported to the page by the link options (cmake/web.cmake).
+extern "C" const char* tl_probe(const char* request) {
   static std::string answer;
   answer = tl::theGame ? tl::Probe(request).dump() : "{\"error\":\"the game has not started\"}";
   return answer.c_str();

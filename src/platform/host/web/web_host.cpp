@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <exception>
+#include <string>
 #include <vector>
 
 #include "platform/core/log.h"
@@ -146,12 +148,20 @@ class WebHost {
     lastMs_ = now;
     std::vector<InputEvent> events;
     events.swap(events_);
-    if (!app_.Frame(dt, events)) {
+    // What ends a desktop run with a message (a faulty scene file met on the way) stops the page
+    // with that message: an exception left to the browser would freeze the game without a word.
+    try {
+      if (!app_.Frame(dt, events)) {
+        emscripten_cancel_main_loop();
+        JsLeavePage(options_.closingPage.c_str());
+        return;
+      }
+      app_.Render(*backend_, viewport_);
+    } catch (const std::exception& e) {
       emscripten_cancel_main_loop();
-      JsLeavePage(options_.closingPage.c_str());
+      ShowStartFailure(std::string("The game stopped: ") + e.what());
       return;
     }
-    app_.Render(*backend_, viewport_);
     if (!firstFrameShown_) {
       firstFrameShown_ = true;
       JsFirstFrame();

@@ -24,6 +24,7 @@ struct WebOptions {
 //   the browser's back action and the Escape key as Back.
 // - Sound: OpenAL contexts resume on the first touch end, click or key, the gestures on which
 //   mobile browsers let a page start sound, and pause while the page is hidden.
+// An exception out of app stops the loop and shows its message on the page.
 // Returns false, after telling the page why, when the browser gives no WebGL 1 context.
 bool RunWebHost(const WebOptions& options, HostApp& app);
 
@@ -35,7 +36,7 @@ bool BrowserOnline();
 // Opens an http(s) link in a new tab; the page keeps playing. Other schemes have no handler in a
 // browser and are only logged.
 void OpenInBrowser(const std::string& url);
-// Tells the page the program could not start (shown instead of the game).
+// Tells the page the program could not start, or stopped (shown instead of the game).
 void ShowStartFailure(const std::string& message);
 
 }  // namespace tl
