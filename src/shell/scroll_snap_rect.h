@@ -23,7 +23,7 @@ class ScrollSnapRect : public Script {
  public:
   float fastSwipeThresholdTime = 0.3f;   // seconds of unscaled time
   int fastSwipeThresholdDistance = 100;  // canvas units
-  float decelerationRate = 10;           // per second: share of the way eased in one second of frames
+  float decelerationRate = 10;           // per second: a frame eases this x its duration of the way left
   int startingPage = 0;                  // replaced at start
   GameObject* prevButton = nullptr;      // optional push controls, bound at start
   GameObject* nextButton = nullptr;
