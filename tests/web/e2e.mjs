@@ -17,6 +17,7 @@ const phone = { width: 844, height: 390, ratio: 3 };  // a 2532 x 1170 phone hel
 
 let server, browser, context, page, cdp, origin;
 const figures = {};
+const consoleLines = [];
 
 function startServer() {
   return new Promise((ok, fail) => {
@@ -92,6 +93,7 @@ before(async () => {
   });
   page = await context.newPage();
   page.on("pageerror", (e) => console.error("page error:", e.message));
+  page.on("console", (m) => consoleLines.push(m.text()));
   cdp = await context.newCDPSession(page);
 });
 
@@ -140,7 +142,9 @@ test("first visit: loading, menu and privacy notice, selection, an experiment wi
   // The browser's back action is the game's back key: on the menu it asks whether to leave.
   await page.evaluate(() => history.back());
   await waitState("the exit panel", () => window.tinkerlab.object("exit").shown, 5000);
-  await tapObject("exit-no");
+  // A mouse click works as well as a tap.
+  const no = await object("exit-no");
+  await page.mouse.click(no.page[0], no.page[1]);
   await waitState("the exit panel closes", () => !window.tinkerlab.object("exit").shown, 5000);
   await shot("03-menu.png");
 
@@ -176,6 +180,10 @@ test("first visit: loading, menu and privacy notice, selection, an experiment wi
   await touch("touchEnd");
   await frames();
   assert.equal((await state()).pointer.held, false);
+
+  // Every picture and sound the scenes named was packed and loads in the browser.
+  const faults = consoleLines.filter((l) => /missing picture|cannot load clip|OpenAL error|no sound device|refused/.test(l));
+  assert.deepEqual(faults, []);
 });
 
 test("held upright, the page asks to turn the device", async () => {
