@@ -113,6 +113,11 @@ test("first visit: loading, menu and privacy notice, selection, an experiment wi
     performance.getEntriesByType("resource").filter((r) => /tinkerlab\.(js|wasm|data)$/.test(r.name))
       .map((r) => [r.name.split("/").pop(), r.transferSize, r.decodedBodySize]));
   for (const [name, transfer, body] of sizes) figures[`${name} (transferred / raw)`] = `${transfer} / ${body} bytes`;
+  // A phone's first visit fetches all of it before the first frame.
+  const transferred = sizes.reduce((sum, [, t]) => sum + t, 0);
+  figures["first download, transferred"] = `${transferred} bytes`;
+  assert.equal(sizes.length, 3, "wasm, js and data were fetched");
+  assert.ok(transferred < 3e6, `the first download stays under 3 MB compressed: ${transferred} bytes`);
 
   // Sharp at any pixel ratio: one drawable pixel per device pixel.
   assert.deepEqual(await page.evaluate(() => window.tinkerlab.canvasSize()), [phone.width * phone.ratio, phone.height * phone.ratio]);
