@@ -47,7 +47,7 @@ bool HeldIdentity::Matches(const GameObject* o) const {
 
 DragScript::DragScript(DragSettings settings) : settings_(std::move(settings)) {}
 
-void DragScript::Bind(FieldBinder& b) {
+void DragFields::BindDragFields(FieldBinder& b) {
   b.Field("selection", selection);
   b.Field("TextScript", TextScript);
   b.Field("selectedItem", selectedItem);
@@ -56,6 +56,10 @@ void DragScript::Bind(FieldBinder& b) {
   b.Field("lastPosition", lastPosition);
   b.Field("stop", stop);
   b.Field("counter", counter);
+}
+
+void DragScript::Bind(FieldBinder& b) {
+  BindDragFields(b);
   if (settings_.restoresRotation) b.Field("previousRotaion", previousRotaion);
 }
 
@@ -97,7 +101,7 @@ void DragScript::OnTouchBegin() {
   // By index and by copy: a hook may declare further candidates.
   for (size_t k = 0; k < candidates_.size(); ++k) {
     const Candidate c = candidates_[k];
-    if (!*c.flag) continue;
+    if (!*c.flag || (c.actions.when && !c.actions.when())) continue;
     if (c.object) {
       if (Hit(*c.object, location)) Pick(*c.object, 0, c);
       continue;
@@ -144,7 +148,7 @@ void DragScript::Pick(GameObject* picked, int index, const Candidate& c) {
   if (!a.holds) return;
   stop = true;
   selectedItem = picked;
-  SetDrawLayerRecursive(picked, "Mold");
+  if (a.mold) SetDrawLayerRecursive(picked, "Mold");
   previousPosition = picked->position();
 }
 

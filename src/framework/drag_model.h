@@ -86,10 +86,12 @@ struct ArrowHint {
 // The common pick actions of a candidate. Leave the defaults for an ordinary drag pick.
 struct PickActions {
   ArrowHint arrow = ArrowHint::At({0.04f, 0.9f});
-  int particle = -1;        // tap particle effect; -1: the script's
-  bool tapFeedback = true;  // tap sound and particle effect at the press point
-  bool handHint = true;     // selection.isActive = false, then the script's HandAtPick
-  bool holds = true;        // stop, selectedItem, "Mold", previousPosition; false: a tap, nothing is held
+  int particle = -1;           // tap particle effect; -1: the script's
+  bool tapFeedback = true;     // tap sound and particle effect at the press point
+  bool handHint = true;        // selection.isActive = false, then the script's HandAtPick
+  bool holds = true;           // stop, selectedItem, "Mold", previousPosition; false: a tap, nothing is held
+  bool mold = true;            // with holds: the sprites go to "Mold" while held
+  std::function<bool()> when;  // empty: always; false: the candidate is skipped
 };
 
 // Runs at a pick after the hints and arrow and before the object is held (the "optional changes":
@@ -154,8 +156,10 @@ class DropTarget {
   std::function<GameObject*()> find_;
 };
 
-class DragScript : public Script {
- public:
+// The fields every scene-level experiment script has, by these names. A framework-side view of a
+// script (experiment_fields.h) that reads or writes them derives from this virtually, so that the
+// script, its view and the model share one copy of each.
+struct DragFields {
   // --- set in the scene ---
   GameController* selection = nullptr;
   S2_PaperCircuit* TextScript = nullptr;
@@ -167,7 +171,13 @@ class DragScript : public Script {
   Vec3 lastPosition;                   // the held object's position after the last held frame without a drop
   bool stop = false;                   // an object is held or a reaction runs: a press picks nothing
   int counter = 0;                     // index of the element picked from a list (unless the script says not)
-  Vec3 previousRotaion;                // Euler angles at the pick; kept only with restoresRotation
+
+  void BindDragFields(FieldBinder& b);
+};
+
+class DragScript : public Script, public virtual DragFields {
+ public:
+  Vec3 previousRotaion;  // Euler angles at the pick; kept only with restoresRotation
 
   // The per-frame dispatch; scripts put their own per-frame work in ContinuousWork().
   void Update() final;
@@ -176,7 +186,7 @@ class DragScript : public Script {
   virtual void OnTouchMoved();
   virtual void OnTouchEnded();
 
-  // Binds the common fields; a script's Bind calls this first.
+  // Binds the common fields (and previousRotaion where it is kept); a script's Bind calls this first.
   void Bind(FieldBinder& b) override;
 
   const DragSettings& dragSettings() const { return settings_; }
@@ -186,7 +196,8 @@ class DragScript : public Script {
 
   // Pickable objects, tested at a press in the order they were added; `flag` is the step flag.
   // A single object is tested while it is set and its flag is set; a list while it is not empty
-  // and its flag is set, from index 0 up, stopping at its first hit.
+  // and its flag is set, from index 0 up, stopping at its first hit. An object picked in two
+  // ways (a tap in one state, a drag in another) is two adjacent candidates with exclusive `when`.
   void AddCandidate(GameObject*& object, bool& flag, PickActions actions = {}, PickHook onPick = {});
   void AddCandidate(std::vector<GameObject*>& list, bool& flag, PickActions actions = {}, PickHook onPick = {});
   // Drop branches, matched in the order they were added; only the first that matches the held

@@ -16,9 +16,15 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
+// What the framework sees of the script, as experiment_fields.h declares it for the scripts whose
+// drag fields the narration and the item collection write.
+struct LabFields : virtual DragFields {
+  virtual ~LabFields() = default;
+};
+
 // A script as an experiment would write it: a single object, a list and the no-follow object as
 // candidates; three drop branches, the last one a catch-all that the first two shadow.
-class DragLab : public DragScript {
+class DragLab : public DragScript, public LabFields {
   TL_SCRIPT(DragLab)
 
  public:
@@ -31,7 +37,7 @@ class DragLab : public DragScript {
   GameObject* shelf = nullptr;
   std::vector<GameObject*> beads;  // dropped on the shelf while beadsToShelf
   std::vector<GameObject*> all;    // block and beads: the catch-all branch
-  bool isBlock = true, isBeads = true, isHand = true, beadsToShelf = true;
+  bool isBlock = true, isBeads = true, isHand = true, handOpen = true, beadsToShelf = true;
   std::vector<std::string> events;
   int continuousFrames = 0;
 
@@ -58,7 +64,7 @@ class DragLab : public DragScript {
                       -180),
                   .particle = 2},
                  [this](GameObject*, int i) { events.push_back("pick Bead " + std::to_string(i)); });
-    AddCandidate(rightHand, isHand, {.arrow = ArrowHint::Off()});
+    AddCandidate(rightHand, isHand, {.arrow = ArrowHint::Off(), .mold = false, .when = [this] { return handOpen; }});
 
     AddDrop("Block", tray,
             {.place = Placement::MoveTo({4, 1}, 1),
@@ -174,7 +180,8 @@ INSTANTIATE_TEST_SUITE_P(
         Unpickable{"ListElementColliderOff",
                    [](DragLab&, DragScene& s) { s.Object("bead2")->collider()->enabled = false; },
                    {3, -3}},
-        Unpickable{"ListEmpty", [](DragLab& l, DragScene&) { l.beads.clear(); }, {3, -3}}),
+        Unpickable{"ListEmpty", [](DragLab& l, DragScene&) { l.beads.clear(); }, {3, -3}},
+        Unpickable{"ConditionFalse", [](DragLab& l, DragScene&) { l.handOpen = false; }, {-4, 3}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- picks -----------------------------------------------------------------------------------
@@ -264,6 +271,16 @@ TEST_F(DragModelTest, APickDoesNotEndThePressAndTheLaterCandidateIsHeld) {
   EXPECT_EQ(P(lab_->previousPosition), "(-3.75, 0.25, 0)");
   EXPECT_STREQ(Layer("block"), "Mold");
   EXPECT_STREQ(Layer("bead2"), "Mold");
+}
+
+TEST_F(DragModelTest, StopClearedThroughTheFrameworksViewFreesTheNextPress) {
+  s_->Press({-4, 0});
+  s_->Move({3.5f, 0});  // dropped on the tray; its reaction keeps stop
+  s_->Release({3.5f, 0});
+  ASSERT_TRUE(lab_->stop);
+  dynamic_cast<LabFields*>(static_cast<Script*>(lab_))->stop = false;
+  s_->Press({3, -3});
+  EXPECT_EQ(lab_->selectedItem, O("bead2"));
 }
 
 TEST_F(DragModelTest, WithoutAServicesObjectAPickStillHolds) {
@@ -442,6 +459,7 @@ TEST_P(DragModelNoFollow, TheNoFollowObjectStaysOrIsClamped) {
   s_->Press({-4, 3});
   ASSERT_EQ(lab_->selectedItem, O("right-hand"));
   EXPECT_FALSE(Shown("arrow")) << "this candidate switches the arrow off";
+  EXPECT_STREQ(Layer("right-hand"), "Default") << "this candidate stays on its layer";
   s_->Move(GetParam().pointer);
   EXPECT_EQ(At("right-hand"), GetParam().handAt);
   EXPECT_EQ(P(lab_->location), P(GetParam().pointer));
