@@ -201,14 +201,16 @@ class DragScript : public Script, public virtual DragFields {
   void AddCandidate(GameObject*& object, bool& flag, PickActions actions = {}, PickHook onPick = {});
   void AddCandidate(std::vector<GameObject*>& list, bool& flag, PickActions actions = {}, PickHook onPick = {});
   // Drop branches, matched in the order they were added; only the first that matches the held
-  // object is tested.
+  // object is tested. A target given as a field is read through its address at each test, so a
+  // field of the controller needs `selection` set when the drop is declared (Start).
   void AddDrop(HeldIdentity held, DropTarget target, DropStep step);
 
   // Every frame after the dispatch, whatever the pointer did.
   virtual void ContinuousWork() {}
   // At a release while an object is held, before it goes back: the script's own restorations.
   virtual void RestoreOnRelease(GameObject* /*item*/) {}
-  // The area the no-follow object stays in with NoFollow::Clamped (minX..maxX x minY..maxY).
+  // The area the no-follow object stays in with NoFollow::Clamped (minX..maxX x minY..maxY); an
+  // empty area keeps it where it is.
   virtual Rect NoFollowArea() const { return {}; }
 
  private:
