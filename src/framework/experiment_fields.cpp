@@ -2,12 +2,10 @@
 // framework itself indexes; the experiment scripts raise them for what their own steps use.
 #include "framework/experiment_fields.h"
 
-#include "framework/game_controller.h"
-#include "framework/s2_paper_circuit.h"
-
 namespace tl {
 
 void SticksDragingFields::BindFields(FieldBinder& b) {
+  BindDragFields(b);
   // The item collection enables piece 0 of each group.
   b.Field("Sticks", Sticks, 1);
   b.Field("fanSticks", fanSticks, 1);
@@ -18,22 +16,23 @@ void SticksDragingFields::BindFields(FieldBinder& b) {
 }
 
 void Experment3Fields::BindFields(FieldBinder& b) {
+  BindDragFields(b);
   b.Field("mentos", mentos, 1);
   b.Field("Door", Door);
   b.Field("clip", clip);
   b.Field("pos2", pos2, 4);  // the hints of items 0 to 3 end at pos2[id]
 }
 
-void Experment4Fields::BindFields(FieldBinder&) {}
+void Experment4Fields::BindFields(FieldBinder& b) { BindDragFields(b); }
 
 void Experment7Fields::BindFields(FieldBinder& b) {
+  BindDragFields(b);
   b.Field("lemons", lemons, 1);
   b.Field("pos1", pos1, 1);
 }
 
 void Experment9Fields::BindFields(FieldBinder& b) {
-  b.Field("selection", selection);
-  b.Field("TextScript", TextScript);
+  BindDragFields(b);
   b.Field("bottle", bottle);
   b.Field("colorBottle", colorBottle);
   b.Field("vinegar", vinegar);
@@ -50,13 +49,7 @@ void Experment9Fields::BindFields(FieldBinder& b) {
   b.Field("miniCap", miniCap);
   b.Field("pos1", pos1);
   b.Field("pos2", pos2);
-  b.Field("selectedItem", selectedItem);
-  b.Field("previousPosition", previousPosition);
   b.Field("prevPosition", prevPosition);
-  b.Field("stop", stop);
-  b.Field("location", location);
-  b.Field("lastPosition", lastPosition);
-  b.Field("counter", counter);
   b.Field("funelId", funelId);
   b.Field("capId", capId);
   b.Field("isBottle", isBottle);
@@ -73,8 +66,7 @@ void Experment9Fields::BindFields(FieldBinder& b) {
 }
 
 void Experment10Fields::BindFields(FieldBinder& b) {
-  b.Field("selection", selection);
-  b.Field("TextScript", TextScript);
+  BindDragFields(b);
   b.Field("candle", candle);
   b.Field("letter", letter);
   b.Field("beaker", beaker);
@@ -89,12 +81,6 @@ void Experment10Fields::BindFields(FieldBinder& b) {
   b.Field("CenterCollider", CenterCollider);
   b.Field("pos1", pos1, 1);  // the hand-off of line 6 hints from pos1[0]
   b.Field("pos2", pos2);
-  b.Field("selectedItem", selectedItem);
-  b.Field("previousPosition", previousPosition);
-  b.Field("stop", stop);
-  b.Field("location", location);
-  b.Field("lastPosition", lastPosition);
-  b.Field("counter", counter);
   b.Field("beakerId", beakerId);
   b.Field("waterSize", waterSize);
   b.Field("isLetter", isLetter);

@@ -6,16 +6,18 @@
 #include <string_view>
 #include <vector>
 
+#include "framework/drag_model.h"
 #include "platform/engine/engine.h"
 
 namespace tl {
 
-class GameController;
-class S2_PaperCircuit;
+// Every view shares the drag model's common fields (selection, TextScript, stop, counter, ...) with
+// its script through the virtual base, and BindFields binds them with its own: a script's Bind is
+// that one call.
 
 // Stick drone (scene 3): the first piece of each group gets its collider when the group's item
 // lands.
-struct SticksDragingFields {
+struct SticksDragingFields : public virtual DragFields {
   static constexpr std::string_view kScriptName = "SticksDraging";
   virtual ~SticksDragingFields() = default;
   std::vector<GameObject*> Sticks, fanSticks, motors, batteries, Wires, fans;
@@ -23,7 +25,7 @@ struct SticksDragingFields {
 };
 
 // Cola fountain (scene 5): the first candy, the door and the clip, and the hint ends of items 0-3.
-struct Experment3Fields {
+struct Experment3Fields : public virtual DragFields {
   static constexpr std::string_view kScriptName = "Experment3";
   virtual ~Experment3Fields() = default;
   std::vector<GameObject*> mentos;  // the four candies
@@ -34,14 +36,14 @@ struct Experment3Fields {
 };
 
 // Bottle car (scene 6): held by the controller, read by no framework operation.
-struct Experment4Fields {
+struct Experment4Fields : public virtual DragFields {
   static constexpr std::string_view kScriptName = "Experment4";
   virtual ~Experment4Fields() = default;
   void BindFields(FieldBinder& b);
 };
 
 // Lemon battery (scene 9): the first lemon place and the arrow points at the places.
-struct Experment7Fields {
+struct Experment7Fields : public virtual DragFields {
   static constexpr std::string_view kScriptName = "Experment7";
   virtual ~Experment7Fields() = default;
   std::vector<GameObject*> lemons;  // the four lemon places
@@ -49,12 +51,10 @@ struct Experment7Fields {
   void BindFields(FieldBinder& b);
 };
 
-// Vinegar-and-soda bottle (scene 11), all of the script's fields.
-struct Experment9Fields {
+// Vinegar-and-soda bottle (scene 11): all of the script's fields.
+struct Experment9Fields : public virtual DragFields {
   static constexpr std::string_view kScriptName = "Experment9";
   virtual ~Experment9Fields() = default;
-  GameController* selection = nullptr;
-  S2_PaperCircuit* TextScript = nullptr;
   GameObject* bottle = nullptr;       // "Bottle"; children 0 and 2 particles, child 3 after the soda
   GameObject* colorBottle = nullptr;  // "ColorBottle"
   GameObject* vinegar = nullptr;      // "Vinegar"
@@ -71,12 +71,9 @@ struct Experment9Fields {
   GameObject* miniCap = nullptr;        // the cap in the close-up: target of drill, straw, clay
   std::vector<Vec2> pos1;               // the two places the funnel moves through
   std::vector<Vec2> pos2;               // [0] arrow point for the bottle
-  GameObject* selectedItem = nullptr;
-  Vec3 previousPosition, prevPosition, location, lastPosition;
-  bool stop = false;
-  int counter = 0;
-  int funelId = 0;  // 0: the funnel goes onto the bottle; 1: to funelCollider
-  int capId = 0;    // 0: a tap opens the close-up; 1: the cap is dragged onto the bottle
+  Vec3 prevPosition;                    // declared, never used
+  int funelId = 0;                      // 0: the funnel goes onto the bottle; 1: to funelCollider
+  int capId = 0;                        // 0: a tap opens the close-up; 1: the cap is dragged onto the bottle
   bool isBottle = true, isColorBottle = true, isVinsgar = false, isFunel = true, isSoda = true, isDrill = false,
        isCap = true, isClay = true, isStraw = true;
   bool isDrink = false;        // the liquid-rise fill runs each frame
@@ -84,12 +81,10 @@ struct Experment9Fields {
   void BindFields(FieldBinder& b);
 };
 
-// Candles and beaker (scene 12), all of the script's fields.
-struct Experment10Fields {
+// Candles and beaker (scene 12): all of the script's fields.
+struct Experment10Fields : public virtual DragFields {
   static constexpr std::string_view kScriptName = "Experment10";
   virtual ~Experment10Fields() = default;
-  GameController* selection = nullptr;
-  S2_PaperCircuit* TextScript = nullptr;
   GameObject* candle = nullptr;                                                    // "Candle"
   GameObject* letter = nullptr;                                                    // "Letter"
   GameObject* beaker = nullptr;                                                    // "Beaker"
@@ -101,11 +96,7 @@ struct Experment10Fields {
   GameObject* CenterCollider = nullptr;
   std::vector<Vec2> pos1;  // [0..2] arrow points at the candles, [3..5] the beaker above them
   std::vector<Vec2> pos2;  // [0..2] where the letter goes at each candle (local)
-  GameObject* selectedItem = nullptr;
-  Vec3 previousPosition, location, lastPosition;
-  bool stop = false;
-  int counter = 0;   // current candle place of a phase
-  int beakerId = 0;  // 0: to the work place; 1: tilted over the candles
+  int beakerId = 0;        // 0: to the work place; 1: tilted over the candles
   float waterSize = 0.85f;
   bool isLetter = true, isBeaker = true, isCandle = true, isVinsgar = true, isSoda = true;
   bool isLemonCount = false;
