@@ -17,28 +17,36 @@ namespace {
 namespace fs = std::filesystem;
 
 // Runs inside xvfb-run with the game ($1) and a folder for its files ($2). The game runs at fixed
-// 1/60 s steps as fast as the display lets it, so the waits are scaled by a first short run that
-// measures how much game time passes per wall-clock second. The run ends by SIGTERM, which SDL
-// turns into a quit, so the state file is written as at any exit.
+// 1/60 s steps as fast as the display lets it, so two short runs first measure the start-up and
+// how much game time passes per wall-clock second, and the waits are scaled by them. The run
+// ends by SIGTERM, which SDL turns into a quit, so the state file is written as at any exit.
 // clang-format off
 constexpr const char* kScript = R"sh(set -eu
 game=$1 dir=$2
+cd "$dir"
 export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null
 # World (x, y) to window pixels: 1350 x 900 shows the 15 x 10 view at 90 px per world unit.
 px() { awk -v x="$1" -v y="$2" 'BEGIN { printf "%d %d", 675 + 90 * x, 450 - 90 * y }'; }
 wait_game() { sleep "$(awk -v s="$1" -v r="$ratio" 'BEGIN { print s / r + 0.3 }')"; }
 
 t0=$(date +%s.%N)
-"$game" --scene 2 --seconds 3 --size 1350x900 --settings "$dir/calibrate.txt" 2>/dev/null
+"$game" --scene 2 --frames 2 --size 1350x900 --settings "$dir/calibrate.txt" 2>/dev/null
 t1=$(date +%s.%N)
-ratio=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f", 3 / (b - a) }')
-echo "game seconds per wall-clock second: $ratio"
+"$game" --scene 2 --seconds 3 --size 1350x900 --settings "$dir/calibrate.txt" 2>/dev/null
+t2=$(date +%s.%N)
+startup=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f", b - a }')
+# Start-up included, so the waits err on the long side.
+ratio=$(awk -v b="$t1" -v c="$t2" 'BEGIN { printf "%.3f", 3 / (c - b) }')
+echo "start-up to the first frame drawn: $startup s; game seconds per wall-clock second: $ratio"
 
 # A fresh settings file: no consent yet, so no full-screen ad covers the carousel at its start.
 "$game" --scene 2 --seconds 600 --size 1350x900 --settings "$dir/settings.txt" --state "$dir/state.json" &
 pid=$!
 trap 'kill "$pid" 2>/dev/null || true' EXIT
 wid=$(timeout 60 xdotool search --sync --onlyvisible --name "Tinker Lab" | head -n1)
+# The window shows before the first frame has loaded its pictures; a drag made in that stall
+# would reach the game as one frame's tap.
+sleep "$startup"
 wait_game 0.5
 # A drag from right to left over 9 world units: more than half a page and less than a whole one,
 # so the next page comes whether the carousel takes it for a swipe or not.
@@ -85,8 +93,9 @@ TEST(DesktopDrag, AMouseDragPagesTheCarouselAndAClickOpensThatExperiment) {
   const fs::path dir = dirTemplate;
   std::ofstream(dir / "drag.sh") << kScript;
 
-  const std::string command = "xvfb-run -a -s '-screen 0 1400x1000x24' bash '" + (dir / "drag.sh").string() + "' '" +
-                              game.string() + "' '" + dir.string() + "' > '" + (dir / "log.txt").string() + "' 2>&1";
+  const std::string command = "timeout 300 xvfb-run -a -s '-screen 0 1400x1000x24' bash '" +
+                              (dir / "drag.sh").string() + "' '" + game.string() + "' '" + dir.string() + "' > '" +
+                              (dir / "log.txt").string() + "' 2>&1";
   const int status = std::system(command.c_str());
   const std::string log = ReadAll(dir / "log.txt");
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the run failed:\n" << log;

@@ -138,8 +138,7 @@ TEST_F(RateUsTest, TimeStopsOnlyOnceThePanelShows) {
 
 struct ControlCase {
   const char* name;
-  void (RateUsScript::*control)();
-  bool rates;
+  bool rates;  // the rate-now control; else the later one
 };
 void PrintTo(const ControlCase& c, std::ostream* os) { *os << c.name; }
 
@@ -151,7 +150,10 @@ TEST_P(RateUsControl, RestartsTimeHidesThePanelAndFadesOut) {
   ASSERT_TRUE(UntilPanel());
   ASSERT_EQ(Time::timeScale(), 0);
 
-  (rate_->*GetParam().control)();
+  if (GetParam().rates)
+    rate_->rateUsButton();
+  else
+    rate_->WillRateUsLaterButton();
   EXPECT_EQ(Time::timeScale(), 1);
   EXPECT_FALSE(panel_->activeSelf()) << "at once";
   EXPECT_FALSE(Dimming());
@@ -174,8 +176,7 @@ TEST_P(RateUsControl, RestartsTimeHidesThePanelAndFadesOut) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Controls, RateUsControl,
-                         ::testing::Values(ControlCase{"RateNow", &RateUsScript::rateUsButton, true},
-                                           ControlCase{"Later", &RateUsScript::WillRateUsLaterButton, false}),
+                         ::testing::Values(ControlCase{"RateNow", true}, ControlCase{"Later", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RateUsTest, HiddenDuringTheFadeInItNeverShowsNorStopsTime) {
