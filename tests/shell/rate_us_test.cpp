@@ -214,7 +214,7 @@ TEST_P(RateUsAway, NoPromptButTheCounterGoesOn) {
   EXPECT_EQ(Time::timeScale(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Skipped, RateUsAway,
+INSTANTIATE_TEST_SUITE_P(StaysAway, RateUsAway,
                          ::testing::Values(AwayCase{"Offline", true, false}, AwayCase{"Rated", false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
