@@ -126,6 +126,7 @@ void ResetShellRunState() {
   MainScript::is_Create = false;
   GameManager::showAds = false;
   GameManager::Ads_Intialize = true;
+  RateUsScript::iterationCounter = 0;
 }
 
 void RegisterShellScripts(ScriptRegistry& registry) {
