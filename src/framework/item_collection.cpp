@@ -114,6 +114,18 @@ constexpr SceneLists kSceneLists[] = {
 };
 constexpr int kFirstExperimentScene = 3, kLastExperimentScene = 12;
 
+// The drone's piece groups by the item that brings them; the landing makes the first piece draggable.
+struct DroneGroup {
+  int item;
+  std::vector<GameObject*> SticksDragingFields::*pieces;
+  const char* name;
+};
+constexpr DroneGroup kDroneGroups[] = {
+    {0, &SticksDragingFields::Sticks, "exp1.Sticks"}, {4, &SticksDragingFields::fanSticks, "exp1.fanSticks"},
+    {5, &SticksDragingFields::motors, "exp1.motors"}, {6, &SticksDragingFields::batteries, "exp1.batteries"},
+    {7, &SticksDragingFields::Wires, "exp1.Wires"},   {8, &SticksDragingFields::fans, "exp1.fans"},
+};
+
 }  // namespace
 
 size_t GameController::ListMinimum(std::string_view list) const {
@@ -198,29 +210,8 @@ void GameController::SelectItems(int id) {
     }
     SticksDragingFields* drone = Need(exp1, "exp1");
     if (!drone) return;
-    const std::vector<GameObject*>* group = nullptr;
-    const char* name = "";
-    switch (id) {
-      case 0:
-        group = &drone->Sticks, name = "exp1.Sticks";
-        break;
-      case 4:
-        group = &drone->fanSticks, name = "exp1.fanSticks";
-        break;
-      case 5:
-        group = &drone->motors, name = "exp1.motors";
-        break;
-      case 6:
-        group = &drone->batteries, name = "exp1.batteries";
-        break;
-      case 7:
-        group = &drone->Wires, name = "exp1.Wires";
-        break;
-      case 8:
-        group = &drone->fans, name = "exp1.fans";
-        break;
-    }
-    if (group) ColliderOn(Obj(*group, 0, name));
+    for (const DroneGroup& g : kDroneGroups)
+      if (g.item == id) ColliderOn(Obj(drone->*g.pieces, 0, g.name));
   });
 }
 
