@@ -26,23 +26,23 @@ class GameController : public Script {
   Experment7Fields* exp7 = nullptr;     // of scene 9
   Experment9Fields* exp9 = nullptr;     // of scene 11
   S2_PaperCircuit* TextScript = nullptr;
-  std::vector<GameObject*> Items;       // items of the collection phase, index = button id
-  std::vector<GameObject*> pos;         // where each item lands (world positions)
-  std::vector<Vec2> pos1;               // hand hint slide targets, by item id
-  std::vector<Vec3> rot;                // hand hint rotations (Euler degrees), by item id
-  std::vector<GameObject*> indePos;     // hand hint start points (world positions), by item id
-  std::vector<GameObject*> Btn;         // step buttons, index = id
-  std::vector<GameObject*> Items2;      // further objects the framework switches, by index
-  std::vector<GameObject*> character;   // [0] character, [1] idle pose, [2] [3] talking parts
-  std::vector<TextLabel*> text;         // the scene's narration lines
+  std::vector<GameObject*> Items;      // items of the collection phase, index = button id
+  std::vector<GameObject*> pos;        // where each item lands (world positions)
+  std::vector<Vec2> pos1;              // hand hint slide targets, by item id
+  std::vector<Vec3> rot;               // hand hint rotations (Euler degrees), by item id
+  std::vector<GameObject*> indePos;    // hand hint start points (world positions), by item id
+  std::vector<GameObject*> Btn;        // step buttons, index = id
+  std::vector<GameObject*> Items2;     // further objects the framework switches, by index
+  std::vector<GameObject*> character;  // [0] character, [1] idle pose, [2] [3] talking parts
+  std::vector<TextLabel*> text;        // the scene's narration lines
   GameObject* arrowIndicator = nullptr;
   GameObject* handIndicator = nullptr;
-  GameObject* hand = nullptr;           // picture inside the hand hint; trigger "Move"
+  GameObject* hand = nullptr;  // picture inside the hand hint; trigger "Move"
   GameObject* drone = nullptr;
   GameObject* flying_Btn = nullptr;
-  GameObject* popup = nullptr;          // intro popup; state "PopupClose"
-  GameObject* dialog = nullptr;         // narration bubble: scale 0 hidden, (1, 1, 0) shown
-  GameObject* centerObj = nullptr;      // a drop target of the experiment scripts
+  GameObject* popup = nullptr;      // intro popup; state "PopupClose"
+  GameObject* dialog = nullptr;     // narration bubble: scale 0 hidden, (1, 1, 0) shown
+  GameObject* centerObj = nullptr;  // a drop target of the experiment scripts
   // Kept for the scenes, read by no operation.
   GameObject* scroll = nullptr;
   Experment4Fields* exp4 = nullptr;
@@ -51,10 +51,10 @@ class GameController : public Script {
   bool isfireBtn = false;
 
   // --- runtime ---
-  bool isActive = false;     // the hand hint may keep cycling
-  bool isCharacter = true;   // the character's talking animation continues
-  Vec3 movePos;              // world point the hand hint slides to
-  Vec3 indicatorPos1;        // world point where each hint cycle starts
+  bool isActive = false;    // the hand hint may keep cycling
+  bool isCharacter = true;  // the character's talking animation continues
+  Vec3 movePos;             // world point the hand hint slides to
+  Vec3 indicatorPos1;       // world point where each hint cycle starts
 
   static bool banner;  // the selection scene showed the banner; the next experiment hides it
 
@@ -74,12 +74,12 @@ class GameController : public Script {
   Routine ItemsDisactive(bool isTrue, int id);
 
   // Short forms the experiment scripts use (drag-and-drop model).
-  void HandHintOff();                                // hide: IndicatorMove((0.04,0.9),(0.04,0.9),(0,0,-90),false)
-  void HandHintKilled();                             // hide the hand and kill its tweens
-  void HandHintOn(Vec2 start, Vec3 end, Vec3 rot);   // isActive, movePos = end, then a cycle from start
-  void ArrowAt(float x, float y, float rotZ);        // arrow hint at a local point
+  void HandHintOff();                               // hide: IndicatorMove((0.04,0.9),(0.04,0.9),(0,0,-90),false)
+  void HandHintKilled();                            // hide the hand and kill its tweens
+  void HandHintOn(Vec2 start, Vec3 end, Vec3 rot);  // isActive, movePos = end, then a cycle from start
+  void ArrowAt(float x, float y, float rotZ);       // arrow hint at a local point
   void ArrowOff();
-  void NextPhaseButton(int id);                      // show Btn[id] and animate it
+  void NextPhaseButton(int id);                                     // show Btn[id] and animate it
   void GroupFinished(int sound, int particle, int taskSound = -1);  // one-shot, effect at (0, 0), task sound
 
   // --- item collection: bound to the step buttons of each experiment scene ---

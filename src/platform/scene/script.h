@@ -84,7 +84,7 @@ class FieldBinder {
   // A reference to a script seen through one of its bases that is not itself a Script (a layer
   // that may not depend on the script's own class): the base names the script type it stands for.
   template <class F>
-    requires(!std::is_base_of_v<Script, F>) && requires { F::kScriptName; }
+  requires(!std::is_base_of_v<Script, F>) && requires { F::kScriptName; }
   void Field(std::string_view n, F*& v) {
     ScriptRef(
         n, F::kScriptName,
