@@ -9,6 +9,7 @@
 #include "app/game.h"
 #include "framework/experiment_fields.h"
 #include "framework/game_controller.h"
+#include "framework/rig_fixture.h"
 #include "framework/s2_paper_circuit.h"
 #include "platform/core/log.h"
 #include "shell/scene_flow.h"
@@ -17,78 +18,11 @@
 namespace tl {
 namespace {
 
-constexpr double kDt = 1.0 / 60.0;
-constexpr double kSlack = 1e-5;  // frame times add up floats
+constexpr double kDt = kRigDt;
+constexpr double kSlack = kRigSlack;
 
-// Scene 11's experiment script as far as the framework sees it.
-class Experment9StandIn : public Script, public Experment9Fields {
- public:
-  static constexpr std::string_view kTypeName = "Experment9";
-  std::string_view TypeName() const override { return kTypeName; }
-  void Bind(FieldBinder& b) override { BindFields(b); }
-};
-
-class Experment10StandIn : public Script, public Experment10Fields {
- public:
-  static constexpr std::string_view kTypeName = "Experment10";
-  std::string_view TypeName() const override { return kTypeName; }
-  void Bind(FieldBinder& b) override { BindFields(b); }
-};
-
-// One experiment scene of tests/data/framework/narration, started, with its intro stopped unless
-// asked for; time in game seconds since the scene started.
-class ControllerTest : public ::testing::Test {
+class ControllerTest : public RigTest {
  protected:
-  ControllerTest() {
-    registry_.Add<Experment9StandIn>();
-    registry_.Add<Experment10StandIn>();
-  }
-
-  void Open(int scene, bool keepIntro = false) {
-    Debug::Clear();
-    ResetShellRunState();
-    ResetFrameworkRunState();
-    EngineConfig config{TestDataDir() + "/framework/narration", "", TL_SOURCE_ASSETS "/particles", false};
-    engine_ = std::make_unique<Engine>(config, registry_, settings_, *audio_);
-    engine_->LoadSceneNow(scene);
-    Step();  // scene start: the popup shows and the intro begins
-    gc = engine_->FindScript<GameController>();
-    ASSERT_NE(gc, nullptr);
-    if (!keepIntro) gc->StopAllCoroutines();
-    engine_->callLog().Clear();
-    start_ = Now();
-  }
-
-  double Now() const { return engine_->gameTime(); }
-  double Elapsed() const { return Now() - start_; }
-  void Step(double dt = kDt) {
-    engine_->Frame(dt, {});
-    frameTimes_[engine_->FrameCount()] = engine_->gameTime();
-  }
-  // Runs until `t` seconds after the scene start.
-  void RunTo(double t, double dt = kDt) {
-    while (Elapsed() < t - kSlack) Step(dt);
-  }
-  // Seconds after the scene start of the first frame in which `until` holds; -1: not by `limit`.
-  double When(const std::function<bool()>& until, double limit, double dt = kDt) {
-    while (!until()) {
-      if (Elapsed() > limit) return -1;
-      Step(dt);
-    }
-    return Elapsed();
-  }
-  // Seconds after the scene start of the frame that made the call; -1: never made.
-  double CallTime(const std::string& call, const std::vector<std::string>& args) const {
-    for (const CallRecord& r : engine_->callLog().Records())
-      if (r.call == call && r.args == args) return frameTimes_.at(r.frame) - start_;
-    return -1;
-  }
-  int CallCount(const std::string& call) const {
-    int n = 0;
-    for (const CallRecord& r : engine_->callLog().Records()) n += r.call == call;
-    return n;
-  }
-
   GameObject* Obj(const std::string& id) const {
     GameObject* o = engine_->FindById("rig/" + id);
     EXPECT_NE(o, nullptr) << id;
@@ -96,14 +30,6 @@ class ControllerTest : public ::testing::Test {
   }
   GameObject* Hand() const { return gc->handIndicator; }
   std::string HandState() const { return gc->hand->animator()->CurrentState(); }
-
-  ScriptRegistry registry_ = MakeScriptRegistry();
-  Settings settings_{MakeMemoryStorage()};
-  std::unique_ptr<AudioBackend> audio_ = MakeSilentAudio();
-  std::unique_ptr<Engine> engine_;
-  std::map<int64_t, double> frameTimes_;
-  double start_ = 0;
-  GameController* gc = nullptr;
 };
 
 MATCHER_P2(Near3, v, tol, "") {

@@ -12,6 +12,7 @@
 #include "app/game.h"
 #include "framework/experiment_fields.h"
 #include "framework/game_controller.h"
+#include "framework/rig_fixture.h"
 #include "framework/s2_paper_circuit.h"
 #include "platform/core/log.h"
 #include "shell/scene_flow.h"
@@ -23,79 +24,11 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-constexpr double kDt = 1.0 / 60.0;
-constexpr double kSlack = 1e-5;  // frame times add up floats
+constexpr double kDt = kRigDt;
+constexpr double kSlack = kRigSlack;
 
-// Scene 11's and 12's experiment scripts as far as the framework sees them.
-class Experment9StandIn : public Script, public Experment9Fields {
+class NarrationTest : public RigTest {
  public:
-  static constexpr std::string_view kTypeName = "Experment9";
-  std::string_view TypeName() const override { return kTypeName; }
-  void Bind(FieldBinder& b) override { BindFields(b); }
-};
-
-class Experment10StandIn : public Script, public Experment10Fields {
- public:
-  static constexpr std::string_view kTypeName = "Experment10";
-  std::string_view TypeName() const override { return kTypeName; }
-  void Bind(FieldBinder& b) override { BindFields(b); }
-};
-
-// One experiment scene of tests/data/framework/narration, started, its intro stopped; time in
-// game seconds since the scene started.
-class NarrationTest : public ::testing::Test {
- public:
-  NarrationTest() {
-    registry_.Add<Experment9StandIn>();
-    registry_.Add<Experment10StandIn>();
-  }
-
-  void Open(int scene) {
-    Debug::Clear();
-    ResetShellRunState();
-    ResetFrameworkRunState();
-    EngineConfig config{TestDataDir() + "/framework/narration", "", TL_SOURCE_ASSETS "/particles", false};
-    engine_ = std::make_unique<Engine>(config, registry_, settings_, *audio_);
-    engine_->LoadSceneNow(scene);
-    Step();
-    gc = engine_->FindScript<GameController>();
-    narration = engine_->FindScript<S2_PaperCircuit>();
-    ASSERT_NE(gc, nullptr);
-    ASSERT_NE(narration, nullptr);
-    ASSERT_EQ(gc->TextScript, narration);
-    gc->StopAllCoroutines();  // the intro
-    engine_->callLog().Clear();
-    start_ = Now();
-  }
-
-  double Now() const { return engine_->gameTime(); }
-  double Elapsed() const { return Now() - start_; }
-  void Step(double dt = kDt) {
-    engine_->Frame(dt, {});
-    frameTimes_[engine_->FrameCount()] = engine_->gameTime();
-  }
-  void RunTo(double t, double dt = kDt) {
-    while (Elapsed() < t - kSlack) Step(dt);
-  }
-  // Seconds after the scene start of the first frame in which `until` holds; -1: not by `limit`.
-  double When(const std::function<bool()>& until, double limit, double dt = kDt) {
-    while (!until()) {
-      if (Elapsed() > limit) return -1;
-      Step(dt);
-    }
-    return Elapsed();
-  }
-  std::vector<const CallRecord*> Calls(const std::string& call) const {
-    std::vector<const CallRecord*> out;
-    for (const CallRecord& r : engine_->callLog().Records())
-      if (r.call == call) out.push_back(&r);
-    return out;
-  }
-  double CallTime(const std::string& call, const std::vector<std::string>& args) const {
-    for (const CallRecord* r : Calls(call))
-      if (r->args == args) return frameTimes_.at(r->frame) - start_;
-    return -1;
-  }
   // A line of `text` started now with id `id`.
   void Say(const std::string& text, int id) {
     narration->MyAutoType = text;
@@ -103,15 +36,6 @@ class NarrationTest : public ::testing::Test {
   }
   GameObject* Btn(int i) const { return gc->Btn.at(static_cast<size_t>(i)); }
   GameObject* Items2(int i) const { return gc->Items2.at(static_cast<size_t>(i)); }
-
-  ScriptRegistry registry_ = MakeScriptRegistry();
-  Settings settings_{MakeMemoryStorage()};
-  std::unique_ptr<AudioBackend> audio_ = MakeSilentAudio();
-  std::unique_ptr<Engine> engine_;
-  std::map<int64_t, double> frameTimes_;
-  double start_ = 0;
-  GameController* gc = nullptr;
-  S2_PaperCircuit* narration = nullptr;
 };
 
 MATCHER_P2(Near3, v, tol, "") {
