@@ -49,6 +49,7 @@ Game::Game(GameSetup setup) : registry_(MakeScriptRegistry()) {
 }
 
 Game::~Game() {
+  canvas_.reset();  // textures go while the drawing device is still there
   engine_.reset();  // scripts go before the services they use
 }
 
@@ -59,6 +60,12 @@ void Game::Start(int scene) {
 }
 
 void Game::Frame(const std::vector<InputEvent>& events, double dt) { engine_->Frame(dt, events); }
+
+void Game::Render(RenderBackend& backend, const Viewport& viewport) {
+  if (!canvas_) canvas_ = std::make_unique<Canvas>(&backend, std::string(TL_GENERATED_ASSETS) + "/art", TL_FONT_PATH);
+  engine_->Draw(*canvas_);
+  backend.Draw(canvas_->List(), viewport);
+}
 
 void Game::Frames(int n) {
   for (int i = 0; i < n; ++i) Frame();

@@ -10,6 +10,7 @@
 
 #include "platform/audio/recording_audio.h"
 #include "platform/engine/engine.h"
+#include "platform/render/canvas.h"
 #include "platform/scene/script_registry.h"
 
 namespace tl {
@@ -53,6 +54,9 @@ class Game {
   void Tap(float x, float y);  // press, then release in the next frame
   InputEvent PointerEvent(InputEvent::Type type, Vec2 world) const;
 
+  // Draws the current frame on a host's drawing device (pictures load on first use).
+  void Render(RenderBackend& backend, const Viewport& viewport);
+
   // Everything a test or an automated run wants to see, as JSON.
   nlohmann::json State() const;
 
@@ -63,6 +67,7 @@ class Game {
   std::unique_ptr<Settings> settings_;
   std::unique_ptr<AudioBackend> audio_;
   RecordingAudio* recording_ = nullptr;
+  std::unique_ptr<Canvas> canvas_;
   std::unique_ptr<Engine> engine_;
   std::unique_ptr<AdService> ads_;
   Vec2 pointer_;

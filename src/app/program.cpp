@@ -14,7 +14,6 @@
 #include "platform/core/log.h"
 #include "platform/host/headless/headless_host.h"
 #include "platform/host/host.h"
-#include "platform/render/canvas.h"
 #include "platform/scene/scene_loader.h"
 
 extern char** environ;
@@ -60,11 +59,7 @@ class ProgramApp : public HostApp {
     return !LimitReached();
   }
 
-  void Render(RenderBackend& backend, const Viewport& viewport) override {
-    if (!canvas_) canvas_ = std::make_unique<Canvas>(&backend, std::string(TL_GENERATED_ASSETS) + "/art", TL_FONT_PATH);
-    game_.engine().Draw(*canvas_);
-    backend.Draw(canvas_->List(), viewport);
-  }
+  void Render(RenderBackend& backend, const Viewport& viewport) override { game_.Render(backend, viewport); }
 
   void Resize(int w, int h) override { game_.engine().SetScreenSize(w, h); }
 
@@ -80,7 +75,6 @@ class ProgramApp : public HostApp {
   size_t next_ = 0;
   double elapsed_ = 0;
   int64_t frames_ = 0;
-  std::unique_ptr<Canvas> canvas_;
 };
 
 }  // namespace

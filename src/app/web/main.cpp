@@ -9,7 +9,6 @@
 #include "platform/ads/ads.h"
 #include "platform/core/log.h"
 #include "platform/host/web/web_host.h"
-#include "platform/render/canvas.h"
 #include "platform/scene/scene_loader.h"
 
 namespace tl {
@@ -26,17 +25,12 @@ class WebApp final : public HostApp {
     return !game_.engine().quitRequested();
   }
 
-  void Render(RenderBackend& backend, const Viewport& viewport) override {
-    if (!canvas_) canvas_ = std::make_unique<Canvas>(&backend, std::string(TL_GENERATED_ASSETS) + "/art", TL_FONT_PATH);
-    game_.engine().Draw(*canvas_);
-    backend.Draw(canvas_->List(), viewport);
-  }
+  void Render(RenderBackend& backend, const Viewport& viewport) override { game_.Render(backend, viewport); }
 
   void Resize(int w, int h) override { game_.engine().SetScreenSize(w, h); }
 
  private:
   Game& game_;
-  std::unique_ptr<Canvas> canvas_;
 };
 
 // Lives as long as the page: the browser keeps calling the host after main returns.
