@@ -99,6 +99,9 @@ class GameController : public Script {
   void Home(int scene);
 
   void Bind(FieldBinder& b) override;
+  // Enable an object's collider or animation player; a missing one is a scene fault and warns.
+  static void ColliderOn(GameObject* o);
+  static void AnimationOn(GameObject* o);
   // How many entries the operations of the active scene use in a list (0: the list is free).
   size_t ListMinimum(std::string_view list) const;
 
@@ -108,8 +111,6 @@ class GameController : public Script {
   void StandardHint(int id);
   void StandardLanding(int id);
   void NextButton(int k);
-  void ColliderOn(GameObject* o);
-  void AnimationOn(GameObject* o);
   Routine HintCycle(Vec3 indRot);
 };
 

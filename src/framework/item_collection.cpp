@@ -181,7 +181,7 @@ void GameController::ColliderOn(GameObject* o) {
   if (o->collider())
     o->collider()->enabled = true;
   else
-    Debug::Warn("item collection: '" + o->Path() + "' has no collider to enable");
+    Debug::Warn("scene data: '" + o->Path() + "' has no collider to enable");
 }
 
 void GameController::AnimationOn(GameObject* o) {
@@ -189,7 +189,7 @@ void GameController::AnimationOn(GameObject* o) {
   if (o->animator())
     o->animator()->SetEnabled(true);
   else
-    Debug::Warn("item collection: '" + o->Path() + "' has no animation player to enable");
+    Debug::Warn("scene data: '" + o->Path() + "' has no animation player to enable");
 }
 
 void GameController::SelectItems(int id) {

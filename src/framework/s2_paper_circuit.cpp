@@ -31,14 +31,6 @@ void TypingSound(bool on) {
   if (GameManager* gm = GameManager::Instance()) gm->AudioFireLoop(kTypingLoop, on);
 }
 
-void ColliderOn(GameObject* o) {
-  if (o && o->collider()) o->collider()->enabled = true;
-}
-
-void AnimationOn(GameObject* o) {
-  if (o && o->animator()) o->animator()->SetEnabled(true);
-}
-
 void SparkleAt(GameObject* o) {
   GameManager* gm = GameManager::Instance();
   if (!gm || !o) return;
@@ -77,27 +69,27 @@ const HandOffRow kHandOffs[] = {
        c.isActive = true;
        SparkleAt(At(c.Items, 6));
        Hint(c, ValueAt(c.pos1, 6), WorldPoint(At(c.indePos, 6)), ValueAt(c.rot, 6));
-       ColliderOn(At(c.Items, 6));
+       GameController::ColliderOn(At(c.Items, 6));
      }},
     {9, 5,
      [](S2_PaperCircuit&, GameController& c) {
        c.isActive = true;
        SparkleAt(At(c.Items, 6));  // Items[6], although the step is item 4's
        Hint(c, ValueAt(c.pos1, 4), WorldPoint(At(c.indePos, 4)), ValueAt(c.rot, 4));
-       ColliderOn(At(c.Items, 4));
+       GameController::ColliderOn(At(c.Items, 4));
      }},
     {10, 5,
      [](S2_PaperCircuit&, GameController& c) {
        c.isActive = true;
        SparkleAt(At(c.Items, 6));
        Hint(c, {0.91f, -1.69f}, {0.95f, 0.24f}, {0, 0, 190});
-       AnimationOn(At(c.Items2, 0));
-       ColliderOn(At(c.Items2, 0));
+       GameController::AnimationOn(At(c.Items2, 0));
+       GameController::ColliderOn(At(c.Items2, 0));
      }},
     {10, 3,
      [](S2_PaperCircuit&, GameController& c) {
-       ColliderOn(At(c.Items2, 10));
-       AnimationOn(At(c.Items2, 10));
+       GameController::ColliderOn(At(c.Items2, 10));
+       GameController::AnimationOn(At(c.Items2, 10));
      }},
     {11, 2,
      [](S2_PaperCircuit& n, GameController& c) {
@@ -113,9 +105,9 @@ const HandOffRow kHandOffs[] = {
     {11, 12,
      [](S2_PaperCircuit& n, GameController& c) {
        if (n.exp9) n.exp9->isBottleWater = true;
-       AnimationOn(At(c.Items2, 8));
+       GameController::AnimationOn(At(c.Items2, 8));
        if (GameObject* o = At(c.Items2, 9)) o->SetActive(true);
-       AnimationOn(At(c.Items2, 11));
+       GameController::AnimationOn(At(c.Items2, 11));
        if (GameObject* o = At(c.Items2, 10); o && o->particles()) o->particles()->Play();
        if (GameManager* gm = GameManager::Instance()) gm->TaskSound(14);
      }},

@@ -315,8 +315,10 @@ TEST_P(LandingTest, PlaysAndOpensWhatTheExperimentNeeds) {
   Debug::Clear();
   stage.Press(id);
   stage.Seconds(1.4);
-  for (const std::string& w : Debug::Warnings())
+  for (const std::string& w : Debug::Warnings()) {
     EXPECT_NE(w.rfind("item collection:", 0), 0u) << "the scene lacks what the landing uses: " << w;
+    EXPECT_NE(w.rfind("scene data:", 0), 0u) << "the scene lacks what the landing uses: " << w;
+  }
 
   std::vector<std::string> cues{"OneShotSound 5"};
   std::vector<Vec2> points;
