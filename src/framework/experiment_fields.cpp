@@ -13,6 +13,7 @@ void SticksDragingFields::BindFields(FieldBinder& b) {
   b.Field("batteries", batteries, 1);
   b.Field("Wires", Wires, 1);
   b.Field("fans", fans, 1);
+  b.Field("pos1", pos1, 19);
 }
 
 void Experment3Fields::BindFields(FieldBinder& b) {

@@ -21,6 +21,7 @@ struct SticksDragingFields : public virtual DragFields {
   static constexpr std::string_view kScriptName = "SticksDraging";
   virtual ~SticksDragingFields() = default;
   std::vector<GameObject*> Sticks, fanSticks, motors, batteries, Wires, fans;
+  std::vector<Vec2> pos1;  // mounting point of every piece, index = group base + piece index; the tools read it
   void BindFields(FieldBinder& b);
 };
 

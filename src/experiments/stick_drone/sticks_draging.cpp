@@ -1,9 +1,173 @@
-// The fields of SticksDraging as the scene files fill them.
-// They are declared with the framework's view of the script (experiment_fields.h).
+// The stick drone experiment on the drag model: six piece groups dropped on the frame, each piece
+// placed at its own mounting point, the next piece's hint, and the hand-over at a group's end.
 #include "experiments/stick_drone/sticks_draging.h"
+
+#include <algorithm>
+
+#include "framework/game_controller.h"
+#include "framework/s2_paper_circuit.h"
+#include "shell/game_manager.h"
 
 namespace tl {
 
-void SticksDraging::Bind(FieldBinder& b) { BindFields(b); }
+namespace {
+
+// Per group: first index in pos1 and Items2, index of its last piece, the effect at a placement
+// (-1: none), the hand hint's start (item id of selection.indePos / rot; -1: the tray corner).
+struct GroupInfo {
+  int base, last, placeEffect, hintItem;
+};
+constexpr GroupInfo kInfo[6] = {{0, 3, -1, -1}, {4, 2, 6, -1}, {7, 2, 1, 5},
+                                {10, 2, 6, 6},  {13, 2, 6, 7}, {16, 2, 6, 8}};
+constexpr Vec2 kTrayCorner{2.17f, -1.77f};
+constexpr Vec3 kTrayHandRot{0, 0, 21.4f};
+
+template <class T>
+T ValueAt(const std::vector<T>& v, int i) {
+  return i >= 0 && i < static_cast<int>(v.size()) ? v[i] : T{};
+}
+
+void SetAnimator(GameObject* o, bool on) {
+  if (o && o->animator()) o->animator()->SetEnabled(on);
+}
+
+}  // namespace
+
+SticksDraging::SticksDraging()
+    : DragScript({.tapSound = 3,
+                  .tapParticle = 3,
+                  .handAtPick = HandAtPick::KilledThenOff,
+                  .noFollow = NoFollow::Clamped,
+                  .restoresRotation = true}) {}
+
+void SticksDraging::Bind(FieldBinder& b) {
+  BindFields(b);
+  b.Field("previousRotaion", previousRotaion);
+  b.Field("pos2", pos2, 5);
+  b.Field("hMinX", hMinX);
+  b.Field("hMaxX", hMaxX);
+  b.Field("hMinY", hMinY);
+  b.Field("hMaxY", hMaxY);
+}
+
+std::vector<GameObject*>& SticksDraging::GroupList(int g) {
+  std::vector<GameObject*>* lists[6] = {&Sticks, &fanSticks, &motors, &batteries, &Wires, &fans};
+  return *lists[g];
+}
+
+void SticksDraging::Start() {
+  stop = false;
+  isStick = isFanStick = isMotors = isBatteries = isWire = isFan = true;
+  bool* flags[6] = {&isStick, &isFanStick, &isMotors, &isBatteries, &isWire, &isFan};
+  for (int g = 0; g < 6; ++g) {
+    const int b = kInfo[g].base;
+    // Sticks point at their mounting point, the other pieces at their mounted image.
+    ArrowHint arrow = g == 0 ? ArrowHint::At([this](int i) {
+      return Vec2{ValueAt(pos1, i).x, ValueAt(pos1, i).y + 2};
+    })
+                             : ArrowHint::At([this, b](int i) {
+                                 GameObject* mounted = selection ? ValueAt(selection->Items2, b + i) : nullptr;
+                                 const Vec3 p = mounted ? mounted->position() : Vec3{};
+                                 return Vec2{p.x, p.y + 2};
+                               });
+    AddCandidate(GroupList(g), *flags[g], {.arrow = std::move(arrow)}, [g](GameObject* piece, int) {
+      if (g == 0) {
+        piece->SetEulerAngles({0, 0, 0});  // upright while dragged
+      } else if (g >= 2) {
+        SetAnimator(piece, false);
+        piece->SetLocalScale({1, 1, piece->localScale().z});
+      }
+    });
+    AddDrop(GroupList(g), DropTarget([this] { return selection ? selection->centerObj : nullptr; }),
+            {.place = Placement::MoveTo([this, b] { return Vec3(ValueAt(pos1, b + counter)); }, 1),
+             .clearsStop = true,
+             .onArrive = [this, g](GameObject* piece) { Placed(g, piece); }});
+  }
+}
+
+void SticksDraging::RestoreOnRelease(GameObject*) {
+  if (selection) selection->HandHintOff();
+}
+
+void SticksDraging::Placed(int g, GameObject* piece) {
+  const GroupInfo& info = kInfo[g];
+  std::vector<GameObject*>& list = GroupList(g);
+  // The piece's own index, not counter: a pick elsewhere during the move would have changed it.
+  const auto found = std::find(list.begin(), list.end(), piece);
+  const int c = found == list.end() ? counter : static_cast<int>(found - list.begin());
+  const Vec2 at = ValueAt(pos1, info.base + c);
+  GameManager* gm = GameManager::Instance();
+
+  piece->SetActive(false);
+  if (selection)
+    if (GameObject* mounted = ValueAt(selection->Items2, info.base + c)) mounted->SetActive(true);
+  if (gm && info.placeEffect >= 0) gm->Particles(info.placeEffect, at.x, at.y);
+
+  if (c >= info.last) {
+    GroupDone(g);
+    counter = 0;
+    return;
+  }
+  if (gm) gm->OneShotSound(15);
+  if (gm && g == 0) gm->Particles(6, at.x, at.y);
+  if (selection) {
+    if (info.hintItem < 0) {
+      const Vec2 next = ValueAt(pos1, c + 1);
+      const Vec3 end = g == 0 ? Vec3{next.x, next.y + 1, 0} : Vec3(ValueAt(pos2, c + 1));
+      selection->HandHintOn(kTrayCorner, end, kTrayHandRot);
+    } else {
+      GameObject* start = ValueAt(selection->indePos, info.hintItem);
+      selection->HandHintOn(start ? start->position().xy() : Vec2{}, Vec3(ValueAt(pos2, c + 3)),
+                            ValueAt(selection->rot, info.hintItem));
+    }
+  }
+  GameObject* next = ValueAt(list, c + 1);
+  GameController::ColliderOn(next);
+  if (g >= 2) GameController::AnimationOn(next);
+}
+
+void SticksDraging::GroupDone(int g) {
+  GameManager* gm = GameManager::Instance();
+  auto narrate = [this](int text, int line) {
+    if (TextScript) TextScript->NarrationStep(text, line);
+  };
+  auto sounds = [gm](std::initializer_list<std::pair<char, int>> calls) {
+    if (!gm) return;
+    for (auto [kind, i] : calls) {
+      if (kind == 'o') gm->OneShotSound(i);
+      if (kind == 't') gm->TaskSound(i);
+      if (kind == 'p') gm->Particles(i, 0, 0);
+    }
+  };
+  switch (g) {
+    case 0:
+      sounds({{'o', 17}, {'p', 9}, {'t', 0}});
+      narrate(0, 1);
+      isStick = false;
+      break;
+    case 1:
+      sounds({{'o', 17}, {'p', 0}, {'t', 1}});
+      narrate(1, 5);
+      isFanStick = false;
+      break;
+    case 2:
+      sounds({{'t', 2}, {'o', 17}, {'p', 7}});
+      narrate(2, 6);
+      break;
+    case 3:
+      sounds({{'t', 0}, {'o', 17}, {'p', 0}});
+      narrate(3, 7);
+      break;
+    case 4:
+      sounds({{'t', 3}, {'o', 17}, {'p', 9}});
+      narrate(4, 8);
+      isWire = false;
+      break;
+    default:
+      sounds({{'t', 1}, {'o', 17}, {'p', 9}, {'t', 14}});
+      if (selection) selection->NextPhaseButton(9);
+      break;
+  }
+}
 
 }  // namespace tl
