@@ -21,6 +21,7 @@ namespace tl {
 
 class GameController;
 class S2_PaperCircuit;
+struct SticksDragingFields;
 
 class DragDrop : public Script {
   TL_SCRIPT(DragDrop)
@@ -29,9 +30,11 @@ class DragDrop : public Script {
   // --- set in the scene ---
   GameController* selection = nullptr;
   S2_PaperCircuit* TextScript = nullptr;
-  std::string Obj_Name;  // must equal this object's own name
-  Vec3 OffSet;           // added to the pointer's world point while dragging
-  Vec3 screenPoint;      // drag depth (z); the orthographic camera ignores it
+  std::string Obj_Name;                 // must equal this object's own name
+  Vec3 OffSet;                          // added to the pointer's world point while dragging
+  Vec3 screenPoint;                     // drag depth (z); the orthographic camera ignores it
+  SticksDragingFields* exp1 = nullptr;  // the drone script of scene 3: its pos1 are the mounted sticks
+  GameObject* water = nullptr;          // the level the jug fills: its sprite's height grows
 
   // --- runtime ---
   bool stop = false;
@@ -41,6 +44,10 @@ class DragDrop : public Script {
   Vec3 pos;                 // the return point, taken at each press that is not ignored
   bool allowToDrag = true;  // cleared while a reaction runs: no drag, no return, no reaction
   bool isJug = false;       // while set, MixtureFilling() runs every frame
+  int counter = 0;          // drops of this copy in its series (Cutter, Glue, Scissor)
+  bool isCollision = true;  // gates the next hint of Cutter and Glue
+
+  void Start() override;
 
   void Update() override;
   void OnMouseDrag() override;
@@ -62,6 +69,18 @@ class DragDrop : public Script {
  private:
   void OnTouchBegin();
   bool NameMatches() const;
+  // The chains after the first move of each tool's drop.
+  void CutterCut(GameObject* target);
+  void CutterDone();
+  void GlueSpread(GameObject* target);
+  void GlueDone();
+  void Glue1Spread(GameObject* target);
+  void ScissorCut(GameObject* target);
+  void ScissorDone();
+  void GlassPlaced();
+  void JugPour();
+  Routine JugRotation();
+  Routine JugNarrationEnd();
 };
 
 }  // namespace tl
