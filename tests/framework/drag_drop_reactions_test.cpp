@@ -12,6 +12,7 @@
 namespace tl {
 namespace {
 
+using ::testing::Contains;
 using ::testing::IsEmpty;
 
 ScriptRegistry ReactionRegistry() {
@@ -23,7 +24,7 @@ ScriptRegistry ReactionRegistry() {
 
 // Scene: "Cutter" (-6, 3) and "Glue" (-6, 1.5) for the four mounted sticks (Items2[0..3], "Mold",
 // only stick 0's collider on); "Scissor" (-6, -0.5) for two ropes on a rack; "Jug" (-6, -3) for
-// the cup, with the water level 1 high.
+// the cup, with the water level 1 high; "Glue1" (-4, 1.5) for the paper; "Glass" (-4, -2) for the stand.
 class DragDropReactionTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -165,6 +166,35 @@ TEST_F(DragDropReactionTest, JugFillsTheWaterAtHalfAUnitPerSecondAndStopsAtExact
   EXPECT_EQ(O("water")->sprite()->size.y, 2.15f);
   EXPECT_FALSE(O("jug")->activeSelf());
   EXPECT_TRUE(O("item0")->collider()->enabled);
+  // The pouring loop that started stops again.
+  EXPECT_THAT(s_->Calls(), Contains("AudioSourceLoop 11 true"));
+  EXPECT_THAT(s_->Calls(), Contains("AudioSourceLoop 11 false"));
+}
+
+TEST_F(DragDropReactionTest, SingleGlueReactsOnceWithoutCountingThenLeavesTheTable) {
+  DragDrop* glue = Tool("glue1");
+  DragOnto("glue1", "paper");
+  EXPECT_FALSE(glue->allowToDrag);
+  EXPECT_FALSE(O("glue1")->collider()->enabled);
+  Seconds(3.6);  // above the anchor, onto it, the drop, up again, off the table
+  EXPECT_EQ(glue->counter, 0);
+  EXPECT_TRUE(O("paper-glued")->activeSelf());
+  EXPECT_EQ(P(O("glue1-drop")->localScale()), "(0, 0, 1)");
+  EXPECT_FALSE(O("glue1")->activeSelf());
+  EXPECT_TRUE(O("btn2")->activeSelf());
+  EXPECT_TRUE(O("paper")->collider()->enabled);
+  EXPECT_FALSE(glue->allowToDrag) << "this copy does not react again";
+  EXPECT_TRUE(glue->stop);
+}
+
+TEST_F(DragDropReactionTest, GlassGoesUnderItsPlaceAndOpensTheNextStep) {
+  DragOnto("glass", "stand");
+  EXPECT_FALSE(O("stand")->collider()->enabled);
+  Seconds(2.1);
+  ExpectNear(O("glass")->position(), {5, 1 - 2.5f, 0});
+  EXPECT_TRUE(O("btn5")->activeSelf());
+  EXPECT_TRUE(O("item0")->collider()->enabled);
+  EXPECT_FALSE(O("glass")->collider()->enabled);
 }
 
 }  // namespace
