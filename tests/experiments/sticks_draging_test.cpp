@@ -195,6 +195,18 @@ INSTANTIATE_TEST_SUITE_P(Groups, SticksDragingAnimated,
                          ::testing::Values(kGroups[2], kGroups[3], kGroups[4], kGroups[5]),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(SticksDragingTest, RightHandFollowsOnlyInsideItsRectangle) {
+  // The scene's area is x -2.2..2, y -3..1; its corners stay clear of the frame.
+  O("stick0")->SetName("Right hand");
+  Collect(kGroups[0]);
+  s_->Press(O("stick0")->position().xy());
+  s_->Move({-6, 3.5f});
+  EXPECT_EQ(P(O("stick0")->position()), "(-2.2, 1, 0)");
+  s_->Move({-2.1f, -4});
+  EXPECT_EQ(P(O("stick0")->position()), "(-2.1, -3, 0)");
+  EXPECT_EQ(d_->selectedItem, O("stick0"));
+}
+
 TEST_F(SticksDragingTest, PressOnAnUncollectedGroupPicksNothing) {
   s_->Press(O("motor0")->position().xy());
   EXPECT_EQ(d_->selectedItem, nullptr);
