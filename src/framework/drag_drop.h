@@ -10,7 +10,10 @@
 // - A release puts the tool back at pos but leaves stop, selectedItem and the "Mold" layer as they
 //   are: until a reaction clears stop, a press on it gives no feedback, yet it can still be dragged.
 // - An overlap with an object tagged "Mold" puts the tool's sprites on "Default" and hides the
-//   arrow, then, while allowToDrag is set, runs the reaction for the tool's name.
+//   arrow, then, while allowToDrag is set, runs the reaction for the tool's name: "Cutter" and
+//   "Glue" work the four mounted sticks of the drone (exp1->pos1) one drop at a time, "Glue1"
+//   glues once, "Scissor" cuts two targets, "Glass" goes under Items2[5], "Jug" pours into
+//   `water` until it is full. Any other name does nothing more.
 #pragma once
 
 #include <string>

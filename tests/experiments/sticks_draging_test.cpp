@@ -195,6 +195,22 @@ INSTANTIATE_TEST_SUITE_P(Groups, SticksDragingAnimated,
                          ::testing::Values(kGroups[2], kGroups[3], kGroups[4], kGroups[5]),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(SticksDragingTest, APickInAnotherGroupDuringTheMoveDoesNotChangeWhatIsPlaced) {
+  Collect(kGroups[0]);
+  Drag("stick0", {0, -1});
+  s_->Release({0, -1});
+  s_->Frames(61);
+  Drag("stick1", {0, -1});  // counter 1 while it moves
+  s_->Release({0, -1});
+  Collect(kGroups[2]);
+  s_->Press(O("motor0")->position().xy());  // counter 0
+  s_->Release(O("motor0")->position().xy());
+  s_->Frames(61);
+  EXPECT_TRUE(O("mounted1")->activeSelf());
+  EXPECT_TRUE(O("stick2")->collider()->enabled) << "the piece after stick 1";
+  EXPECT_FALSE(O("stick1")->activeSelf());
+}
+
 TEST_F(SticksDragingTest, RightHandFollowsOnlyInsideItsRectangle) {
   // The scene's area is x -2.2..2, y -3..1; its corners stay clear of the frame.
   O("stick0")->SetName("Right hand");
