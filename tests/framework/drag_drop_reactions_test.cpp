@@ -169,6 +169,12 @@ TEST_F(DragDropReactionTest, JugFillsTheWaterAtHalfAUnitPerSecondAndStopsAtExact
   // The pouring loop that started stops again.
   EXPECT_THAT(s_->Calls(), Contains("AudioSourceLoop 11 true"));
   EXPECT_THAT(s_->Calls(), Contains("AudioSourceLoop 11 false"));
+  // The narration's last step brings the fire loop and the applause.
+  s_->ClearCalls();
+  Seconds(2.2);
+  EXPECT_EQ(P(O("dialog")->localScale()), "(1, 1, 0)");
+  EXPECT_THAT(s_->Calls(), Contains("AudioFireLoop 23 true"));
+  EXPECT_THAT(s_->Calls(), Contains("OneShotSound 19"));
 }
 
 TEST_F(DragDropReactionTest, SingleGlueReactsOnceWithoutCountingThenLeavesTheTable) {
