@@ -177,6 +177,23 @@ void DragDrop::Reaction(GameObject* target) {
 
 // --- Cutter: four sticks, one after the other ---------------------------------------------------
 
+// A stick is done and the tool is back: sparkle at it, and open the next stick with a hint that
+// starts at the tool's hint point `hint` and ends beside the stick (`dx` to the side).
+void DragDrop::NextStick(int hint, float dx) {
+  SetCollider(gameObject(), true);
+  Sound(15);
+  const std::vector<Vec2> none;
+  const std::vector<Vec2>& p = exp1 ? exp1->pos1 : none;
+  Effect(6, ValueAt(p, counter - 1));
+  stop = false;
+  if (selection && isCollision) {
+    const Vec2 next = ValueAt(p, counter);
+    selection->HandHintOn(PositionOf(ValueAt(selection->indePos, hint)).xy(), {next.x + dx, next.y + 1, 0},
+                          ValueAt(selection->rot, hint));
+  }
+  if (selection) GameController::ColliderOn(ValueAt(selection->Items2, counter));
+}
+
 void DragDrop::CutterCut(GameObject* target) {
   Sound(2);
   DoMove(gameObject(), ChildAt(target, 1), 1).OnComplete([this, target] {
@@ -202,18 +219,7 @@ void DragDrop::CutterDone() {
     }
     counter = 0;
   } else {
-    SetCollider(self, true);
-    Sound(15);
-    const std::vector<Vec2> none;
-    const std::vector<Vec2>& p = exp1 ? exp1->pos1 : none;
-    Effect(6, ValueAt(p, counter - 1));
-    stop = false;
-    if (selection && isCollision) {
-      const Vec2 next = ValueAt(p, counter);
-      selection->HandHintOn(PositionOf(ValueAt(selection->indePos, 1)).xy(), {next.x - 0.5f, next.y + 1, 0},
-                            ValueAt(selection->rot, 1));
-    }
-    if (selection) GameController::ColliderOn(ValueAt(selection->Items2, counter));
+    NextStick(1, -0.5f);
   }
   allowToDrag = true;
 }
@@ -237,18 +243,7 @@ void DragDrop::GlueSpread(GameObject* target) {
 void DragDrop::GlueDone() {
   GameObject* self = gameObject();
   if (counter <= 3) {
-    SetCollider(self, true);
-    Sound(15);
-    const std::vector<Vec2> none;
-    const std::vector<Vec2>& p = exp1 ? exp1->pos1 : none;
-    Effect(6, ValueAt(p, counter - 1));
-    stop = false;
-    if (selection && isCollision) {
-      const Vec2 next = ValueAt(p, counter);
-      selection->HandHintOn(PositionOf(ValueAt(selection->indePos, 2)).xy(), {next.x + 0.5f, next.y + 1, 0},
-                            ValueAt(selection->rot, 2));
-    }
-    if (selection) GameController::ColliderOn(ValueAt(selection->Items2, counter));
+    NextStick(2, 0.5f);
   } else {
     Sound(17);
     Effect(9);

@@ -77,6 +77,7 @@ class DragDrop : public Script {
   void CutterDone();
   void GlueSpread(GameObject* target);
   void GlueDone();
+  void NextStick(int hint, float dx);
   void Glue1Spread(GameObject* target);
   void ScissorCut(GameObject* target);
   void ScissorDone();
