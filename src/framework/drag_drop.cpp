@@ -15,6 +15,7 @@ namespace {
 constexpr int kTapSound = 3;
 constexpr Vec3 kCutterRest{-6.24f, -1.33f, 0};
 constexpr Vec3 kGlueRest{6.99f, 1.99f, 0};
+constexpr int kGlueSqueeze = 19;  // effect sound of glue pressed on
 constexpr Vec3 kGlue1Exit{6.89f, 1.13f, 0};
 constexpr float kWaterFull = 2.1f, kWaterTop = 2.15f, kWaterRate = 0.5f;
 constexpr double kNarrationLastStep = 2.0;  // the character walks in (1 s), the bubble grows (1 s)
@@ -232,6 +233,7 @@ void DragDrop::GlueSpread(GameObject* target) {
     Debug::Warn("Glue: no glue drop (child 0) on the tool");
     return;
   }
+  Sound(kGlueSqueeze);  // the bottle is squeezed while the drop grows
   DoScale(drop, {1, 1, 1}, 1).OnComplete([this, drop, target] {
     drop->SetLocalScale({0, 0, 1});
     HideSprite(target);

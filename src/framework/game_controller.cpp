@@ -3,6 +3,7 @@
 #include "framework/game_controller.h"
 
 #include "framework/drag_drop.h"
+#include "framework/ending_celebration.h"
 #include "framework/experiment_fields.h"
 #include "framework/s2_paper_circuit.h"
 #include "platform/core/log.h"
@@ -111,6 +112,7 @@ void RegisterFrameworkScripts(ScriptRegistry& registry) {
   registry.Add<GameController>();
   registry.Add<S2_PaperCircuit>();
   registry.Add<DragDrop>();
+  registry.Add<EndingCelebration>();
 }
 
 }  // namespace tl

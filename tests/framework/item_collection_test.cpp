@@ -414,7 +414,8 @@ INSTANTIATE_TEST_SUITE_P(
             {.id = 6, .cues = {Sound(13), Effect(9)}, .hint = kStandardHint, .colliders = {{Thing::Batteries}}},
             {.id = 7, .cues = {Sound(13), Effect(9)}, .hint = kStandardHint, .colliders = {{Thing::Wires}}},
             {.id = 8, .cues = {Sound(13), Effect(9)}, .hint = kStandardHint, .colliders = {{Thing::Fans}}},
-            {.id = 10, .cues = {Sound(13)}},
+            // The prize: nothing more than its landing, then the scene's celebration.
+            {.id = 10, .cues = {Sound(13), Sound(10), {"TaskSound 7"}}},
         })),
     LandingName);
 

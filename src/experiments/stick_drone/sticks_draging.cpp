@@ -20,6 +20,7 @@ struct GroupInfo {
 constexpr GroupInfo kInfo[6] = {{0, 3, -1, -1}, {4, 2, 6, -1}, {7, 2, 1, 5},
                                 {10, 2, 6, 6},  {13, 2, 6, 7}, {16, 2, 6, 8}};
 constexpr Vec2 kTrayCorner{2.17f, -1.77f};
+constexpr int kMotorWhirr = 7;
 constexpr Vec3 kTrayHandRot{0, 0, 21.4f};
 
 template <class T>
@@ -102,6 +103,7 @@ void SticksDraging::Placed(int g, GameObject* piece) {
   if (selection)
     if (GameObject* mounted = ValueAt(selection->Items2, info.base + c)) mounted->SetActive(true);
   if (gm && info.placeEffect >= 0) gm->Particles(info.placeEffect, at.x, at.y);
+  if (gm && g == 2) gm->OneShotSound(kMotorWhirr);  // a mounted motor gives a short test spin
 
   if (c >= info.last) {
     GroupDone(g);
