@@ -30,7 +30,7 @@ using ::testing::IsEmpty;
 using ::testing::Not;
 
 constexpr int kStickDrone = 3;
-constexpr Vec2 kFrame{0, -1.3f};  // the middle of the frame area on the table
+constexpr Vec2 kFrame{0, -2.3f};  // the middle of the frame area on the table
 
 std::string ScriptPath() { return TestDataDir() + "/play/stick_drone.input"; }
 
