@@ -393,7 +393,7 @@ TEST(SfxPostTest, TrimsSilenceNormalisesAndFadesTheEnds) {
 // --- the game's clips -------------------------------------------------------------------------
 
 // Effect indices the game plays on a loop channel.
-const std::set<int> kLoopClips = {1, 6, 7, 11, 20, 23, 27};
+const std::set<int> kLoopClips = {1, 6, 11, 20, 23, 27};
 
 std::string TwoDigits(int i) { return (i < 10 ? "0" : "") + std::to_string(i); }
 
