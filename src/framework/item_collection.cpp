@@ -85,6 +85,23 @@ bool InItems(const std::vector<GameObject*>& items, int id) {
   return id >= 0 && static_cast<size_t>(id) < items.size();
 }
 
+// Items 5 and 6 of experiments 2 and 3: a sparkle, and the hand from the item's hint point to the
+// fourth child of item 0.
+void HintToFirstItem(GameController& gc, int id, GameObject* item) {
+  gc.isActive = true;
+  EffectAt(6, item);
+  HintFrom(gc, Obj(gc.indePos, id, "indePos"), {0, 0, -788.2f});  // the orientation of -68.2
+  if (GameObject* target = Child(Obj(gc.Items, 0, "Items"), 3)) gc.movePos = target->position();
+}
+
+// Item 8 of experiments 2 and 3: the hand slides up to a fixed place at the left.
+void HintUpAtTheLeft(GameController& gc, GameObject* item) {
+  gc.isActive = true;
+  EffectAt(7, item);
+  gc.IndicatorMove({-4.52f, 1.57f}, {-4.62f, -0.53f}, {0, 0, -25}, true);
+  gc.movePos = {-4.52f, 1.57f, 0};
+}
+
 void Narrate(GameController& gc, int textIndex, int line) {
   if (S2_PaperCircuit* narration = Need(gc.TextScript, "TextScript")) narration->NarrationStep(textIndex, line);
 }
@@ -223,21 +240,21 @@ void GameController::Experiment2(int id) {
   FlyItem(id, [this, id] {
     Sound(12);
     GameObject* item = Obj(Items, id, "Items");
-    // c3: the fourth child of item 0, where the hints of items 1, 2, 5 and 6 slide to.
-    auto c3 = [this] { return Child(Obj(Items, 0, "Items"), 3); };
     switch (id) {
       case 1:
       case 2:
-      case 5:
-      case 6: {
         isActive = true;
-        const bool first = id <= 2;
-        EffectAt(first ? 1 : 6, item);
-        HintFrom(*this, Obj(indePos, id, "indePos"), first ? Vec3(0, 0, 139.5f) : Vec3(0, 0, -788.2f));
-        if (GameObject* target = c3()) movePos = target->position();
+        EffectAt(1, item);
+        HintFrom(*this, Obj(indePos, id, "indePos"), {0, 0, 139.5f});
+        // the fourth child of item 0, where items 5 and 6 point too
+        if (GameObject* target = Child(Obj(Items, 0, "Items"), 3)) movePos = target->position();
         ColliderOn(item);
         break;
-      }
+      case 5:
+      case 6:
+        HintToFirstItem(*this, id, item);
+        ColliderOn(item);
+        break;
       case 4:
         isActive = true;
         EffectAt(0, item);
@@ -246,10 +263,7 @@ void GameController::Experiment2(int id) {
         ColliderOn(item);
         break;
       case 8:
-        isActive = true;
-        EffectAt(7, item);
-        IndicatorMove({-4.52f, 1.57f}, {-4.62f, -0.53f}, {0, 0, -25}, true);
-        movePos = {-4.52f, 1.57f, 0};
+        HintUpAtTheLeft(*this, item);
         ColliderOn(item);
         break;
       case 7:
@@ -295,16 +309,10 @@ void GameController::Experiment3(int id) {
       }
       case 5:
       case 6:
-        isActive = true;
-        EffectAt(6, item);
-        HintFrom(*this, Obj(indePos, id, "indePos"), {0, 0, -788.2f});
-        if (GameObject* target = Child(Obj(Items, 0, "Items"), 3)) movePos = target->position();
+        HintToFirstItem(*this, id, item);
         break;
       case 8:
-        isActive = true;
-        EffectAt(7, item);
-        IndicatorMove({-4.52f, 1.57f}, {-4.62f, -0.53f}, {0, 0, -25}, true);
-        movePos = {-4.52f, 1.57f, 0};
+        HintUpAtTheLeft(*this, item);
         break;
       default:  // 4, 7 and above 8
         EffectAt(0, item);
