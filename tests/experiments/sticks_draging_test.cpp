@@ -9,7 +9,7 @@
 #include <iterator>
 #include <string>
 
-#include "experiments/experiments.h"
+#include "app/game.h"
 #include "framework/drag_fixture.h"
 
 namespace tl {
@@ -18,13 +18,6 @@ namespace {
 using ::testing::Contains;
 using ::testing::IsEmpty;
 using ::testing::Not;
-
-ScriptRegistry DroneRegistry() {
-  ScriptRegistry r;
-  RegisterFrameworkScripts(r);
-  RegisterExperimentScripts(r);
-  return r;
-}
 
 // One group of the scene: the prefix of its pieces' ids, its size and base in pos1 and Items2.
 struct GroupCase {
@@ -43,7 +36,7 @@ const GroupCase kGroups[] = {{"Sticks", "stick", 4, 0},       {"FanSticks", "arm
 class SticksDragingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    s_ = std::make_unique<DragScene>(DroneRegistry(), 2);
+    s_ = std::make_unique<DragScene>(MakeScriptRegistry(), 2);
     d_ = &s_->Script<SticksDraging>();
     gc_ = &s_->controller();
   }

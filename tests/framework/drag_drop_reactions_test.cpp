@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "experiments/experiments.h"
+#include "app/game.h"
 #include "framework/drag_drop.h"
 #include "framework/drag_fixture.h"
 
@@ -15,20 +15,13 @@ namespace {
 using ::testing::Contains;
 using ::testing::IsEmpty;
 
-ScriptRegistry ReactionRegistry() {
-  ScriptRegistry r;
-  RegisterFrameworkScripts(r);
-  RegisterExperimentScripts(r);
-  return r;
-}
-
 // Scene: "Cutter" (-6, 3) and "Glue" (-6, 1.5) for the four mounted sticks (Items2[0..3], "Mold",
 // only stick 0's collider on); "Scissor" (-6, -0.5) for two ropes on a rack; "Jug" (-6, -3) for
 // the cup, with the water level 1 high; "Glue1" (-4, 1.5) for the paper; "Glass" (-4, -2) for the stand.
 class DragDropReactionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    s_ = std::make_unique<DragScene>(ReactionRegistry(), 3);
+    s_ = std::make_unique<DragScene>(MakeScriptRegistry(), 3);
     gc_ = &s_->controller();
   }
   void TearDown() override { EXPECT_THAT(Debug::Warnings(), IsEmpty()); }
