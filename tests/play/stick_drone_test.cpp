@@ -27,7 +27,6 @@ namespace {
 
 using ::testing::Contains;
 using ::testing::IsEmpty;
-using ::testing::Not;
 
 constexpr int kStickDrone = 3;
 constexpr Vec2 kFrame{0, -2.3f};  // the middle of the frame area on the table
@@ -149,42 +148,40 @@ class StickDroneTest : public ::testing::Test {
   }
 
   // The whole experiment, checking the end of every group; `heard(step, calls)` looks at the
-  // sound and effect calls each step made.
+  // sound and effect calls each named step made.
   template <class Heard>
   void PlayToTheEnd(Heard heard) {
-    size_t mark = Mark();
-    auto step = [&](const char* name) {
-      heard(name, CallsSince(mark));
-      mark = Mark();
+    auto during = [&](const char* step, auto&& play) {
+      const size_t mark = Mark();
+      play();
+      heard(step, CallsSince(mark));
     };
-    TapButton(0);
-    step("sticks arrive");
-    PlaceGroup("stick-", 4);
-    for (int i = 0; i < 4; ++i) EXPECT_TRUE(O("mounted-" + std::to_string(i)).activeSelf());
-    step("frame built");
+    during("sticks arrive", [&] { TapButton(0); });
+    during("frame built", [&] {
+      PlaceGroup("stick-", 4);
+      for (int i = 0; i < 4; ++i) EXPECT_TRUE(O("mounted-" + std::to_string(i)).activeSelf());
+    });
 
     TapButton(1);
-    mark = Mark();
-    WorkSticks("item-1-cutter");
-    game_->Seconds(1.2);
-    EXPECT_FALSE(O("item-1-cutter").collider()->enabled) << "the cutter rests off the table";
-    EXPECT_TRUE(O("mounted-0-scrap").activeSelf());
-    step("sticks cut");
+    during("sticks cut", [&] {
+      WorkSticks("item-1-cutter");
+      game_->Seconds(1.2);
+      EXPECT_FALSE(O("item-1-cutter").collider()->enabled) << "the cutter rests off the table";
+      EXPECT_TRUE(O("mounted-0-scrap").activeSelf());
+    });
 
     TapButton(2);
-    mark = Mark();
-    WorkSticks("item-2-glue");
-    game_->Seconds(1.2);
-    for (int i = 0; i < 4; ++i) EXPECT_TRUE(O("mounted-" + std::to_string(i) + "-glued").activeSelf());
-    step("sticks glued");
+    during("sticks glued", [&] {
+      WorkSticks("item-2-glue");
+      game_->Seconds(1.2);
+      for (int i = 0; i < 4; ++i) EXPECT_TRUE(O("mounted-" + std::to_string(i) + "-glued").activeSelf());
+    });
 
     TapButton(3);  // the hub
     TapButton(4);
     PlaceGroup("arm-", 3);
     TapButton(5);
-    mark = Mark();
-    PlaceGroup("motor-", 3);
-    step("motors mounted");
+    during("motors mounted", [&] { PlaceGroup("motor-", 3); });
     TapButton(6);
     PlaceGroup("battery-", 3);
     TapButton(7);
@@ -193,20 +190,21 @@ class StickDroneTest : public ::testing::Test {
     PlaceGroup("fan-", 3);
     for (int i = 4; i < 19; ++i) EXPECT_TRUE(O("mounted-" + std::to_string(i)).activeSelf()) << i;
 
-    const Vec3 parked = O("drone").position();
-    mark = Mark();
-    TapButton(9);
-    game_->Seconds(2.6);
-    EXPECT_TRUE(O("drone").animator()->enabled());
-    EXPECT_GT(O("drone").position().y, parked.y + 1) << "the drone is up in the air";
-    EXPECT_TRUE(O("mounted-16").animator()->enabled()) << "the fans spin";
-    step("drone flying");
+    during("drone flying", [&] {
+      const Vec3 parked = O("drone").position();
+      TapButton(9);
+      game_->Seconds(2.6);
+      EXPECT_TRUE(O("drone").animator()->enabled());
+      EXPECT_GT(O("drone").position().y, parked.y + 1) << "the drone is up in the air";
+      EXPECT_TRUE(O("mounted-16").animator()->enabled()) << "the fans spin";
+    });
 
-    TapButton(10);  // the prize, after the character's line about the flight
-    game_->Seconds(2.0);
-    EXPECT_TRUE(O("item-10-trophy").activeInHierarchy());
-    EXPECT_TRUE(O("ending/card").activeInHierarchy()) << "the way on is offered";
-    step("celebration");
+    during("celebration", [&] {
+      TapButton(10);  // the prize, after the character's line about the flight
+      game_->Seconds(2.0);
+      EXPECT_TRUE(O("item-10-trophy").activeInHierarchy());
+      EXPECT_TRUE(O("ending/card").activeInHierarchy()) << "the way on is offered";
+    });
   }
 
   std::unique_ptr<Game> game_;
@@ -255,12 +253,11 @@ TEST_F(StickDroneTest, TheCardsOtherControlPlaysTheExperimentAgain) {
 
 // Runs the program on the kept input script and returns its state dump.
 nlohmann::json RunProgram(const std::string& script, int frames) {
-  const std::string state = (std::filesystem::temp_directory_path() /
-                             ("stick_drone_state_" + std::to_string(getpid()) + ".json"))
-                                .string();
+  const std::string state =
+      (std::filesystem::temp_directory_path() / ("stick_drone_state_" + std::to_string(getpid()) + ".json")).string();
   const std::string count = std::to_string(frames);
-  const char* argv[] = {TL_TINKERLAB_BIN, "--headless", "--scene", "3", "--input", script.c_str(),
-                        "--frames", count.c_str(), "--state", state.c_str(), nullptr};
+  const char* argv[] = {TL_TINKERLAB_BIN, "--headless",  "--scene", "3",           "--input", script.c_str(),
+                        "--frames",       count.c_str(), "--state", state.c_str(), nullptr};
   pid_t pid;
   if (posix_spawn(&pid, TL_TINKERLAB_BIN, nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0)
     throw std::runtime_error("cannot start " TL_TINKERLAB_BIN);
