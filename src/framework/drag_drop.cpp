@@ -380,7 +380,7 @@ Routine DragDrop::JugRotation() {
   if (stream && stream->particles()) stream->particles()->Stop();
   co_await Wait(0.5);
   Show(Child(gameObject(), 2), false);
-  Loop(11, false);  // the pouring loop that JugPour started
+  Loop(1, false);  // stops the first loop channel, whatever it plays: the pouring
   DoRotate(gameObject(), {0, 0, 0}, 1).OnComplete([this] {
     DoMove(gameObject(), pos, 0.5f).OnComplete([this] {
       if (TextScript) TextScript->NarrationStep(0, 6);

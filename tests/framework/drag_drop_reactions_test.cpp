@@ -159,9 +159,9 @@ TEST_F(DragDropReactionTest, JugFillsTheWaterAtHalfAUnitPerSecondAndStopsAtExact
   EXPECT_EQ(O("water")->sprite()->size.y, 2.15f);
   EXPECT_FALSE(O("jug")->activeSelf());
   EXPECT_TRUE(O("item0")->collider()->enabled);
-  // The pouring loop that started stops again.
+  // The pouring loop that started stops again (stopping a channel ignores the index).
   EXPECT_THAT(s_->Calls(), Contains("AudioSourceLoop 11 true"));
-  EXPECT_THAT(s_->Calls(), Contains("AudioSourceLoop 11 false"));
+  EXPECT_THAT(s_->Calls(), Contains("AudioSourceLoop 1 false"));
   // The narration's last step brings the fire loop and the applause.
   s_->ClearCalls();
   Seconds(2.2);
