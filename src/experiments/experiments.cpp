@@ -1,12 +1,12 @@
-// Registers the experiment scripts with the scene loader.
+// Registers the experiment scripts with the scene loader and the experiments with the framework.
 #include "experiments/experiments.h"
 
-#include "experiments/bottle_car/experment4.h"
-#include "experiments/candles_beaker/experment10.h"
-#include "experiments/cola_fountain/experment3.h"
-#include "experiments/lemon_battery/experment7.h"
-#include "experiments/stick_drone/sticks_draging.h"
-#include "experiments/vinegar_soda/experment9.h"
+#include "experiments/01_stick_drone/sticks_draging.h"
+#include "experiments/03_cola_fountain/experment3.h"
+#include "experiments/04_bottle_car/experment4.h"
+#include "experiments/07_lemon_battery/experment7.h"
+#include "experiments/09_vinegar_soda/experment9.h"
+#include "experiments/10_candles_beaker/experment10.h"
 #include "platform/scene/script_registry.h"
 
 namespace tl {
@@ -18,6 +18,18 @@ void RegisterExperimentScripts(ScriptRegistry& registry) {
   registry.Add<Experment7>();
   registry.Add<Experment9>();
   registry.Add<Experment10>();
+
+  RegisterStickDrone();
+  RegisterGlassCircuit();
+  RegisterColaFountain();
+  RegisterBottleCar();
+  RegisterClayVolcano();
+  RegisterBalloonPump();
+  RegisterLemonBattery();
+  RegisterSpinnerBalloons();
+  RegisterVinegarSoda();
+  RegisterCandlesBeaker();
+  RegisterDragTools();
 }
 
 }  // namespace tl

@@ -1,16 +1,15 @@
 // The controller's presentation: the intro, the talking character, the hand and arrow hints, the
-// step button animation, the flying drone and the delayed hint of experiment 9.
-#include "framework/experiment_fields.h"
+// step button animation, the flying drone and the delayed hint of a close-up.
+#include "framework/experiment_kit.h"
 #include "framework/game_controller.h"
 #include "framework/s2_paper_circuit.h"
-#include "shell/game_manager.h"
+#include "framework/services.h"
 
 namespace tl {
 namespace {
 
 constexpr Vec3 kCharacterIn{-2.57f, -2.44f, 0};
 constexpr Vec3 kDialogShown{1, 1, 0};
-constexpr int kTypingLoop = 23;
 
 // A list entry the scene did not fill reads as none, so a short list skips its step instead of
 // reading past the end.
@@ -25,9 +24,7 @@ void SetActive(GameObject* o, bool on) {
 
 Animator* AnimatorOf(GameObject* o) { return o ? o->animator() : nullptr; }
 
-void TypingSound(bool on) {
-  if (GameManager* gm = GameManager::Instance()) gm->AudioFireLoop(kTypingLoop, on);
-}
+void TypingSound(bool on) { FireLoop(loop::Typing, on); }
 
 }  // namespace
 
@@ -123,10 +120,8 @@ void GameController::FlyingDrone(bool isFlying) {
   ArrowIndecator(0, 0, 0, 0, 0, false);
   if (!isFlying) return;
   if (Animator* a = AnimatorOf(drone)) a->SetEnabled(true);
-  if (GameManager* gm = GameManager::Instance()) {
-    gm->AudioSourceLoop(6, true);
-    gm->Particles(6, 0, 0);
-  }
+  Loop(loop::DroneWhirr, true);
+  Effect(fx::Sparkle);
   if (TextScript) TextScript->NarrationStep(5, 10);
   for (size_t i = 16; i < Items2.size(); ++i)
     if (Animator* a = AnimatorOf(Items2[i])) a->SetEnabled(true);
@@ -136,8 +131,7 @@ Routine GameController::ItemsDisactive(bool, int id) {
   co_await Wait(1.0);
   isActive = true;
   IndicatorMove({0.78f, -0.96f}, {1.34f, 0.56f}, {0, 0, -255}, true);  // slides to movePos as it stands
-  GameObject* target = !exp9 ? nullptr : id == 7 ? exp9->clay : id == 6 ? exp9->straw : nullptr;
-  if (target && target->collider()) target->collider()->enabled = true;
+  if (ExperimentKit* kit = ActiveExperimentKit()) kit->AfterDelayedHint(*this, id);
 }
 
 }  // namespace tl

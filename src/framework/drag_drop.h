@@ -10,21 +10,19 @@
 // - A release puts the tool back at pos but leaves stop, selectedItem and the "Mold" layer as they
 //   are: until a reaction clears stop, a press on it gives no feedback, yet it can still be dragged.
 // - An overlap with an object tagged "Mold" puts the tool's sprites on "Default" and hides the
-//   arrow, then, while allowToDrag is set, runs the reaction for the tool's name: "Cutter" and
-//   "Glue" work the four mounted sticks of the drone (exp1->pos1) one drop at a time, "Glue1"
-//   glues once, "Scissor" cuts two targets, "Glass" goes under Items2[5], "Jug" pours into
-//   `water` until it is full. Any other name does nothing more.
+//   arrow, then, while allowToDrag is set, runs the reaction of the tool registered under the
+//   object's name (experiment_kit.h: RegisterDragTool). A name without a tool does nothing more.
 #pragma once
 
 #include <string>
 
+#include "framework/experiment_kit.h"
 #include "platform/engine/engine.h"
 
 namespace tl {
 
 class GameController;
 class S2_PaperCircuit;
-struct SticksDragingFields;
 
 class DragDrop : public Script {
   TL_SCRIPT(DragDrop)
@@ -33,11 +31,11 @@ class DragDrop : public Script {
   // --- set in the scene ---
   GameController* selection = nullptr;
   S2_PaperCircuit* TextScript = nullptr;
-  std::string Obj_Name;                 // must equal this object's own name
-  Vec3 OffSet;                          // added to the pointer's world point while dragging
-  Vec3 screenPoint;                     // drag depth (z); the orthographic camera ignores it
-  SticksDragingFields* exp1 = nullptr;  // the drone script of scene 3: its pos1 are the mounted sticks
-  GameObject* water = nullptr;          // the level the jug fills: its sprite's height grows
+  std::string Obj_Name;         // must equal this object's own name
+  Vec3 OffSet;                  // added to the pointer's world point while dragging
+  Vec3 screenPoint;             // drag depth (z); the orthographic camera ignores it
+  Script* exp1 = nullptr;       // the scene's experiment script, for tools that read its points
+  GameObject* water = nullptr;  // the level a pouring tool fills: its sprite's height grows
 
   // --- runtime ---
   bool stop = false;
@@ -47,8 +45,8 @@ class DragDrop : public Script {
   Vec3 pos;                 // the return point, taken at each press that is not ignored
   bool allowToDrag = true;  // cleared while a reaction runs: no drag, no return, no reaction
   bool isJug = false;       // while set, MixtureFilling() runs every frame
-  int counter = 0;          // drops of this copy in its series (Cutter, Glue, Scissor)
-  bool isCollision = true;  // gates the next hint of Cutter and Glue
+  int counter = 0;          // drops of this copy in its series
+  bool isCollision = true;  // gates the next hint of a tool's series
 
   void Start() override;
 
@@ -59,32 +57,15 @@ class DragDrop : public Script {
   void Bind(FieldBinder& b) override;
 
  protected:
-  // Where the arrow hint points at a pick (local point and rotation z), by the tool's name.
-  struct ArrowSpot {
-    float x, y, rotZ;
-  };
-  virtual ArrowSpot PressArrow() const;
-  // The drop reaction for this tool's name, with the "Mold" object it met.
+  // Where the arrow hint points at a pick, the drop reaction with the "Mold" object it met, and
+  // one frame of pouring: the registered tool's, by this object's name.
+  virtual DragTool::ArrowSpot PressArrow() const;
   virtual void Reaction(GameObject* target);
-  // One frame of the jug's pouring.
   virtual void MixtureFilling();
 
  private:
   void OnTouchBegin();
   bool NameMatches() const;
-  // The chains after the first move of each tool's drop.
-  void CutterCut(GameObject* target);
-  void CutterDone();
-  void GlueSpread(GameObject* target);
-  void GlueDone();
-  void NextStick(int hint, float dx);
-  void Glue1Spread(GameObject* target);
-  void ScissorCut(GameObject* target);
-  void ScissorDone();
-  void GlassPlaced();
-  void JugPour();
-  Routine JugRotation();
-  Routine JugNarrationEnd();
 };
 
 }  // namespace tl

@@ -4,8 +4,9 @@
 
 #include "framework/drag_drop.h"
 #include "framework/ending_celebration.h"
-#include "framework/experiment_fields.h"
+#include "framework/experiment_kit.h"
 #include "framework/s2_paper_circuit.h"
+#include "framework/services.h"
 #include "platform/core/log.h"
 #include "platform/scene/script_registry.h"
 #include "shell/game_manager.h"
@@ -20,11 +21,11 @@ constexpr int kSelectionScene = 2;
 }
 
 void GameController::Bind(FieldBinder& b) {
-  b.Field("exp1", exp1);
-  b.Field("exp3", exp3);
-  b.Field("exp4", exp4);
-  b.Field("exp7", exp7);
-  b.Field("exp9", exp9);
+  BindExperimentScript(b, "exp1", exp1);
+  BindExperimentScript(b, "exp3", exp3);
+  BindExperimentScript(b, "exp4", exp4);
+  BindExperimentScript(b, "exp7", exp7);
+  BindExperimentScript(b, "exp9", exp9);
   b.Field("TextScript", TextScript);
   b.Field("Items", Items, ListMinimum("Items"));
   b.Field("pos", pos, ListMinimum("pos"));
@@ -96,8 +97,8 @@ void GameController::SceneLoad(int scene) {
     SceneManager::LoadScene(0);
   }
   if (GameManager* gm = GameManager::Instance()) {
-    gm->AudioFireLoop(0, false);
-    gm->AudioSourceLoop(0, false);
+    gm->AudioFireLoop(loop::Stop, false);
+    gm->AudioSourceLoop(loop::Stop, false);
   }
 }
 

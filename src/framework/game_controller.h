@@ -3,6 +3,8 @@
 // item lists, and the operations the experiment script, the narration and the buttons call.
 #pragma once
 
+#include <functional>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/engine.h"
@@ -10,21 +12,17 @@
 namespace tl {
 
 class S2_PaperCircuit;
-struct SticksDragingFields;
-struct Experment3Fields;
-struct Experment4Fields;
-struct Experment7Fields;
-struct Experment9Fields;
 
 class GameController : public Script {
   TL_SCRIPT(GameController)
 
  public:
   // --- set in the scene ---
-  SticksDragingFields* exp1 = nullptr;  // experiment script of scene 3
-  Experment3Fields* exp3 = nullptr;     // of scene 5
-  Experment7Fields* exp7 = nullptr;     // of scene 9
-  Experment9Fields* exp9 = nullptr;     // of scene 11
+  // The scene's experiment script, under the field name its scene uses (one of them is set).
+  Script* exp1 = nullptr;
+  Script* exp3 = nullptr;
+  Script* exp7 = nullptr;
+  Script* exp9 = nullptr;
   S2_PaperCircuit* TextScript = nullptr;
   std::vector<GameObject*> Items;      // items of the collection phase, index = button id
   std::vector<GameObject*> pos;        // where each item lands (world positions)
@@ -45,7 +43,7 @@ class GameController : public Script {
   GameObject* centerObj = nullptr;  // a drop target of the experiment scripts
   // Kept for the scenes, read by no operation.
   GameObject* scroll = nullptr;
-  Experment4Fields* exp4 = nullptr;
+  Script* exp4 = nullptr;
   Vec3 indicatorPos;
   int stick_Counter = 0, item_Counter = 0;
   bool isfireBtn = false;
@@ -82,8 +80,9 @@ class GameController : public Script {
   void NextPhaseButton(int id);                                     // show Btn[id] and animate it
   void GroupFinished(int sound, int particle, int taskSound = -1);  // one-shot, effect at (0, 0), task sound
 
-  // --- item collection: bound to the step buttons of each experiment scene ---
-  void SelectItems(int id);  // experiment 1
+  // --- item collection: bound to the step buttons of each experiment scene; each one runs the
+  // press of the experiment registered for that operation (experiment_kit.h) ---
+  void SelectItems(int id);
   void Experiment2(int id);
   void Experiment3(int id);
   void Experiment4(int id);
@@ -105,12 +104,27 @@ class GameController : public Script {
   // How many entries the operations of the active scene use in a list (0: the list is free).
   size_t ListMinimum(std::string_view list) const;
 
- private:
-  // The common press of a step button; `landed` runs when the item arrives.
+  // --- the building blocks of the experiments' item presses ---
+  // Effect sound "pop" and the arrow hint off: what every press gives at once.
+  void PressCues();
+  // The cues, then the button hides.
+  void ButtonPressed(int id);
+  // The common press of a step button: the cues, the button hides, Items[id] shows and flies to
+  // pos[id] in 1 s; `landed` runs when it arrives. Nothing flies when the scene lacks either.
   void FlyItem(int id, std::function<void()> landed);
+  // The hand hint of item `id`: cycling from indePos[id] turned by rot[id], sliding to pos1[id].
   void StandardHint(int id);
+  // A sparkle at the item, then its standard hint.
   void StandardLanding(int id);
+  // Step button k shows and animates.
   void NextButton(int k);
+  // A hand hint cycling from the world position of `from`; the caller sets movePos.
+  void HintFrom(GameObject* from, Vec3 rotation);
+  // The line `line` of narration text `textIndex` (S2_PaperCircuit::NarrationStep).
+  void Narrate(int textIndex, int line);
+
+ private:
+  void Collect(std::string_view operation, int id);
   Routine HintCycle(Vec3 indRot);
 };
 

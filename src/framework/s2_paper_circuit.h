@@ -9,18 +9,16 @@
 namespace tl {
 
 class GameController;
-struct Experment9Fields;
-struct Experment10Fields;
 
 class S2_PaperCircuit : public Script {
   TL_SCRIPT(S2_PaperCircuit)
 
  public:
   GameController* selection = nullptr;
-  Experment9Fields* exp9 = nullptr;    // scene 11 only
-  Experment10Fields* exp10 = nullptr;  // scene 12 only
-  TextLabel* Infotext = nullptr;       // the label inside the bubble
-  std::string MyAutoType;              // the line to type next ("" = none)
+  Script* exp9 = nullptr;         // the scene's experiment script, where its hand-offs use it
+  Script* exp10 = nullptr;        // (under the field name its scene uses)
+  TextLabel* Infotext = nullptr;  // the label inside the bubble
+  std::string MyAutoType;         // the line to type next ("" = none)
 
   void Start() override;
   // Starts TextShow(id) for the text in MyAutoType.
@@ -29,6 +27,8 @@ class S2_PaperCircuit : public Script {
   // The shared way to start a line: the character walks in, the bubble grows, line `line` of
   // text `textIndex` is typed with the talking routine and the typing sound.
   void NarrationStep(int textIndex, int line);
+  // The hand-off that most lines have: step button `id` shows and animates.
+  void ShowStepButton(int id);
 
   void Bind(FieldBinder& b) override;
 

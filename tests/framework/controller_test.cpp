@@ -7,10 +7,11 @@
 #include <map>
 
 #include "app/game.h"
-#include "framework/experiment_fields.h"
+#include "experiments/09_vinegar_soda/experment9.h"
 #include "framework/game_controller.h"
 #include "framework/rig_fixture.h"
 #include "framework/s2_paper_circuit.h"
+#include "framework/scene_access.h"
 #include "platform/core/log.h"
 #include "shell/scene_flow.h"
 #include "support/engine_fixture.h"
@@ -368,15 +369,15 @@ TEST_P(DelayedHint, StartsAfterOneSecondSlidesToMovePosAndOpensTheItemOfItsId) {
   RunTo(0.95);
   EXPECT_FALSE(gc->isActive);
   EXPECT_FALSE(Hand()->activeSelf());
-  EXPECT_FALSE(gc->exp9->clay->collider()->enabled);
+  EXPECT_FALSE(As<Experment9>(gc->exp9)->clay->collider()->enabled);
   RunTo(1.0);
   EXPECT_TRUE(gc->isActive);
   EXPECT_TRUE(Hand()->activeSelf());
   EXPECT_THAT(Hand()->position(), Near3(V(1.34f, 0.56f), 1e-5f));
   EXPECT_THAT(Hand()->eulerAngles(), Near3(V(0, 0, -255), 1e-4f));
   EXPECT_THAT(gc->movePos, Near3(V(0.5f, 0.5f), 0));
-  EXPECT_EQ(gc->exp9->clay->collider()->enabled, c.clay);
-  EXPECT_EQ(gc->exp9->straw->collider()->enabled, c.straw);
+  EXPECT_EQ(As<Experment9>(gc->exp9)->clay->collider()->enabled, c.clay);
+  EXPECT_EQ(As<Experment9>(gc->exp9)->straw->collider()->enabled, c.straw);
   RunTo(3.95);
   EXPECT_THAT(Hand()->position(), Near3(V(0.5f, 0.5f), 0.01f)) << "slides to movePos as it stood";
 }

@@ -9,7 +9,10 @@
 #include <vector>
 
 #include "app/game.h"
-#include "framework/experiment_fields.h"
+#include "experiments/01_stick_drone/sticks_draging.h"
+#include "experiments/03_cola_fountain/experment3.h"
+#include "experiments/07_lemon_battery/experment7.h"
+#include "experiments/09_vinegar_soda/experment9.h"
 #include "framework/game_controller.h"
 #include "framework/s2_paper_circuit.h"
 #include "platform/core/log.h"
@@ -258,45 +261,45 @@ class LandingTest : public ::testing::TestWithParam<LandingCase> {
       case Point::Pos1:
         return gc.pos1.at(id);
       case Point::Exp3Pos2:
-        return stage.Exp<Experment3Fields>()->pos2.at(id);
+        return stage.Exp<Experment3>()->pos2.at(id);
       case Point::Item0Child3:
         return gc.Items.at(0)->GetChild(3)->position().xy();
       case Point::Items2First:
         return gc.Items2.at(1)->position().xy();
       case Point::Exp7Pos1:
-        return stage.Exp<Experment7Fields>()->pos1.at(0);
+        return stage.Exp<Experment7>()->pos1.at(0);
     }
     return {};
   }
   GameObject* Find(Stage& stage, Thing t, int id) {
     GameController& gc = stage.gc();
     auto first = [&](auto* exp, auto member) -> GameObject* { return exp ? (exp->*member).at(0) : nullptr; };
-    const Experment3Fields* cola = stage.Exp<Experment3Fields>();
+    const Experment3* cola = stage.Exp<Experment3>();
     switch (t.kind) {
       case Thing::Item:
         return gc.Items.at(t.index < 0 ? id : t.index);
       case Thing::Items2:
         return gc.Items2.at(t.index);
       case Thing::Sticks:
-        return first(stage.Exp<SticksDragingFields>(), &SticksDragingFields::Sticks);
+        return first(stage.Exp<SticksDraging>(), &SticksDraging::Sticks);
       case Thing::FanSticks:
-        return first(stage.Exp<SticksDragingFields>(), &SticksDragingFields::fanSticks);
+        return first(stage.Exp<SticksDraging>(), &SticksDraging::fanSticks);
       case Thing::Motors:
-        return first(stage.Exp<SticksDragingFields>(), &SticksDragingFields::motors);
+        return first(stage.Exp<SticksDraging>(), &SticksDraging::motors);
       case Thing::Batteries:
-        return first(stage.Exp<SticksDragingFields>(), &SticksDragingFields::batteries);
+        return first(stage.Exp<SticksDraging>(), &SticksDraging::batteries);
       case Thing::Wires:
-        return first(stage.Exp<SticksDragingFields>(), &SticksDragingFields::Wires);
+        return first(stage.Exp<SticksDraging>(), &SticksDraging::Wires);
       case Thing::Fans:
-        return first(stage.Exp<SticksDragingFields>(), &SticksDragingFields::fans);
+        return first(stage.Exp<SticksDraging>(), &SticksDraging::fans);
       case Thing::Mentos:
-        return first(stage.Exp<Experment3Fields>(), &Experment3Fields::mentos);
+        return first(stage.Exp<Experment3>(), &Experment3::mentos);
       case Thing::Door:
         return cola ? cola->Door : nullptr;
       case Thing::Clip:
         return cola ? cola->clip : nullptr;
       case Thing::Lemon:
-        return first(stage.Exp<Experment7Fields>(), &Experment7Fields::lemons);
+        return first(stage.Exp<Experment7>(), &Experment7::lemons);
     }
     return nullptr;
   }
@@ -316,7 +319,7 @@ TEST_P(LandingTest, PlaysAndOpensWhatTheExperimentNeeds) {
   stage.Press(id);
   stage.Seconds(1.4);
   for (const std::string& w : Debug::Warnings()) {
-    EXPECT_NE(w.rfind("item collection:", 0), 0u) << "the scene lacks what the landing uses: " << w;
+    EXPECT_NE(w.rfind("scene data:", 0), 0u) << "the scene lacks what the landing uses: " << w;
     EXPECT_NE(w.rfind("scene data:", 0), 0u) << "the scene lacks what the landing uses: " << w;
   }
 
@@ -592,7 +595,7 @@ TEST(ColaFountainItems, DoorAndClipSwitchTheirPicturesAtThePress) {
 
 TEST(VinegarSodaItems, TheCapLandingFreesTheScript) {
   Stage stage(11);
-  Experment9Fields* bottle = stage.Exp<Experment9Fields>();
+  Experment9* bottle = stage.Exp<Experment9>();
   ASSERT_NE(bottle, nullptr);
   bottle->stop = true;
   stage.Press(5);
@@ -607,7 +610,7 @@ TEST(VinegarSodaItems, TheCapLandingFreesTheScript) {
 struct CloseUp {
   int id;
   int part;  // the Items2 entry shown in the close-up
-  GameObject* Experment9Fields::*target;
+  GameObject* Experment9::*target;
 };
 void PrintTo(const CloseUp& c, std::ostream* os) { *os << "button " << c.id; }
 
@@ -616,7 +619,7 @@ class CloseUpTest : public ::testing::TestWithParam<CloseUp> {};
 TEST_P(CloseUpTest, OpensWithoutAFlightAndTheObjectIsDraggableOneSecondLater) {
   Stage stage(11);
   GameController& gc = stage.gc();
-  GameObject* target = stage.Exp<Experment9Fields>()->*GetParam().target;
+  GameObject* target = stage.Exp<Experment9>()->*GetParam().target;
   ASSERT_TRUE(target && target->collider());
   GameObject* popup = gc.Items2.at(1);
   popup->SetActive(false);
@@ -648,8 +651,7 @@ TEST_P(CloseUpTest, OpensWithoutAFlightAndTheObjectIsDraggableOneSecondLater) {
 }
 
 INSTANTIATE_TEST_SUITE_P(VinegarSoda, CloseUpTest,
-                         ::testing::Values(CloseUp{6, 2, &Experment9Fields::straw},
-                                           CloseUp{7, 5, &Experment9Fields::clay}),
+                         ::testing::Values(CloseUp{6, 2, &Experment9::straw}, CloseUp{7, 5, &Experment9::clay}),
                          [](const auto& info) { return info.param.id == 6 ? "Straw" : "Clay"; });
 
 // Button 8 flies item 6 to its place and item 0 aside; button 9 appears when item 6 is there.

@@ -10,10 +10,12 @@
 #include <tuple>
 
 #include "app/game.h"
-#include "framework/experiment_fields.h"
+#include "experiments/09_vinegar_soda/experment9.h"
+#include "experiments/10_candles_beaker/experment10.h"
 #include "framework/game_controller.h"
 #include "framework/rig_fixture.h"
 #include "framework/s2_paper_circuit.h"
+#include "framework/scene_access.h"
 #include "platform/core/log.h"
 #include "shell/scene_flow.h"
 #include "support/engine_fixture.h"
@@ -281,7 +283,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, HandOff,
                                                        {},
                                                        Hint{{-0.63f, 0.79f}, {-2.53f, -0.42f}, {0, 0, -70}},
                                                        [](NarrationTest& t) {
-                                                         Experment9Fields* e = t.narration->exp9;
+                                                         Experment9* e = As<Experment9>(t.narration->exp9);
                                                          ASSERT_NE(e, nullptr);
                                                          EXPECT_TRUE(e->isVinsgar);
                                                          EXPECT_FALSE(e->stop);
@@ -297,8 +299,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, HandOff,
                                                        std::nullopt,
                                                        [](NarrationTest& t) {
                                                          ASSERT_NE(t.narration->exp9, nullptr);
-                                                         EXPECT_TRUE(t.narration->exp9->isBottleWater);
-                                                         EXPECT_FALSE(t.narration->exp9->isVinsgar);
+                                                         EXPECT_TRUE(As<Experment9>(t.narration->exp9)->isBottleWater);
+                                                         EXPECT_FALSE(As<Experment9>(t.narration->exp9)->isVinsgar);
                                                          EXPECT_TRUE(Animated(t.Items2(8)));
                                                          EXPECT_TRUE(t.Items2(9)->activeSelf());
                                                          EXPECT_TRUE(Animated(t.Items2(11)));
@@ -315,7 +317,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, HandOff,
                                                        {},
                                                        Hint{{2.5f, 1.5f}, {0.12f, -0.85f}, {0, 0, 115.9f}},
                                                        [](NarrationTest& t) {
-                                                         Experment10Fields* e = t.narration->exp10;
+                                                         Experment10* e = As<Experment10>(t.narration->exp10);
                                                          ASSERT_NE(e, nullptr);
                                                          EXPECT_TRUE(e->isBeaker);
                                                          EXPECT_EQ(e->beakerId, 1);

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "app/game.h"
-#include "framework/experiment_fields.h"
 #include "framework/game_controller.h"
 #include "framework/s2_paper_circuit.h"
 #include "platform/core/log.h"
@@ -23,29 +22,9 @@ namespace tl {
 constexpr double kRigDt = 1.0 / 60.0;
 constexpr double kRigSlack = 1e-5;  // frame times add up floats
 
-// Scene 11's and 12's experiment scripts as far as the framework sees them.
-class Experment9StandIn : public Script, public Experment9Fields {
- public:
-  static constexpr std::string_view kTypeName = "Experment9";
-  std::string_view TypeName() const override { return kTypeName; }
-  void Bind(FieldBinder& b) override { BindFields(b); }
-};
-
-class Experment10StandIn : public Script, public Experment10Fields {
- public:
-  static constexpr std::string_view kTypeName = "Experment10";
-  std::string_view TypeName() const override { return kTypeName; }
-  void Bind(FieldBinder& b) override { BindFields(b); }
-};
-
 // Time is in game seconds since the scene started.
 class RigTest : public ::testing::Test {
  public:
-  RigTest() {
-    registry_.Add<Experment9StandIn>();
-    registry_.Add<Experment10StandIn>();
-  }
-
   // Opens `scene`; its intro is stopped unless asked for.
   void Open(int scene, bool keepIntro = false) {
     Debug::Clear();

@@ -661,7 +661,7 @@ class LoadBinder : public FieldBinder {
       return;
     }
     for (auto& s : o->scripts())
-      if (s->TypeName() == type && assign(s.get())) return;
+      if ((type.empty() || s->TypeName() == type) && assign(s.get())) return;
     Fail(At(n), "object \"" + o->id() + "\" has no " + std::string(type) + " script");
   }
 

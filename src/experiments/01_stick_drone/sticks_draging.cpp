@@ -1,6 +1,6 @@
 // The stick drone experiment on the drag model: six piece groups dropped on the frame, each piece
 // placed at its own mounting point, the next piece's hint, and the hand-over at a group's end.
-#include "experiments/stick_drone/sticks_draging.h"
+#include "experiments/01_stick_drone/sticks_draging.h"
 
 #include <algorithm>
 
@@ -42,7 +42,15 @@ SticksDraging::SticksDraging()
                   .restoresRotation = true}) {}
 
 void SticksDraging::Bind(FieldBinder& b) {
-  BindFields(b);
+  BindDragFields(b);
+  // The item collection enables piece 0 of each group; the drop of piece i goes to pos1[base + i].
+  b.Field("Sticks", Sticks, 1);
+  b.Field("fanSticks", fanSticks, 1);
+  b.Field("motors", motors, 1);
+  b.Field("batteries", batteries, 1);
+  b.Field("Wires", Wires, 1);
+  b.Field("fans", fans, 1);
+  b.Field("pos1", pos1, 19);
   b.Field("previousRotaion", previousRotaion);
   b.Field("pos2", pos2, 5);
   b.Field("hMinX", hMinX);

@@ -3,16 +3,17 @@
 #pragma once
 
 #include "framework/drag_model.h"
-#include "framework/experiment_fields.h"
 #include "platform/engine/engine.h"
 
 namespace tl {
 
-class SticksDraging : public DragScript, public SticksDragingFields {
+class SticksDraging : public DragScript {
   TL_SCRIPT(SticksDraging)
 
  public:
   // --- set in the scene ---
+  std::vector<GameObject*> Sticks, fanSticks, motors, batteries, Wires, fans;  // the six piece groups
+  std::vector<Vec2> pos1;  // mounting point of every piece, index = group base + piece index; the tools read it
   std::vector<Vec2> pos2;  // end points of the hand hint, [1..4]
   float hMinX = 0, hMaxX = 0, hMinY = 0, hMaxY = 0;
 

@@ -1,0 +1,40 @@
+// The baking-soda clay mountain's item presses (scene 7).
+#include "experiments/experiments.h"
+#include "framework/experiment_kit.h"
+#include "framework/game_controller.h"
+#include "framework/scene_access.h"
+#include "framework/services.h"
+
+namespace tl {
+namespace {
+
+class ClayVolcanoKit final : public ExperimentKit {
+ public:
+  // Items 0-10; item 8 opens button 9.
+  ClayVolcanoKit()
+      : ExperimentKit({.scene = 7,
+                       .operation = "Experiment5",
+                       .script = "",
+                       .lists = {.Items = 11, .pos = 11, .Btn = 11, .indePos = 10, .rot = 10, .pos1 = 10}}) {}
+
+  void CollectItem(GameController& gc, int id) override {
+    gc.FlyItem(id, [&gc, id] {
+      Sound(sfx::Whoosh);
+      if (id > 9) return;
+      if (id == 0 || id == 8) {
+        Show(ObjectEntry(gc.Btn, id + 1, "Btn"), true);
+        // The animation of the button just used: it lays the arrow hint along that button's row.
+        gc.StartCoroutine(gc.ButtonAnimation(id));
+      } else {
+        gc.StandardLanding(id);
+      }
+      GameController::ColliderOn(ObjectEntry(gc.Items, id, "Items"));
+    });
+  }
+};
+
+}  // namespace
+
+void RegisterClayVolcano() { RegisterExperimentKit(std::make_unique<ClayVolcanoKit>()); }
+
+}  // namespace tl

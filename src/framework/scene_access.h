@@ -1,0 +1,65 @@
+// Reading scene content by list and child index without reading past what the scene filled.
+// An entry the scene does not have reads as none (or zero) and the step that needed it is
+// skipped; the scene check makes such a scene fail to load, so this only guards faulty data.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/core/log.h"
+#include "platform/engine/engine.h"
+
+namespace tl {
+
+// Entry i, or T{} when the list is shorter.
+template <class T>
+T ValueAt(const std::vector<T>& list, int i) {
+  return i >= 0 && static_cast<size_t>(i) < list.size() ? list[static_cast<size_t>(i)] : T{};
+}
+
+// Entry i of a list the step cannot go on without: a missing entry warns, naming the list.
+template <class T>
+const T* Entry(const std::vector<T>& list, int i, const char* name) {
+  if (i >= 0 && static_cast<size_t>(i) < list.size()) return &list[static_cast<size_t>(i)];
+  Debug::Warn(std::string("scene data: ") + name + "[" + std::to_string(i) + "] is not in the scene (" +
+              std::to_string(list.size()) + " entries)");
+  return nullptr;
+}
+inline GameObject* ObjectEntry(const std::vector<GameObject*>& list, int i, const char* name) {
+  GameObject* const* o = Entry(list, i, name);
+  if (o && !*o) Debug::Warn(std::string("scene data: ") + name + "[" + std::to_string(i) + "] is empty");
+  return o ? *o : nullptr;
+}
+// A field the step cannot go on without; null warns.
+template <class T>
+T* Needed(T* p, const char* name) {
+  if (!p) Debug::Warn(std::string("scene data: ") + name + " is not set in this scene");
+  return p;
+}
+
+inline GameObject* Child(GameObject* o, int index) { return o ? o->GetChild(index) : nullptr; }
+inline Vec3 PositionOf(const GameObject* o) { return o ? o->position() : Vec3{}; }
+// The world position of child k, or of the object itself when it has no such child.
+inline Vec3 ChildPosition(GameObject* o, int k) {
+  GameObject* c = Child(o, k);
+  return c ? c->position() : PositionOf(o);
+}
+inline void Show(GameObject* o, bool shown) {
+  if (o) o->SetActive(shown);
+}
+inline void SetCollider(GameObject* o, bool on) {
+  if (o && o->collider()) o->collider()->enabled = on;
+}
+inline void SetAnimator(GameObject* o, bool on) {
+  if (o && o->animator()) o->animator()->SetEnabled(on);
+}
+inline void HideSprite(GameObject* o) {
+  if (o && o->sprite()) o->sprite()->enabled = false;
+}
+// The experiment script a reference field holds, as its own class; null when it is another.
+template <class T>
+T* As(Script* s) {
+  return dynamic_cast<T*>(s);
+}
+
+}  // namespace tl
