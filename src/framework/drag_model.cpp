@@ -94,16 +94,27 @@ void DisableCollider(GameObject* o) {
 }
 }  // namespace
 
+Rect TouchArea(const GameObject* o) {
+  Rect r = o ? o->ColliderBounds() : Rect{};
+  if (r.empty) return r;
+  const Vec2 c = r.Center(), size = r.Size();
+  return Rect::FromCenter(c, {std::max(size.x, kMinTouchSize), std::max(size.y, kMinTouchSize)});
+}
+
 void DragScript::OnTouchBegin() {
   location = PointerWorld();
   if (stop) return;
   // stop is read only above: every candidate is tested, and a later pick replaces an earlier one.
   // By index and by copy: a hook may declare further candidates.
+  bool picked = false;
   for (size_t k = 0; k < candidates_.size(); ++k) {
     const Candidate c = candidates_[k];
     if (!*c.flag || (c.actions.when && !c.actions.when())) continue;
     if (c.object) {
-      if (Hit(*c.object, location)) Pick(*c.object, 0, c);
+      if (Hit(*c.object, location)) {
+        Pick(*c.object, 0, c);
+        picked = true;
+      }
       continue;
     }
     for (size_t i = 0; i < c.list->size(); ++i) {
@@ -111,9 +122,44 @@ void DragScript::OnTouchBegin() {
       if (!Hit(element, location)) continue;
       if (settings_.writesCounter) counter = static_cast<int>(i);
       Pick(element, static_cast<int>(i), c);
+      picked = true;
       break;
     }
   }
+  if (!picked) PickNearby();
+}
+
+// A press beside every collider still picks a thin object when it lands in that object's touch
+// area: the pickable object whose area holds the press and whose middle is nearest wins.
+void DragScript::PickNearby() {
+  const Candidate* best = nullptr;
+  GameObject* bestObject = nullptr;
+  int bestIndex = 0;
+  float bestDistance = 0;
+  auto consider = [&](const Candidate& c, GameObject* o, int index) {
+    const Rect area = TouchArea(o);
+    if (!area.Contains(location.xy())) return;
+    const Vec2 mid = area.Center();
+    const float dx = mid.x - location.x, dy = mid.y - location.y;
+    const float distance = dx * dx + dy * dy;
+    if (best && distance >= bestDistance) return;
+    best = &c;
+    bestObject = o;
+    bestIndex = index;
+    bestDistance = distance;
+  };
+  for (const Candidate& c : candidates_) {
+    if (!*c.flag || (c.actions.when && !c.actions.when())) continue;
+    if (c.object) {
+      consider(c, *c.object, 0);
+      continue;
+    }
+    for (size_t i = 0; i < c.list->size(); ++i) consider(c, (*c.list)[i], static_cast<int>(i));
+  }
+  if (!best) return;
+  const Candidate c = *best;  // a hook may declare further candidates
+  if (c.list && settings_.writesCounter) counter = bestIndex;
+  Pick(bestObject, bestIndex, c);
 }
 
 void DragScript::Pick(GameObject* picked, int index, const Candidate& c) {

@@ -17,7 +17,8 @@
 // Every frame the base reads the primary pointer and runs exactly one of OnTouchBegin (went down),
 // OnTouchEnded (went up) or OnTouchMoved (held), then ContinuousWork(). The press tests the
 // candidates in the order they were added and does not stop at a pick: where two pickable objects
-// lie under the finger, both pick actions run and the later one is held. While held, the object
+// lie under the finger, both pick actions run and the later one is held. A press outside every
+// collider picks the nearest candidate whose touch area (TouchArea) holds it. While held, the object
 // follows the finger (the no-follow object by name excepted); a drop is tested only in frames where
 // the held object moved since lastPosition, and only for the first drop whose identity matches.
 // A release without a drop puts the object back at previousPosition at once, on "Default".
@@ -32,6 +33,7 @@
 #include <vector>
 
 #include "platform/engine/engine.h"
+#include "shell/cues.h"
 
 namespace tl {
 
@@ -40,6 +42,13 @@ class S2_PaperCircuit;
 
 // The primary pointer in world coordinates of the main camera, z = 0.
 Vec3 PointerWorld();
+// The smallest touch area of a pickable object, in world units on each side: a thin stick, wire
+// or candle is picked within this area about its collider's middle, even where its picture is
+// narrower. A press inside a real collider always goes to that object.
+inline constexpr float kMinTouchSize = 1.0f;
+// The collider's rectangle grown about its middle to at least kMinTouchSize on each side (empty
+// when the collider is off).
+Rect TouchArea(const GameObject* o);
 // Tap feedback at a press point: OneShotSound(sound), then Particles(particle) at (at.x, at.y);
 // particle < 0 plays no effect. Nothing without a services object.
 void TapFeedback(int sound, int particle, Vec3 at);
@@ -59,8 +68,8 @@ enum class NoFollow {
 
 // The per-script variations of the model, fixed when the script is made.
 struct DragSettings {
-  int tapSound = 5;     // effect sound of every pick
-  int tapParticle = 3;  // particle effect at the press point; a candidate may name its own
+  int tapSound = sfx::Pop;        // effect sound of every pick
+  int tapParticle = fx::TapDots;  // particle effect at the press point; a candidate may name its own
   HandAtPick handAtPick = HandAtPick::Killed;
   std::string noFollowName = "Right hand";
   NoFollow noFollow = NoFollow::Stays;
@@ -156,9 +165,8 @@ class DropTarget {
   std::function<GameObject*()> find_;
 };
 
-// The fields every scene-level experiment script has, by these names. A framework-side view of a
-// script (experiment_fields.h) that reads or writes them derives from this virtually, so that the
-// script, its view and the model share one copy of each.
+// The fields every scene-level experiment script has, by these names. A script that is not (yet)
+// a drag script derives from this virtually, so that becoming one later keeps one copy of each.
 struct DragFields {
   // --- set in the scene ---
   GameController* selection = nullptr;
@@ -228,6 +236,7 @@ class DragScript : public Script, public virtual DragFields {
   };
 
   void Pick(GameObject* picked, int index, const Candidate& c);
+  void PickNearby();
   void Follow(GameObject* item);
   bool TryDrop(GameObject* item);
 

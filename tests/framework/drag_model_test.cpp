@@ -273,6 +273,58 @@ TEST_F(DragModelTest, APickDoesNotEndThePressAndTheLaterCandidateIsHeld) {
   EXPECT_STREQ(Layer("bead2"), "Mold");
 }
 
+// Thin objects: bead2 (x 3) and the block (x -4) narrowed to 0.2 x 0.2; their touch areas are
+// still 1 x 1 about their middles.
+struct TouchCase {
+  const char* name;
+  Vec2 press;
+  const char* picked;  // id, or "" for nothing
+};
+void PrintTo(const TouchCase& c, std::ostream* os) { *os << c.name; }
+
+class DragModelTouchArea : public DragModelTest, public ::testing::WithParamInterface<TouchCase> {};
+
+TEST_P(DragModelTouchArea, AThinObjectIsPickedWithinItsTouchArea) {
+  O("bead2")->collider()->size = {0.2f, 0.2f};
+  O("block")->collider()->size = {0.2f, 0.2f};
+  O("block")->SetEulerAngles({0, 0, 0});
+  s_->Press(GetParam().press);
+  if (*GetParam().picked == 0) {
+    ExpectNothingPicked();
+    return;
+  }
+  EXPECT_EQ(lab_->selectedItem, O(GetParam().picked));
+  EXPECT_EQ(s_->Calls().size(), 2u) << "one pick: its sound and its effect";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DragModelTouchArea,
+                         ::testing::Values(TouchCase{"BesideTheCollider", {3.45f, -2.6f}, "bead2"},
+                                           TouchCase{"AtTheAreasEdge", {3.5f, -3.5f}, "bead2"},
+                                           TouchCase{"JustOutside", {3.55f, -3}, ""}));
+
+TEST_F(DragModelTest, APressInARealColliderGoesToItWhateverTouchAreaHoldsIt) {
+  O("bead2")->collider()->size = {0.2f, 0.2f};
+  O("bead2")->SetPosition({1.3f, -3, 0});  // its area reaches into bead1's collider (0 to 1)
+  s_->Press({0.95f, -3});                  // nearer bead2's middle, inside bead1
+  EXPECT_EQ(lab_->selectedItem, O("bead1"));
+  EXPECT_THAT(lab_->events, ElementsAre("pick Bead 1"));
+}
+
+TEST_F(DragModelTest, WhereTwoTouchAreasOverlapTheNearerMiddleWins) {
+  for (const char* id : {"bead0", "bead1"}) O(id)->collider()->size = {0.2f, 0.2f};
+  s_->Press({0.3f, -2.7f});  // in both areas, outside both colliders, nearer bead1 (x 0.5)
+  EXPECT_EQ(lab_->selectedItem, O("bead1"));
+  EXPECT_EQ(lab_->counter, 1);
+  EXPECT_THAT(lab_->events, ElementsAre("pick Bead 1"));
+}
+
+TEST_F(DragModelTest, AnObjectWhoseColliderIsOffHasNoTouchArea) {
+  O("bead2")->collider()->size = {0.2f, 0.2f};
+  O("bead2")->collider()->enabled = false;
+  s_->Press({3.3f, -3});
+  ExpectNothingPicked();
+}
+
 TEST_F(DragModelTest, StopClearedThroughTheFrameworksViewFreesTheNextPress) {
   s_->Press({-4, 0});
   s_->Move({3.5f, 0});  // dropped on the tray; its reaction keeps stop
