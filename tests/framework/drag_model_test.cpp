@@ -16,8 +16,8 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-// What the framework sees of the script, as experiment_fields.h declares it for the scripts whose
-// drag fields the narration and the item collection write.
+// A second base holding the drag fields, as an experiment script that declared DragFields before it
+// became a drag script has: the kit's writes through it and the model must share one copy.
 struct LabFields : virtual DragFields {
   virtual ~LabFields() = default;
 };
