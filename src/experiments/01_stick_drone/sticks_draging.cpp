@@ -6,7 +6,8 @@
 
 #include "framework/game_controller.h"
 #include "framework/s2_paper_circuit.h"
-#include "shell/game_manager.h"
+#include "framework/scene_access.h"
+#include "framework/services.h"
 
 namespace tl {
 
@@ -17,26 +18,16 @@ namespace {
 struct GroupInfo {
   int base, last, placeEffect, hintItem;
 };
-constexpr GroupInfo kInfo[6] = {{0, 3, -1, -1}, {4, 2, 6, -1}, {7, 2, 1, 5},
-                                {10, 2, 6, 6},  {13, 2, 6, 7}, {16, 2, 6, 8}};
+constexpr GroupInfo kInfo[6] = {{0, 3, -1, -1},          {4, 2, fx::Sparkle, -1}, {7, 2, fx::Fizz, 5},
+                                {10, 2, fx::Sparkle, 6}, {13, 2, fx::Sparkle, 7}, {16, 2, fx::Sparkle, 8}};
 constexpr Vec2 kTrayCorner{2.17f, -1.77f};
-constexpr int kMotorWhirr = 7;
 constexpr Vec3 kTrayHandRot{0, 0, 21.4f};
-
-template <class T>
-T ValueAt(const std::vector<T>& v, int i) {
-  return i >= 0 && i < static_cast<int>(v.size()) ? v[i] : T{};
-}
-
-void SetAnimator(GameObject* o, bool on) {
-  if (o && o->animator()) o->animator()->SetEnabled(on);
-}
 
 }  // namespace
 
 SticksDraging::SticksDraging()
-    : DragScript({.tapSound = 3,
-                  .tapParticle = 3,
+    : DragScript({.tapSound = sfx::Bloop,
+                  .tapParticle = fx::TapDots,
                   .handAtPick = HandAtPick::KilledThenOff,
                   .noFollow = NoFollow::Clamped,
                   .restoresRotation = true}) {}
@@ -105,21 +96,20 @@ void SticksDraging::Placed(int g, GameObject* piece) {
   const auto found = std::find(list.begin(), list.end(), piece);
   const int c = found == list.end() ? counter : static_cast<int>(found - list.begin());
   const Vec2 at = ValueAt(pos1, info.base + c);
-  GameManager* gm = GameManager::Instance();
 
   piece->SetActive(false);
   if (selection)
     if (GameObject* mounted = ValueAt(selection->Items2, info.base + c)) mounted->SetActive(true);
-  if (gm && info.placeEffect >= 0) gm->Particles(info.placeEffect, at.x, at.y);
-  if (gm && g == 2) gm->OneShotSound(kMotorWhirr);  // a mounted motor gives a short test spin
+  if (info.placeEffect >= 0) Effect(info.placeEffect, at);
+  if (g == 2) Sound(sfx::MotorWhirr);  // a mounted motor gives a short test spin
 
   if (c >= info.last) {
     GroupDone(g);
     counter = 0;
     return;
   }
-  if (gm) gm->OneShotSound(15);
-  if (gm && g == 0) gm->Particles(6, at.x, at.y);
+  Sound(sfx::Ding);
+  if (g == 0) Effect(fx::Sparkle, at);
   if (selection) {
     if (info.hintItem < 0) {
       const Vec2 next = ValueAt(pos1, c + 1);
@@ -137,44 +127,48 @@ void SticksDraging::Placed(int g, GameObject* piece) {
 }
 
 void SticksDraging::GroupDone(int g) {
-  GameManager* gm = GameManager::Instance();
   auto narrate = [this](int text, int line) {
     if (TextScript) TextScript->NarrationStep(text, line);
   };
-  auto sounds = [gm](std::initializer_list<std::pair<char, int>> calls) {
-    if (!gm) return;
-    for (auto [kind, i] : calls) {
-      if (kind == 'o') gm->OneShotSound(i);
-      if (kind == 't') gm->TaskSound(i);
-      if (kind == 'p') gm->Particles(i, 0, 0);
-    }
-  };
   switch (g) {
-    case 0:
-      sounds({{'o', 17}, {'p', 9}, {'t', 0}});
+    case 0:  // the four sticks
+      Sound(sfx::Arpeggio);
+      Effect(fx::Confetti);
+      Task(task::WellDone);
       narrate(0, 1);
       isStick = false;
       break;
-    case 1:
-      sounds({{'o', 17}, {'p', 0}, {'t', 1}});
+    case 1:  // the arms
+      Sound(sfx::Arpeggio);
+      Effect(fx::Bubbles);
+      Task(task::GreatJob);
       narrate(1, 5);
       isFanStick = false;
       break;
-    case 2:
-      sounds({{'t', 2}, {'o', 17}, {'p', 7}});
+    case 2:  // the motors
+      Task(task::Awesome);
+      Sound(sfx::Arpeggio);
+      Effect(fx::SteamPuff);
       narrate(2, 6);
       break;
-    case 3:
-      sounds({{'t', 0}, {'o', 17}, {'p', 0}});
+    case 3:  // the batteries
+      Task(task::WellDone);
+      Sound(sfx::Arpeggio);
+      Effect(fx::Bubbles);
       narrate(3, 7);
       break;
-    case 4:
-      sounds({{'t', 3}, {'o', 17}, {'p', 9}});
+    case 4:  // the wires
+      Task(task::Super);
+      Sound(sfx::Arpeggio);
+      Effect(fx::Confetti);
       narrate(4, 8);
       isWire = false;
       break;
-    default:
-      sounds({{'t', 1}, {'o', 17}, {'p', 9}, {'t', 14}});
+    default:  // the fans: the drone is ready to fly
+      Task(task::GreatJob);
+      Sound(sfx::Arpeggio);
+      Effect(fx::Confetti);
+      Task(task::WowLook);
       if (selection) selection->NextPhaseButton(9);
       break;
   }
