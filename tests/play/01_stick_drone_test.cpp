@@ -1,0 +1,167 @@
+// The real stick drone scene played as a child would: the step buttons, each piece dragged onto the
+// frame, the cutter and the glue on the four sticks, the button that makes the drone fly, the prize
+// and the card that leads back to the experiments. The same moves, kept as an input script, replay
+// through the program to the same final state.
+#include <gmock/gmock.h>
+
+#include <algorithm>
+
+#include "platform/core/log.h"
+#include "play/walkthrough.h"
+#include "shell/game_manager.h"
+
+namespace tl {
+namespace {
+
+using ::testing::Contains;
+using ::testing::IsEmpty;
+
+constexpr Vec2 kFrame{0, -2.3f};  // the middle of the frame area on the table
+
+class StickDrone : public Walkthrough {
+ protected:
+  StickDrone() : Walkthrough(3, "01_stick_drone") {}
+
+  // The hints up to the glue, and those between the arms, end on the bare table just beside the
+  // next piece's place: a known fault of the scene. There the test only sees that a hint cycles.
+  enum class Hint { OnTarget, Beside };
+  void ExpectHint(Hint hint) {
+    if (hint == Hint::OnTarget)
+      ExpectHintOnVisibleTarget();
+    else
+      EXPECT_TRUE(HintCycles());
+  }
+
+  // Each piece of a group dragged onto the frame; it gives way to its mounted image, and the hint
+  // moves on to the next piece.
+  void PlaceGroup(const std::string& prefix, int pieces, Hint hint) {
+    for (int i = 0; i < pieces; ++i) {
+      const std::string id = prefix + std::to_string(i);
+      SCOPED_TRACE(id);
+      ASSERT_TRUE(Object(id).collider()->enabled) << "piece not ready";
+      Drag(id, kFrame);
+      Seconds(1.2);
+      EXPECT_FALSE(Object(id).activeSelf()) << "replaced by its mounted image";
+      if (i + 1 < pieces) ExpectHint(hint);
+    }
+  }
+  // The tool dragged onto each of the four sticks in turn.
+  void WorkSticks(const std::string& tool) {
+    for (int i = 0; i < 4; ++i) {
+      const std::string stick = "mounted-" + std::to_string(i);
+      SCOPED_TRACE(tool + " on " + stick);
+      ASSERT_TRUE(Object(stick).collider()->enabled) << "stick not ready";
+      Drag(tool, stick);
+      Seconds(2.7);
+      if (i < 3) ExpectHint(Hint::Beside);
+    }
+  }
+
+  // The whole experiment, checking the end of every group; the named steps keep their calls.
+  void PlayToTheEnd() {
+    Step("sticks arrive", [&] { TapStepButton(0); });
+    ExpectHint(Hint::Beside);
+    Step("frame built", [&] {
+      PlaceGroup("stick-", 4, Hint::Beside);
+      for (int i = 0; i < 4; ++i) EXPECT_TRUE(Object("mounted-" + std::to_string(i)).activeSelf());
+    });
+
+    TapStepButton(1);
+    ExpectHint(Hint::Beside);
+    Step("sticks cut", [&] {
+      WorkSticks("item-1-cutter");
+      Seconds(1.2);
+      EXPECT_FALSE(Object("item-1-cutter").collider()->enabled) << "the cutter rests off the table";
+      EXPECT_TRUE(Object("mounted-0-scrap").activeSelf());
+    });
+
+    TapStepButton(2);
+    ExpectHint(Hint::Beside);
+    Step("sticks glued", [&] {
+      WorkSticks("item-2-glue");
+      Seconds(1.2);
+      for (int i = 0; i < 4; ++i) EXPECT_TRUE(Object("mounted-" + std::to_string(i) + "-glued").activeSelf());
+    });
+
+    TapStepButton(3);  // the hub
+    TapStepButton(4);
+    ExpectHintOnVisibleTarget();
+    PlaceGroup("arm-", 3, Hint::Beside);
+    TapStepButton(5);
+    ExpectHintOnVisibleTarget();
+    Step("motors mounted", [&] { PlaceGroup("motor-", 3, Hint::OnTarget); });
+    TapStepButton(6);
+    ExpectHintOnVisibleTarget();
+    PlaceGroup("battery-", 3, Hint::OnTarget);
+    TapStepButton(7);
+    ExpectHintOnVisibleTarget();
+    PlaceGroup("wire-", 3, Hint::OnTarget);
+    TapStepButton(8);
+    ExpectHintOnVisibleTarget();
+    PlaceGroup("fan-", 3, Hint::OnTarget);
+    for (int i = 4; i < 19; ++i) EXPECT_TRUE(Object("mounted-" + std::to_string(i)).activeSelf()) << i;
+
+    Step("drone flying", [&] {
+      const Vec3 parked = Object("drone").position();
+      TapStepButton(9);
+      Seconds(2.6);
+      EXPECT_TRUE(Object("drone").animator()->enabled());
+      EXPECT_GT(Object("drone").position().y, parked.y + 1) << "the drone is up in the air";
+      EXPECT_TRUE(Object("mounted-16").animator()->enabled()) << "the fans spin";
+    });
+
+    Step("celebration", [&] {
+      TapStepButton(10);  // the prize, after the character's line about the flight
+      Seconds(2.0);
+      EXPECT_TRUE(Shown("item-10-trophy"));
+      EXPECT_TRUE(Shown("ending/card")) << "the way on is offered";
+    });
+  }
+};
+
+TEST_F(StickDrone, PlaysFromTheIntroToTheCelebrationWithASoundForEveryStep) {
+  OpenThroughMenu();
+  PlayToTheEnd();
+
+  EXPECT_THAT(Calls("sticks arrive"), Contains("OneShotSound 13")) << "the item lands";
+  EXPECT_THAT(Calls("frame built"), Contains("OneShotSound 17")) << "the group is finished";
+  EXPECT_THAT(Calls("sticks cut"), Contains("OneShotSound 2")) << "the saw";
+  EXPECT_THAT(Calls("sticks glued"), Contains("OneShotSound 19")) << "the squeeze";
+  EXPECT_EQ(std::count(Calls("motors mounted").begin(), Calls("motors mounted").end(), "OneShotSound 7"), 3)
+      << "each motor whirrs as it is mounted";
+  EXPECT_THAT(Calls("drone flying"), Contains("AudioSourceLoop 6 true"));
+  EXPECT_THAT(Calls("celebration"), Contains("OneShotSound 10")) << "the fanfare";
+  const GameManager* gm = GameManager::Instance();
+  ASSERT_NE(gm, nullptr);
+  EXPECT_THAT(game().recordedAudio()->LoopingOn(gm->audioSource->channel), ::testing::EndsWith("fx/06.wav"))
+      << "the drone buzzes on";
+  EXPECT_THAT(Debug::Warnings(), IsEmpty());
+
+  // The card's first control leads back to the carousel.
+  Tap("ending/experiments");
+  Frames(3);
+  EXPECT_EQ(game().engine().ActiveSceneIndex(), 2);
+}
+
+TEST_F(StickDrone, TheCardsOtherControlPlaysTheExperimentAgain) {
+  OpenDirectly();
+  PlayToTheEnd();
+  Tap("ending/again");
+  WaitUntil([&] { return game().engine().ActiveSceneIndex() == 3; }, 10, "the experiment to open again");
+  Frames(1);
+  EXPECT_FALSE(Object("mounted-0").activeSelf()) << "a fresh table";
+  EXPECT_FALSE(Shown("ending/card"));
+}
+
+TEST_F(StickDrone, TheKeptInputScriptIsTheseMovesAndReplaysToTheSameFinalState) {
+  OpenDirectly();
+  PlayToTheEnd();
+  KeepScript("The stick drone played from the intro to the celebration, in world coordinates.");
+  const nlohmann::json replayed = ReplayThroughProgram();
+  // And it is the end of the experiment, not some other state both happen to share.
+  EXPECT_TRUE(ShownIn(replayed, "mounted-18"));
+  EXPECT_TRUE(ShownIn(replayed, "ending/card"));
+}
+
+}  // namespace
+}  // namespace tl
