@@ -22,19 +22,9 @@ class StickDrone : public Walkthrough {
  protected:
   StickDrone() : Walkthrough(3, "01_stick_drone") {}
 
-  // The hints up to the glue, and those between the arms, end on the bare table just beside the
-  // next piece's place: a known fault of the scene. There the test only sees that a hint cycles.
-  enum class Hint { OnTarget, Beside };
-  void ExpectHint(Hint hint) {
-    if (hint == Hint::OnTarget)
-      ExpectHintOnVisibleTarget();
-    else
-      EXPECT_TRUE(HintCycles());
-  }
-
   // Each piece of a group dragged onto the frame; it gives way to its mounted image, and the hint
   // moves on to the next piece.
-  void PlaceGroup(const std::string& prefix, int pieces, Hint hint) {
+  void PlaceGroup(const std::string& prefix, int pieces) {
     for (int i = 0; i < pieces; ++i) {
       const std::string id = prefix + std::to_string(i);
       SCOPED_TRACE(id);
@@ -42,7 +32,7 @@ class StickDrone : public Walkthrough {
       Drag(id, kFrame);
       Seconds(1.2);
       EXPECT_FALSE(Object(id).activeSelf()) << "replaced by its mounted image";
-      if (i + 1 < pieces) ExpectHint(hint);
+      if (i + 1 < pieces) ExpectHintOnVisibleTarget();
     }
   }
   // The tool dragged onto each of the four sticks in turn.
@@ -53,21 +43,21 @@ class StickDrone : public Walkthrough {
       ASSERT_TRUE(Object(stick).collider()->enabled) << "stick not ready";
       Drag(tool, stick);
       Seconds(2.7);
-      if (i < 3) ExpectHint(Hint::Beside);
+      if (i < 3) ExpectHintOnVisibleTarget();
     }
   }
 
   // The whole experiment, checking the end of every group; the named steps keep their calls.
   void PlayToTheEnd() {
     Step("sticks arrive", [&] { TapStepButton(0); });
-    ExpectHint(Hint::Beside);
+    ExpectHintOnVisibleTarget();
     Step("frame built", [&] {
-      PlaceGroup("stick-", 4, Hint::Beside);
+      PlaceGroup("stick-", 4);
       for (int i = 0; i < 4; ++i) EXPECT_TRUE(Object("mounted-" + std::to_string(i)).activeSelf());
     });
 
     TapStepButton(1);
-    ExpectHint(Hint::Beside);
+    ExpectHintOnVisibleTarget();
     Step("sticks cut", [&] {
       WorkSticks("item-1-cutter");
       Seconds(1.2);
@@ -76,7 +66,7 @@ class StickDrone : public Walkthrough {
     });
 
     TapStepButton(2);
-    ExpectHint(Hint::Beside);
+    ExpectHintOnVisibleTarget();
     Step("sticks glued", [&] {
       WorkSticks("item-2-glue");
       Seconds(1.2);
@@ -86,19 +76,19 @@ class StickDrone : public Walkthrough {
     TapStepButton(3);  // the hub
     TapStepButton(4);
     ExpectHintOnVisibleTarget();
-    PlaceGroup("arm-", 3, Hint::Beside);
+    PlaceGroup("arm-", 3);
     TapStepButton(5);
     ExpectHintOnVisibleTarget();
-    Step("motors mounted", [&] { PlaceGroup("motor-", 3, Hint::OnTarget); });
+    Step("motors mounted", [&] { PlaceGroup("motor-", 3); });
     TapStepButton(6);
     ExpectHintOnVisibleTarget();
-    PlaceGroup("battery-", 3, Hint::OnTarget);
+    PlaceGroup("battery-", 3);
     TapStepButton(7);
     ExpectHintOnVisibleTarget();
-    PlaceGroup("wire-", 3, Hint::OnTarget);
+    PlaceGroup("wire-", 3);
     TapStepButton(8);
     ExpectHintOnVisibleTarget();
-    PlaceGroup("fan-", 3, Hint::OnTarget);
+    PlaceGroup("fan-", 3);
     for (int i = 4; i < 19; ++i) EXPECT_TRUE(Object("mounted-" + std::to_string(i)).activeSelf()) << i;
 
     Step("drone flying", [&] {

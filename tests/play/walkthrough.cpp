@@ -265,6 +265,12 @@ void Walkthrough::ExpectHintOnVisibleTarget() {
     ADD_FAILURE() << "the hand hint" << where << " ends at " << at << ", outside the view";
     return;
   }
+  // The work place (the controller's drop target) is drawn by the room itself: the table's mat.
+  if (gc.centerObj && gc.centerObj->activeInHierarchy() && gc.centerObj->collider()) {
+    const Collider& c = *gc.centerObj->collider();
+    const Vec2 mid{gc.centerObj->position().x + c.offset.x, gc.centerObj->position().y + c.offset.y};
+    if (Rect::FromCenter(mid, c.size).Contains(end)) return;
+  }
   const GameObject* nearest = nullptr;  // for the message
   float distance = INFINITY;
   for (GameObject* o : game_->engine().AllObjects()) {

@@ -100,8 +100,9 @@ class Walkthrough : public ::testing::Test {
   // The hand hint shows and may keep cycling (the controller's isActive).
   bool HintCycles() const;
   // The hand hint cycles now and its end point (the controller's movePos) lies inside the 15 x 10
-  // view and inside the drawn rectangle of a shown sprite that is neither the room (the Background
-  // layer) nor the hand itself.
+  // view, and inside the drawn rectangle of a shown sprite that is neither the room (the Background
+  // layer) nor the hand itself, or on the work place (the controller's centerObj, whose mat the
+  // room draws).
   void ExpectHintOnVisibleTarget();
 
   // --- the input script ---
