@@ -1,5 +1,6 @@
 // Timed routines: waits that wake on time despite float sums, zero waits, synchronous starts, ends
-// with their object, routines started by routines, same-frame order by due time, time scale.
+// with their object, routines started by routines, same-frame order by due time, time scale;
+// chains that outlive their object's hiding, and routines awaited as sub-chains.
 #include "platform/routine/routine.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/routine/scheduler.h"
+#include "platform/tween/tween.h"
 #include "support/engine_fixture.h"
 
 namespace tl {
@@ -279,6 +281,137 @@ TEST(RoutineTest, TimeScaleZeroHaltsWaitsWhileUnscaledTimeRuns) {
   EXPECT_TRUE(log.lines.empty());
   t.Frames(1);
   EXPECT_EQ(log.lines, std::vector<std::string>{"woke@66"});
+}
+
+// --- chains -------------------------------------------------------------------------------------
+
+// A tool's reaction: it moves, hides itself, and then shows the next button.
+Routine Reaction(GameObject* tool, GameObject* next, Log* log, int* destroyed) {
+  Guard guard{destroyed};
+  co_await Move(tool, {1, 0, 0}, 0.2f);
+  tool->SetActive(false);
+  log->Note("hidden");
+  co_await Wait(0.3);
+  next->SetActive(true);
+  log->Note("next shown");
+}
+
+class ChainKindTest : public ::testing::TestWithParam<RoutineKind> {};
+
+TEST_P(ChainKindTest, HidingTheObjectStopsACoroutineButNotAChain) {
+  const bool chain = GetParam() == RoutineKind::Chain;
+  TestEngine t;
+  Log log;
+  int destroyed = 0;
+  auto* tool = t.AddScripted<Host>("Tool");
+  GameObject* next = t->CreateObject("Next");
+  next->SetActive(false);
+  Routine r = Reaction(tool->gameObject(), next, &log, &destroyed);
+  EXPECT_NE(chain ? tool->StartChain(std::move(r)) : tool->StartCoroutine(std::move(r)), 0u);
+  t.Frames(60);
+  if (chain) {
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"hidden@12", "next shown@30"}));
+    EXPECT_TRUE(next->activeSelf());
+  } else {
+    EXPECT_EQ(log.lines, std::vector<std::string>{"hidden@12"});
+    EXPECT_FALSE(next->activeSelf());
+  }
+  EXPECT_EQ(destroyed, 1);
+  EXPECT_EQ(t->scheduler().Count(), 0u);
+
+  // A chain starts on a hidden object too; a coroutine does not.
+  Routine again = Reaction(tool->gameObject(), next, &log, &destroyed);
+  EXPECT_EQ((chain ? tool->StartChain(std::move(again)) : tool->StartCoroutine(std::move(again))) != 0, chain);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ChainKindTest, ::testing::Values(RoutineKind::Coroutine, RoutineKind::Chain),
+                         [](const auto& info) {
+                           return std::string(info.param == RoutineKind::Chain ? "Chain" : "Coroutine");
+                         });
+
+TEST(ChainTest, RemovalOrAnUnloadEndsChainsAndCoroutines) {
+  TestEngine t;
+  int resumes = 0, destroyed = 0;
+  auto* doomed = t.AddScripted<Host>("Doomed");
+  doomed->StartCoroutine(EveryFrame(&resumes, &destroyed));
+  doomed->StartChain(EveryFrame(&resumes, &destroyed));
+  auto* kept = t.AddScripted<Host>("Kept");
+  DontDestroyOnLoad(kept->gameObject());
+  kept->StartChain(EveryFrame(&resumes, &destroyed));
+  kept->StartCoroutine(EveryFrame(&resumes, &destroyed));
+  t.Frames(3);
+  EXPECT_EQ(resumes, 12);
+
+  Destroy(doomed->gameObject());
+  EXPECT_EQ(destroyed, 2);  // at once, not at the end of the frame
+  t.Frames(1);
+  EXPECT_EQ(resumes, 14);
+
+  t->LoadSceneNow(1);  // the kept object's chain ends with the scene; its coroutine goes on
+  EXPECT_EQ(destroyed, 3);
+  t.Frames(2);
+  EXPECT_EQ(resumes, 16);
+  EXPECT_EQ(t->scheduler().Count(), 1u);
+}
+
+// --- sub-chains ---------------------------------------------------------------------------------
+
+Routine Slide(GameObject* box, float to, Log* log) {
+  co_await Move(box, {to, 0, 0}, 0.25f);
+  log->Note("slid to " + std::to_string(static_cast<int>(to)));
+}
+
+Routine Instant(Log* log) {
+  log->Note("instant");
+  co_return;
+}
+
+Routine TwoSlides(GameObject* box, Log* log, std::vector<double>* at, int* destroyed) {
+  Guard guard{destroyed};
+  co_await Instant(log);
+  log->Note("after instant");
+  co_await Slide(box, 1, log);
+  at->push_back(Engine::Current()->clock().now);
+  co_await Slide(box, 2, log);
+  at->push_back(Engine::Current()->clock().now);
+  log->Note("done");
+}
+
+TEST(SubChainTest, RunsAtOnceAndResumesTheOuterInTheSameMoment) {
+  // 10 Hz from game time 0: the slides end at 0.25 (frame 3) and 0.5 (frame 5).
+  TestEngine t;
+  Log log;
+  std::vector<double> at;
+  int destroyed = 0;
+  GameObject* box = t->CreateObject("Box");
+  auto* host = t.AddScripted<Host>("Host");
+  host->StartCoroutine(TwoSlides(box, &log, &at, &destroyed));
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"instant@0", "after instant@0"}));
+  t.Frames(6, 0.1);
+  EXPECT_EQ(log.lines,
+            (std::vector<std::string>{"instant@0", "after instant@0", "slid to 1@3", "slid to 2@5", "done@5"}));
+  ASSERT_EQ(at.size(), 2u);
+  EXPECT_NEAR(at[0], 0.25, 1e-9);
+  EXPECT_NEAR(at[1], 0.5, 1e-9);
+  EXPECT_EQ(destroyed, 1);
+  EXPECT_EQ(t->scheduler().Count(), 0u);
+}
+
+TEST(SubChainTest, AnInnerChainThatEndsUnfinishedEndsTheOuterOne) {
+  TestEngine t;
+  Log log;
+  std::vector<double> at;
+  int destroyed = 0;
+  GameObject* box = t->CreateObject("Box");
+  auto* host = t.AddScripted<Host>("Host");
+  host->StartChain(TwoSlides(box, &log, &at, &destroyed));
+  t.Frames(3);
+  EXPECT_EQ(t->scheduler().Count(), 2u);  // the outer chain and the slide it awaits
+  KillTweens(box);
+  EXPECT_EQ(destroyed, 1);
+  EXPECT_EQ(t->scheduler().Count(), 0u);
+  t.Frames(60);
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"instant@0", "after instant@0"}));
 }
 
 }  // namespace

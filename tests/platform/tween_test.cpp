@@ -1,11 +1,14 @@
 // Tweens in the frame: default ease, one callback each, chains that carry leftover time in the same
-// order at any rate, kills and removed targets without callbacks, short turns, time scale 0.
+// order at any rate, kills and removed targets without callbacks, short turns, time scale 0;
+// awaited chains that time exactly like callback chains, and the ways an awaited tween ends a
+// routine.
 #include "platform/tween/tween.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -224,6 +227,216 @@ TEST_F(TweenTest, TimeScaleZeroHaltsTweensUntilTimeRunsAgain) {
   EXPECT_FALSE(done);
   t_.Frames(1);
   EXPECT_TRUE(done);
+}
+
+// --- awaited tweens -----------------------------------------------------------------------------
+
+// A script whose Start the test supplies.
+class Starter : public Script {
+  TL_SCRIPT(Starter)
+ public:
+  std::function<void(Starter&)> onStart;
+  void Start() override {
+    if (onStart) onStart(*this);
+  }
+};
+
+// Counts its own destruction: a local of a routine is destroyed with the routine's frame.
+struct Guard {
+  int* destroyed;
+  ~Guard() { ++*destroyed; }
+};
+
+// Each step of a chain as it was reached: its frame and logical moment.
+struct Step {
+  std::string name;
+  int64_t frame;
+  double at;
+  bool operator==(const Step&) const = default;
+};
+void PrintTo(const Step& s, std::ostream* os) { *os << s.name << "@" << s.frame << "/" << s.at; }
+
+// What the box shows at the end of a frame.
+struct Sample {
+  float x, scale, turn, alpha;
+  bool operator==(const Sample&) const = default;
+};
+void PrintTo(const Sample& s, std::ostream* os) {
+  *os << "{" << s.x << ", " << s.scale << ", " << s.turn << ", " << s.alpha << "}";
+}
+
+void Reached(std::vector<Step>* steps, const char* name) {
+  Engine* e = Engine::Current();
+  steps->push_back({name, e->FrameCount(), e->clock().now});
+}
+
+Routine After(double seconds, std::function<void()> then) {
+  co_await Wait(seconds);
+  then();
+}
+
+// The same chain twice: tweens started from completion callbacks, and a routine that awaits them.
+void CallbackChain(Script& host, GameObject* box, std::vector<Step>* steps) {
+  DoMove(box, {2, 0, 0}, 0.4f).OnComplete([&host, box, steps] {
+    Reached(steps, "moved");
+    DoScale(box, {2, 2, 1}, 0.3f).OnComplete([&host, box, steps] {
+      Reached(steps, "scaled");
+      host.StartCoroutine(After(0.5, [box, steps] {
+        Reached(steps, "waited");
+        DoRotate(box, {0, 0, 90}, 0.25f).SetEase(Ease::Linear).OnComplete([box, steps] {
+          Reached(steps, "turned");
+          DoFade(box, 0.25f, 0.2f).OnComplete([steps] { Reached(steps, "faded"); });
+        });
+      }));
+    });
+  });
+}
+
+Routine AwaitedChain(GameObject* box, std::vector<Step>* steps) {
+  co_await Move(box, {2, 0, 0}, 0.4f);
+  Reached(steps, "moved");
+  co_await Scale(box, {2, 2, 1}, 0.3f);
+  Reached(steps, "scaled");
+  co_await Wait(0.5);
+  Reached(steps, "waited");
+  co_await DoRotate(box, {0, 0, 90}, 0.25f).SetEase(Ease::Linear);
+  Reached(steps, "turned");
+  co_await Fade(box, 0.25f, 0.2f);
+  Reached(steps, "faded");
+}
+
+struct ChainRun {
+  std::vector<Step> steps;
+  std::vector<Sample> samples;
+};
+
+ChainRun RunChain(int hz, bool awaited) {
+  TestEngine t;
+  ChainRun run;
+  GameObject* box = t->CreateObject("Box");
+  box->AddSprite();
+  auto* host = t.AddScripted<Starter>("Host");
+  host->onStart = [&](Starter& h) {
+    if (awaited)
+      h.StartCoroutine(AwaitedChain(box, &run.steps));
+    else
+      CallbackChain(h, box, &run.steps);
+  };
+  for (int i = 0; i < 2 * hz; ++i) {
+    t.Frame({}, 1.0 / hz);
+    run.samples.push_back({box->position().x, box->localScale().x, box->eulerAngles().z, box->sprite()->color.a});
+  }
+  return run;
+}
+
+class AwaitedChainTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(AwaitedChainTest, TimesExactlyLikeTheCallbackChain) {
+  const int hz = GetParam();
+  const ChainRun callbacks = RunChain(hz, false);
+  const ChainRun awaited = RunChain(hz, true);
+  EXPECT_EQ(awaited.steps, callbacks.steps);
+  EXPECT_EQ(awaited.samples, callbacks.samples);
+
+  // Each step begins where the previous one ended: leftover time is carried at any rate.
+  const double start = 1.0 / hz;  // the chain starts in frame 1
+  const std::vector<std::pair<const char*, double>> ends{
+      {"moved", 0.4}, {"scaled", 0.7}, {"waited", 1.2}, {"turned", 1.45}, {"faded", 1.65}};
+  ASSERT_EQ(awaited.steps.size(), ends.size());
+  for (size_t i = 0; i < ends.size(); ++i) {
+    const Step& s = awaited.steps[i];
+    EXPECT_EQ(s.name, ends[i].first);
+    EXPECT_NEAR(s.at, start + ends[i].second, 1e-6) << s.name;
+    EXPECT_EQ(s.frame, static_cast<int64_t>(std::ceil((start + ends[i].second) * hz - 1e-6))) << s.name;
+  }
+  EXPECT_EQ(awaited.samples.back(), (Sample{2, 2, 90, 0.25f}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, AwaitedChainTest, ::testing::Values(60, 30, 7),
+                         [](const auto& info) { return std::to_string(info.param) + "Hz"; });
+
+enum class TweenEnd { TargetRemoved, Killed, NullTarget, AlreadyOver };
+std::string Name(TweenEnd e) {
+  switch (e) {
+    case TweenEnd::TargetRemoved:
+      return "TargetRemoved";
+    case TweenEnd::Killed:
+      return "Killed";
+    case TweenEnd::NullTarget:
+      return "NullTarget";
+    case TweenEnd::AlreadyOver:
+      return "AlreadyOver";
+  }
+  return "";
+}
+void PrintTo(TweenEnd e, std::ostream* os) { *os << Name(e); }
+
+class AwaitedEndTest : public ::testing::TestWithParam<TweenEnd> {};
+
+// A tween that ends without its completion ends the routine awaiting it, as a callback chain
+// would not go on; the routine's frame goes with it.
+TEST_P(AwaitedEndTest, EndsTheAwaitingRoutine) {
+  TestEngine t;
+  GameObject* box = t->CreateObject("Box");
+  int after = 0, destroyed = 0;
+  bool reachedAwait = false;
+  auto chain = [&]() -> Routine {
+    Guard guard{&destroyed};
+    TweenRef tween;
+    if (GetParam() == TweenEnd::AlreadyOver) {
+      tween = DoMove(box, {1, 0, 0}, 0.1f);
+      co_await Wait(0.5);
+    } else {
+      tween = Move(GetParam() == TweenEnd::NullTarget ? nullptr : box, {1, 0, 0}, 1);
+    }
+    reachedAwait = true;
+    co_await tween;
+    ++after;
+    co_await Wait(0.1);
+    ++after;
+  };
+  auto* host = t.AddScripted<Starter>("Host");
+  host->StartCoroutine(chain());
+  t.Frames(10);
+  if (GetParam() == TweenEnd::TargetRemoved) Destroy(box);
+  if (GetParam() == TweenEnd::Killed) KillTweens(box);
+  t.Frames(120);
+  EXPECT_TRUE(reachedAwait);
+  EXPECT_EQ(after, 0);
+  EXPECT_EQ(destroyed, 1);
+  EXPECT_EQ(t->scheduler().Count(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, AwaitedEndTest,
+                         ::testing::Values(TweenEnd::TargetRemoved, TweenEnd::Killed, TweenEnd::NullTarget,
+                                           TweenEnd::AlreadyOver),
+                         [](const auto& info) { return Name(info.param); });
+
+TEST_F(TweenTest, ARoutineStoppedWhileAwaitingLeavesTheTweenRunning) {
+  GameObject* box = Make("Box");
+  int after = 0, destroyed = 0;
+  std::vector<std::string> order;
+  auto chain = [&]() -> Routine {
+    Guard guard{&destroyed};
+    co_await DoMove(box, {3, 0, 0}, 0.5f).OnComplete([&] { order.push_back("callback"); });
+    ++after;
+  };
+  auto watch = [&]() -> Routine {
+    co_await DoScale(box, {2, 2, 1}, 0.5f).OnComplete([&] { order.push_back("callback"); });
+    order.push_back("routine");
+  };
+  auto* host = t_.AddScripted<Starter>("Host");
+  auto* other = t_.AddScripted<Starter>("Other");
+  host->StartCoroutine(chain());
+  other->StartCoroutine(watch());
+  t_.Frames(10);
+  host->gameObject()->SetActive(false);
+  EXPECT_EQ(destroyed, 1);
+  t_.Frames(30);
+  EXPECT_FLOAT_EQ(box->position().x, 3);
+  EXPECT_EQ(after, 0);
+  // The awaiting routine resumes after the tween's own callback.
+  EXPECT_EQ(order, (std::vector<std::string>{"callback", "callback", "routine"}));
 }
 
 }  // namespace

@@ -165,8 +165,8 @@ GameObject* Engine::FindByPath(const std::string& path) const {
 }
 
 void Engine::OnDeactivated(GameObject* obj) {
-  // Routines of scripts that stop running end with them.
-  for (auto& s : obj->scripts_) scheduler_.StopOwner(s.get());
+  // Routines of scripts that stop running end with them; chains go on, like callbacks.
+  for (auto& s : obj->scripts_) scheduler_.StopOwner(s.get(), RoutineKind::Coroutine);
   if (Resolve(mouseTarget_) == obj) mouseTarget_ = {};
   for (GameObject* c : obj->children_) OnDeactivated(c);
 }
@@ -183,6 +183,8 @@ void Engine::DestroyNow(GameObject* obj) {
 // --- scenes ----------------------------------------------------------------------------------
 
 void Engine::UnloadScene() {
+  // No chain runs on into the next scene, not even one of a kept object.
+  scheduler_.StopKind(RoutineKind::Chain);
   for (auto& o : sceneObjects_) o->destroyed_ = true;
   for (auto& o : templates_) o->destroyed_ = true;
   for (auto& o : sceneObjects_) DestroyNow(o.get());
@@ -760,5 +762,13 @@ TweenRef DoFade(GameObject* obj, float alpha, float seconds) {
 void KillTweens(GameObject* obj) {
   if (obj) Engine::Current()->tweens().KillTarget(obj->handle());
 }
+
+TweenRef Move(GameObject* obj, Vec3 to, float seconds) { return DoMove(obj, to, seconds); }
+TweenRef LocalMove(GameObject* obj, Vec3 to, float seconds) { return DoLocalMove(obj, to, seconds); }
+TweenRef Rotate(GameObject* obj, Vec3 eulerTo, float seconds) { return DoRotate(obj, eulerTo, seconds); }
+TweenRef LocalRotate(GameObject* obj, Vec3 eulerTo, float seconds) { return DoLocalRotate(obj, eulerTo, seconds); }
+TweenRef Scale(GameObject* obj, Vec3 to, float seconds) { return DoScale(obj, to, seconds); }
+TweenRef Fade(GameObject* obj, float alpha, float seconds) { return DoFade(obj, alpha, seconds); }
+TweenRef Tint(GameObject* obj, Color to, float seconds) { return DoColor(obj, to, seconds); }
 
 }  // namespace tl

@@ -299,4 +299,15 @@ TweenRef DoColor(GameObject* obj, Color to, float seconds);  // sprite or text t
 TweenRef DoFade(GameObject* obj, float alpha, float seconds);
 void KillTweens(GameObject* obj);  // ends every tween on it without callbacks
 
+// The same tweens for routines: each starts at once, like its Do* twin, and `co_await` on it
+// resumes the routine at the tween's end (see tween.h: a tween that ends otherwise ends the
+// routine).
+[[nodiscard]] TweenRef Move(GameObject* obj, Vec3 to, float seconds);
+[[nodiscard]] TweenRef LocalMove(GameObject* obj, Vec3 to, float seconds);
+[[nodiscard]] TweenRef Rotate(GameObject* obj, Vec3 eulerTo, float seconds);
+[[nodiscard]] TweenRef LocalRotate(GameObject* obj, Vec3 eulerTo, float seconds);
+[[nodiscard]] TweenRef Scale(GameObject* obj, Vec3 to, float seconds);
+[[nodiscard]] TweenRef Fade(GameObject* obj, float alpha, float seconds);
+[[nodiscard]] TweenRef Tint(GameObject* obj, Color to, float seconds);
+
 }  // namespace tl

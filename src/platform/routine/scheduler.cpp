@@ -1,5 +1,6 @@
 // Routine bookkeeping: a wait records its due time; the engine resumes due routines between
-// frames, earliest first. Destruction of a cancelled routine waits until it is not running.
+// frames, earliest first; parked routines wake on their event. Destruction of a cancelled
+// routine waits until it is not running.
 #include "platform/routine/scheduler.h"
 
 #include <algorithm>
@@ -42,17 +43,42 @@ void WaitSeconds::await_suspend(Routine::Handle h) const {
   scheduler->Suspend(*state, seconds);
 }
 
+bool Routine::await_suspend(Handle outer) {
+  RoutineState* state = outer.promise().state;
+  Scheduler* scheduler = Scheduler::Running();
+  if (!state || !scheduler) {
+    std::fprintf(stderr, "error: a routine awaited outside a started routine\n");
+    std::terminate();
+  }
+  const RoutineId inner = scheduler->StartChild(std::move(*this), *state);
+  if (state->cancelled) return true;               // the inner one was stopped: so is this one
+  if (!scheduler->IsRunning(inner)) return false;  // it finished at once: go straight on
+  scheduler->Park(*state);
+  return true;
+}
+
 Scheduler::~Scheduler() {
   for (auto& s : states_)
     if (s->handle) s->handle.destroy();
 }
 
-RoutineId Scheduler::Start(Routine routine, const void* owner) {
+RoutineId Scheduler::Start(Routine routine, const void* owner, RoutineKind kind) {
+  return Start(std::move(routine), owner, kind, 0);
+}
+
+RoutineId Scheduler::StartChild(Routine routine, RoutineState& parent) {
+  return Start(std::move(routine), parent.owner, parent.kind, parent.id);
+}
+
+RoutineId Scheduler::Start(Routine routine, const void* owner, RoutineKind kind, RoutineId parent) {
   auto state = std::make_unique<RoutineState>();
   state->handle = routine.Release();
   if (!state->handle) return 0;
   state->owner = owner;
+  state->kind = kind;
   state->id = nextId_++;
+  state->parent = parent;
+  if (RoutineState* p = Find(parent)) p->child = state->id;
   state->handle.promise().state = state.get();
   RoutineState& ref = *state;
   states_.push_back(std::move(state));
@@ -77,9 +103,41 @@ void Scheduler::Resume(RoutineState& state) {
   state.running = false;
   running_ = outer;
   if (state.handle.done() || state.cancelled) {
+    // A sub-chain that returned resumes the routine awaiting it, in the same moment.
+    const RoutineId waker = state.cancelled ? 0 : state.parent;
     state.cancelled = true;
     Collect();
+    if (waker) Wake(waker);
   }
+}
+
+RoutineState* Scheduler::Find(RoutineId id) const {
+  if (id == 0) return nullptr;
+  for (auto& s : states_)
+    if (s->id == id) return s.get();
+  return nullptr;
+}
+
+void Scheduler::MarkCancelled(RoutineState& state) {
+  if (state.cancelled) return;
+  state.cancelled = true;
+  // A chain stopped part way stops whole: its sub-chain, and whoever awaits it.
+  if (RoutineState* c = Find(state.child)) MarkCancelled(*c);
+  if (RoutineState* p = Find(state.parent)) MarkCancelled(*p);
+}
+
+void Scheduler::Cancel(RoutineId id) {
+  if (RoutineState* s = Find(id)) {
+    MarkCancelled(*s);
+    Collect();
+  }
+}
+
+void Scheduler::Wake(RoutineId id) {
+  RoutineState* s = Find(id);
+  if (!s || s->cancelled || s->running || !s->parked) return;
+  s->parked = false;
+  Resume(*s);
 }
 
 void Scheduler::Collect() {
@@ -96,8 +154,23 @@ void Scheduler::Collect() {
 
 void Scheduler::StopOwner(const void* owner) {
   bool any = false;
-  for (auto& s : states_)
-    if (s->owner == owner && !s->cancelled) s->cancelled = any = true;
+  for (size_t i = 0; i < states_.size(); ++i)
+    if (states_[i]->owner == owner && !states_[i]->cancelled) MarkCancelled(*states_[i]), any = true;
+  if (any) Collect();
+}
+
+void Scheduler::StopOwner(const void* owner, RoutineKind kind) {
+  bool any = false;
+  for (size_t i = 0; i < states_.size(); ++i)
+    if (states_[i]->owner == owner && states_[i]->kind == kind && !states_[i]->cancelled)
+      MarkCancelled(*states_[i]), any = true;
+  if (any) Collect();
+}
+
+void Scheduler::StopKind(RoutineKind kind) {
+  bool any = false;
+  for (size_t i = 0; i < states_.size(); ++i)
+    if (states_[i]->kind == kind && !states_[i]->cancelled) MarkCancelled(*states_[i]), any = true;
   if (any) Collect();
 }
 

@@ -247,7 +247,17 @@ RoutineId Script::StartCoroutine(Routine routine) {
 }
 
 void Script::StopAllCoroutines() {
-  if (Engine* e = Engine::Current()) e->scheduler().StopOwner(this);
+  if (Engine* e = Engine::Current()) e->scheduler().StopOwner(this, RoutineKind::Coroutine);
+}
+
+RoutineId Script::StartChain(Routine routine) {
+  Engine* e = Engine::Current();
+  if (!e || !object_ || object_->destroyed()) return 0;
+  return e->scheduler().Start(std::move(routine), this, RoutineKind::Chain);
+}
+
+void Script::StopAllChains() {
+  if (Engine* e = Engine::Current()) e->scheduler().StopOwner(this, RoutineKind::Chain);
 }
 
 }  // namespace tl

@@ -148,9 +148,15 @@ class Script {
   GameObject* gameObject() const { return object_; }
   bool enabled = true;
 
-  // Starts a routine owned by this script; it runs at once up to its first wait.
+  // Starts a routine owned by this script; it runs at once up to its first wait. It ends when the
+  // object is deactivated or removed (on an inactive object it does not start: returns 0).
   RoutineId StartCoroutine(Routine routine);
-  void StopAllCoroutines();
+  void StopAllCoroutines();  // those of StartCoroutine; chains go on
+  // Starts a chain: a routine owned by this script that, like a chain of tween callbacks, goes on
+  // while the object is hidden. It ends when the object is removed, the script is destroyed or
+  // the scene unloads. Returns 0 on a removed object.
+  RoutineId StartChain(Routine routine);
+  void StopAllChains();
 
  private:
   friend class Engine;

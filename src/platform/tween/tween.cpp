@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <exception>
 
 namespace tl {
 namespace {
@@ -49,6 +51,23 @@ TweenRef& TweenRef::SetEase(Ease ease) {
   if (manager_)
     if (Tween* t = manager_->Find(id_)) t->ease = ease;
   return *this;
+}
+
+void TweenRef::await_suspend(Routine::Handle h) const {
+  RoutineState* state = h.promise().state;
+  Scheduler* scheduler = Scheduler::Running();
+  if (!state || !scheduler) {
+    std::fprintf(stderr, "error: a tween awaited outside a started routine\n");
+    std::terminate();
+  }
+  Tween* t = manager_ ? manager_->Find(id_) : nullptr;
+  if (!t) {
+    // No completion will come: the routine ends here, as a callback chain would stop.
+    scheduler->Cancel(state->id);
+    return;
+  }
+  t->awaiters.push_back({scheduler, state->id});
+  scheduler->Park(*state);
 }
 
 TweenManager::TweenManager(Clock& clock, std::function<GameObject*(ObjectHandle)> resolve)
@@ -99,15 +118,30 @@ Tween* TweenManager::Find(uint64_t id) {
   return nullptr;
 }
 
+void TweenManager::Drop(Tween& t, std::vector<Tween::Awaiter>& ended) {
+  t.dead = true;
+  ended.insert(ended.end(), t.awaiters.begin(), t.awaiters.end());
+  t.awaiters.clear();
+}
+
+void TweenManager::EndAwaiters(const std::vector<Tween::Awaiter>& ended) {
+  for (const Tween::Awaiter& a : ended) a.scheduler->Cancel(a.routine);
+}
+
 void TweenManager::KillTarget(ObjectHandle target) {
+  std::vector<Tween::Awaiter> ended;
   for (auto& t : tweens_)
-    if (t->target == target) t->dead = true;
+    if (t->target == target && !t->dead) Drop(*t, ended);
   Sweep();
+  EndAwaiters(ended);
 }
 
 void TweenManager::KillAll() {
-  for (auto& t : tweens_) t->dead = true;
+  std::vector<Tween::Awaiter> ended;
+  for (auto& t : tweens_)
+    if (!t->dead) Drop(*t, ended);
   Sweep();
+  EndAwaiters(ended);
 }
 
 size_t TweenManager::Count() const {
@@ -171,36 +205,42 @@ void TweenManager::ApplyAt(Tween& t, GameObject* obj, float progress) {
 void TweenManager::CompleteNext() {
   Tween* t = FindDue();
   if (!t) return;
-  t->dead = true;
   GameObject* obj = resolve_(t->target);
   if (!obj) {  // the target has gone: end quietly
+    std::vector<Tween::Awaiter> ended;
+    Drop(*t, ended);
     Sweep();
+    EndAwaiters(ended);
     return;
   }
+  t->dead = true;
   ApplyAt(*t, obj, 1.0f);
   clock_.now = std::max(clock_.now, t->start + t->duration);
   std::function<void()> callback = std::move(t->onComplete);
-  if (callback) {
-    ++depth_;
-    callback();
-    --depth_;
-  }
+  const std::vector<Tween::Awaiter> awaiters = std::move(t->awaiters);
+  t->awaiters.clear();
+  ++depth_;
+  if (callback) callback();
+  for (const Tween::Awaiter& a : awaiters) a.scheduler->Wake(a.routine);
+  --depth_;
   Sweep();
 }
 
 void TweenManager::ApplyRunning() {
+  std::vector<Tween::Awaiter> ended;
   for (size_t i = 0; i < tweens_.size(); ++i) {
     Tween& t = *tweens_[i];
     if (t.dead) continue;
     GameObject* obj = resolve_(t.target);
     if (!obj) {
-      t.dead = true;
+      Drop(t, ended);
       continue;
     }
     const double elapsed = clock_.frameTime - t.start;
     ApplyAt(t, obj, t.duration > 0 ? static_cast<float>(elapsed / t.duration) : 1.0f);
   }
   Sweep();
+  EndAwaiters(ended);
 }
 
 }  // namespace tl

@@ -3,6 +3,13 @@
 // Tweens advance in game time and carry leftover time: a tween started from a completion
 // callback begins at the moment the previous one ended, so chains keep their timing at any frame
 // rate. A tween whose target is removed or killed ends without its callback.
+//
+// A tween can also be awaited inside a routine (`co_await Move(box, to, 1)`, or `co_await` on the
+// TweenRef of any Do* call). The routine resumes inside the tween's completion, right after its
+// callback, with the clock at the tween's end, so what it starts next begins there. A tween that
+// ends without its completion, or a TweenRef with no tween behind it (a null target, a tween that
+// has already ended), ends the awaiting routine instead. A routine stopped while it awaits leaves
+// the tween running; its end then resumes nothing.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +39,11 @@ class TweenRef {
   TweenRef& SetEase(Ease ease);
   uint64_t id() const { return id_; }
 
+  // Awaiting in a routine: resumes at the tween's end, or ends the routine (see above).
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Routine::Handle h) const;
+  void await_resume() const noexcept {}
+
  private:
   TweenManager* manager_ = nullptr;
   uint64_t id_ = 0;
@@ -46,6 +58,11 @@ struct Tween {
   double start = 0, duration = 0;
   Ease ease = Ease::OutQuad;
   std::function<void()> onComplete;
+  struct Awaiter {
+    Scheduler* scheduler;
+    RoutineId routine;
+  };
+  std::vector<Awaiter> awaiters;  // routines resumed after onComplete
   bool dead = false;
 };
 
@@ -71,6 +88,9 @@ class TweenManager {
  private:
   Tween* FindDue() const;
   void ApplyAt(Tween& t, GameObject* obj, float progress);
+  // Ends a tween without its completion; its awaiters are collected into `ended`.
+  static void Drop(Tween& t, std::vector<Tween::Awaiter>& ended);
+  static void EndAwaiters(const std::vector<Tween::Awaiter>& ended);
   void Sweep();
   Clock& clock_;
   std::function<GameObject*(ObjectHandle)> resolve_;
