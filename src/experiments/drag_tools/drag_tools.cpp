@@ -39,12 +39,12 @@ class StickSeries : public DragTool {
     ++d.counter;
     SetCollider(d.gameObject(), false);
     SetCollider(target, false);
-    DoMove(d.gameObject(), ChildPosition(target, FirstPoint()), 1).OnComplete([this, &d, target] { Work(d, target); });
+    d.StartChain(Work(d, target));
   }
 
  protected:
-  virtual int FirstPoint() const = 0;
-  virtual void Work(DragDrop& d, GameObject* target) = 0;
+  // From the drop to the tool's return.
+  virtual Routine Work(DragDrop& d, GameObject* target) = 0;
 
   // A stick is done and the tool is back: sparkle at it, and open the next stick with a hint that
   // starts at the tool's hint point `hint` and ends beside the stick (`dx` to the side).
@@ -65,25 +65,21 @@ class StickSeries : public DragTool {
 
 class Cutter final : public StickSeries {
  protected:
-  int FirstPoint() const override { return 0; }
-  void Work(DragDrop& d, GameObject* target) override {
+  Routine Work(DragDrop& d, GameObject* target) override {
+    GameObject* self = d.gameObject();
+    co_await Move(self, ChildPosition(target, 0), 1);
     Sound(sfx::Saw);
-    DoMove(d.gameObject(), ChildPosition(target, 1), 1).OnComplete([&d, target] {
-      HideSprite(target);
-      if (GameObject* piece = Child(target, 5)) {
-        piece->SetActive(true);
-        piece->SetParent(nullptr, true);  // the cut-off end stays where it is
-      }
-      DoMove(d.gameObject(), d.pos, 0.5f).OnComplete([&d] { Done(d); });
-    });
-  }
-
- private:
-  static void Done(DragDrop& d) {
+    co_await Move(self, ChildPosition(target, 1), 1);
+    HideSprite(target);
+    if (GameObject* piece = Child(target, 5)) {
+      piece->SetActive(true);
+      piece->SetParent(nullptr, true);  // the cut-off end stays where it is
+    }
+    co_await Move(self, d.pos, 0.5f);
     if (d.counter > 3) {
       Sound(sfx::Arpeggio);
       Effect(fx::Confetti);
-      DoMove(d.gameObject(), kCutterRest, 1);  // off the table
+      DoMove(self, kCutterRest, 1);  // off the table
       if (GameController* gc = d.selection) {
         Show(ValueAt(gc->Btn, 1), false);
         gc->NextPhaseButton(2);
@@ -99,30 +95,26 @@ class Cutter final : public StickSeries {
 
 class Glue final : public StickSeries {
  protected:
-  int FirstPoint() const override { return 2; }
-  void Work(DragDrop& d, GameObject* target) override {
-    GameObject* drop = Child(d.gameObject(), 0);
+  Routine Work(DragDrop& d, GameObject* target) override {
+    GameObject* self = d.gameObject();
+    co_await Move(self, ChildPosition(target, 2), 1);
+    GameObject* drop = Child(self, 0);
     if (!drop) {
       Debug::Warn("Glue: no glue drop (child 0) on the tool");
-      return;
+      co_return;
     }
     Sound(sfx::Squish);  // the bottle is squeezed while the drop grows
-    DoScale(drop, {1, 1, 1}, 1).OnComplete([&d, drop, target] {
-      drop->SetLocalScale({0, 0, 1});
-      HideSprite(target);
-      Show(Child(target, 3), true);
-      DoMove(d.gameObject(), d.pos, 0.5f).OnComplete([&d] { Done(d); });
-    });
-  }
-
- private:
-  static void Done(DragDrop& d) {
+    co_await Scale(drop, {1, 1, 1}, 1);
+    drop->SetLocalScale({0, 0, 1});
+    HideSprite(target);
+    Show(Child(target, 3), true);
+    co_await Move(self, d.pos, 0.5f);
     if (d.counter <= 3) {
       NextStick(d, 2, 0.5f);
     } else {
       Sound(sfx::Arpeggio);
       Effect(fx::Confetti);
-      DoMove(d.gameObject(), kGlueRest, 1);
+      DoMove(self, kGlueRest, 1);
       if (GameController* gc = d.selection) {
         Show(ValueAt(gc->Btn, 2), false);
         gc->NextPhaseButton(3);
@@ -135,38 +127,40 @@ class Glue final : public StickSeries {
 
 // --- Glue1: one target, once ----------------------------------------------------------------
 
+// Two units above the target's glue point.
+Vec3 Above(GameObject* target) {
+  const Vec3 c0 = ChildPosition(target, 0);
+  return {c0.x, c0.y + 2, 0};
+}
+
 class SingleGlue final : public DragTool {
  public:
   void Reaction(DragDrop& d, GameObject* target) override {
     d.allowToDrag = false;
     SetCollider(d.gameObject(), false);
-    const Vec3 c0 = ChildPosition(target, 0);
-    DoMove(d.gameObject(), {c0.x, c0.y + 2, 0}, 0.5f).OnComplete([&d, target] { Spread(d, target); });
+    d.StartChain(Spread(d, target));
   }
 
  private:
-  static void Spread(DragDrop& d, GameObject* target) {
-    DoMove(d.gameObject(), ChildPosition(target, 0), 0.5f).OnComplete([&d, target] {
-      GameObject* drop = Child(d.gameObject(), 0);
-      if (!drop) {
-        Debug::Warn("Glue1: no glue drop (child 0) on the tool");
-        return;
-      }
-      DoScale(drop, {1, 1, 1}, 1).OnComplete([&d, drop, target] {
-        drop->SetLocalScale({0, 0, 1});
-        Show(Child(target, 1), true);
-        const Vec3 c0 = ChildPosition(target, 0);
-        DoMove(d.gameObject(), {c0.x, c0.y + 2, 0}, 0.5f).OnComplete([&d, target] {
-          DoMove(d.gameObject(), kGlue1Exit, 1).OnComplete([&d, target] {
-            Effect(fx::Bubbles);
-            Sound(sfx::Squish);
-            d.gameObject()->SetActive(false);
-            if (d.selection) d.selection->NextPhaseButton(2);
-            GameController::ColliderOn(target);
-          });
-        });
-      });
-    });
+  static Routine Spread(DragDrop& d, GameObject* target) {
+    GameObject* self = d.gameObject();
+    co_await Move(self, Above(target), 0.5f);
+    co_await Move(self, ChildPosition(target, 0), 0.5f);
+    GameObject* drop = Child(self, 0);
+    if (!drop) {
+      Debug::Warn("Glue1: no glue drop (child 0) on the tool");
+      co_return;
+    }
+    co_await Scale(drop, {1, 1, 1}, 1);
+    drop->SetLocalScale({0, 0, 1});
+    Show(Child(target, 1), true);
+    co_await Move(self, Above(target), 0.5f);
+    co_await Move(self, kGlue1Exit, 1);
+    Effect(fx::Bubbles);
+    Sound(sfx::Squish);
+    self->SetActive(false);  // the chain goes on: it is not one of the object's routines
+    if (d.selection) d.selection->NextPhaseButton(2);
+    GameController::ColliderOn(target);
   }
 };
 
@@ -179,34 +173,33 @@ class Scissor final : public DragTool {
     d.allowToDrag = false;
     ++d.counter;
     SetCollider(d.gameObject(), false);
-    DoMove(d.gameObject(), ChildPosition(target, 0), 1).OnComplete([&d, target] { Cut(d, target); });
+    d.StartChain(Cut(d, target));
   }
 
  private:
-  static void Cut(DragDrop& d, GameObject* target) {
+  static Routine Cut(DragDrop& d, GameObject* target) {
+    GameObject* self = d.gameObject();
+    co_await Move(self, ChildPosition(target, 0), 1);
     Loop(loop::Scissors, true);
-    GameObject* blade = Child(d.gameObject(), 0);
+    GameObject* blade = Child(self, 0);
     if (blade && blade->animator()) {
       blade->animator()->SetEnabled(true);
       blade->animator()->Reset();
     }
-    DoMove(d.gameObject(), ChildPosition(target, 1), 1).OnComplete([&d, target, blade] {
-      Loop(loop::Scissors, false);
-      target->SetParent(nullptr, true);
-      if (target->body()) target->body()->dynamic = true;
-      if (d.counter > 1 && d.selection)
-        if (GameObject* rest = ValueAt(d.selection->Items, 3)) {
-          Vec3 p = rest->position();
-          p.y -= 0.5f;
-          rest->SetPosition(p);
-        }
-      SetAnimator(blade, false);
-      Show(Child(target, 2), false);
-      DoMove(d.gameObject(), d.pos, 1).OnComplete([&d] { Done(d); });
-    });
-  }
+    co_await Move(self, ChildPosition(target, 1), 1);
+    Loop(loop::Scissors, false);
+    target->SetParent(nullptr, true);
+    if (target->body()) target->body()->dynamic = true;
+    if (d.counter > 1 && d.selection)
+      if (GameObject* rest = ValueAt(d.selection->Items, 3)) {
+        Vec3 p = rest->position();
+        p.y -= 0.5f;
+        rest->SetPosition(p);
+      }
+    SetAnimator(blade, false);
+    Show(Child(target, 2), false);
+    co_await Move(self, d.pos, 1);
 
-  static void Done(DragDrop& d) {
     GameController* gc = d.selection;
     if (d.counter == 1) {
       Sound(sfx::Ding);
@@ -215,7 +208,7 @@ class Scissor final : public DragTool {
         GameController::ColliderOn(ValueAt(gc->Items2, 0));
       }
       d.allowToDrag = true;
-      SetCollider(d.gameObject(), true);
+      SetCollider(self, true);
     } else {
       Sound(sfx::Twinkle);
       Effect(fx::Bubbles);
@@ -224,7 +217,7 @@ class Scissor final : public DragTool {
         GameController::ColliderOn(ValueAt(gc->Items, 0));
         GameController::ColliderOn(ValueAt(gc->Items2, 3));
       }
-      d.gameObject()->SetActive(false);
+      self->SetActive(false);
     }
     d.stop = false;
   }
@@ -238,22 +231,24 @@ class Glass final : public DragTool {
     d.allowToDrag = false;
     SetCollider(d.gameObject(), false);
     SetCollider(target, false);
-    GameObject* place = d.selection ? ValueAt(d.selection->Items2, 5) : nullptr;
-    DoMove(d.gameObject(), PositionOf(place), 1).OnComplete([&d, place] {
-      const Vec3 p = PositionOf(place);
-      DoMove(d.gameObject(), {p.x, p.y - 2.5f, 0}, 1).OnComplete([&d] { Placed(d); });
-    });
+    d.StartChain(Place(d));
   }
 
  private:
-  static void Placed(DragDrop& d) {
+  // Over its place, then down under it.
+  static Routine Place(DragDrop& d) {
+    GameObject* self = d.gameObject();
+    GameObject* place = d.selection ? ValueAt(d.selection->Items2, 5) : nullptr;
+    co_await Move(self, PositionOf(place), 1);
+    const Vec3 p = PositionOf(place);
+    co_await Move(self, {p.x, p.y - 2.5f, 0}, 1);
     Sound(sfx::Ding);
     Effect(fx::Sparkle);
     if (d.selection) {
       d.selection->NextPhaseButton(5);
       GameController::ColliderOn(ValueAt(d.selection->Items, 0));
     }
-    SetCollider(d.gameObject(), false);
+    SetCollider(self, false);
   }
 };
 
@@ -268,19 +263,18 @@ Routine JugNarrationEnd() {
 }
 
 Routine JugRotation(DragDrop& d) {
-  GameObject* stream = Child(d.gameObject(), 0);
+  GameObject* self = d.gameObject();
+  GameObject* stream = Child(self, 0);
   if (stream && stream->particles()) stream->particles()->Stop();
   co_await Wait(0.5);
-  Show(Child(d.gameObject(), 2), false);
+  Show(Child(self, 2), false);
   Loop(1, false);  // stops the first loop channel, whatever it plays: the pouring
-  DoRotate(d.gameObject(), {0, 0, 0}, 1).OnComplete([&d] {
-    DoMove(d.gameObject(), d.pos, 0.5f).OnComplete([&d] {
-      if (d.TextScript) d.TextScript->NarrationStep(0, 6);
-      if (d.selection) d.selection->StartCoroutine(JugNarrationEnd());
-      d.gameObject()->SetActive(false);
-      if (d.selection) GameController::ColliderOn(ValueAt(d.selection->Items, 0));
-    });
-  });
+  co_await Rotate(self, {0, 0, 0}, 1);
+  co_await Move(self, d.pos, 0.5f);
+  if (d.TextScript) d.TextScript->NarrationStep(0, 6);
+  if (d.selection) d.selection->StartCoroutine(JugNarrationEnd());
+  self->SetActive(false);
+  if (d.selection) GameController::ColliderOn(ValueAt(d.selection->Items, 0));
 }
 
 class Jug final : public DragTool {
@@ -289,7 +283,7 @@ class Jug final : public DragTool {
     d.allowToDrag = false;
     SetCollider(d.gameObject(), false);
     SetCollider(target, false);
-    DoMove(d.gameObject(), ChildPosition(target, 2), 1).OnComplete([&d] { Pour(d); });
+    d.StartChain(Pour(d, target));
   }
 
   void Continuous(DragDrop& d) override {
@@ -309,16 +303,18 @@ class Jug final : public DragTool {
   }
 
  private:
-  static void Pour(DragDrop& d) {
-    DoRotate(d.gameObject(), {0, 0, -90}, 0.5f).OnComplete([&d] {
-      Effect(fx::SteamPuff);
-      GameObject* stream = Child(d.gameObject(), 0);
-      if (stream && stream->particles()) stream->particles()->Play();
-      Show(Child(d.gameObject(), 1), false);
-      Show(Child(d.gameObject(), 2), true);
-      d.isJug = true;
-      Loop(loop::Pouring, true);
-    });
+  // Over the glass, tilted, then pouring: Continuous fills the water each frame from here.
+  static Routine Pour(DragDrop& d, GameObject* target) {
+    GameObject* self = d.gameObject();
+    co_await Move(self, ChildPosition(target, 2), 1);
+    co_await Rotate(self, {0, 0, -90}, 0.5f);
+    Effect(fx::SteamPuff);
+    GameObject* stream = Child(self, 0);
+    if (stream && stream->particles()) stream->particles()->Play();
+    Show(Child(self, 1), false);
+    Show(Child(self, 2), true);
+    d.isJug = true;
+    Loop(loop::Pouring, true);
   }
 };
 
