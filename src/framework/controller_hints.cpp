@@ -33,13 +33,11 @@ Routine GameController::PopupClose() {
   if (Animator* a = AnimatorOf(popup)) a->Play("PopupClose");
   co_await Wait(1.0);
   // The first line is the one the scene put into MyAutoType; isCharacter is still true.
-  DoMove(At(character, 0), kCharacterIn, 1.0f).OnComplete([this] {
-    DoScale(dialog, kDialogShown, 1.0f).OnComplete([this] {
-      if (TextScript) TextScript->ShowText(0);
-      CharacterMovement(0);
-      TypingSound(true);
-    });
-  });
+  co_await Move(At(character, 0), kCharacterIn, 1.0f);
+  co_await Scale(dialog, kDialogShown, 1.0f);
+  if (TextScript) TextScript->ShowText(0);
+  CharacterMovement(0);
+  TypingSound(true);
 }
 
 Routine GameController::Character(int) {
@@ -85,9 +83,8 @@ Routine GameController::HintCycle(Vec3 indRot) {
   if (Animator* a = AnimatorOf(hand)) a->SetTrigger("Move");
   co_await Wait(2.0);
   if (!isActive) co_return;
-  DoMove(handIndicator, movePos, 1.0f).OnComplete([this, indRot] {
-    if (isActive) IndicatorMove({movePos.x, movePos.y}, {indicatorPos1.x, indicatorPos1.y}, indRot, true);
-  });
+  co_await Move(handIndicator, movePos, 1.0f);
+  if (isActive) IndicatorMove({movePos.x, movePos.y}, {indicatorPos1.x, indicatorPos1.y}, indRot, true);
 }
 
 void GameController::ArrowIndecator(float posX, float posY, float rotX, float rotY, float rotZ, bool isShown) {

@@ -14,12 +14,12 @@ class EndingCelebration : public Script {
 
  public:
   // --- set in the scene ---
-  GameObject* prize = nullptr;              // shown by the last step; its landing starts the show
-  GameObject* panel = nullptr;              // the card with the way back, hidden until the end
-  std::vector<ParticleEffect*> confetti;    // played together over the table
-  float delay = 1.2f;                       // the prize's flight onto the table
-  int fanfare = 10;                         // effect sound of the celebration
-  int cheer = 7;                            // task sound: the character's "You did it!"
+  GameObject* prize = nullptr;            // shown by the last step; its landing starts the show
+  GameObject* panel = nullptr;            // the card with the way back, hidden until the end
+  std::vector<ParticleEffect*> confetti;  // played together over the table
+  float delay = 1.2f;                     // the prize's flight onto the table
+  int fanfare = 10;                       // effect sound of the celebration
+  int cheer = 7;                          // task sound: the character's "You did it!"
 
   // --- runtime ---
   bool celebrated = false;  // the show has started; it runs once per scene start

@@ -62,7 +62,8 @@ Routine S2_PaperCircuit::TextShow(int id) {
   if (Infotext) Infotext->text.clear();
   MyAutoType.clear();
   GameObject* character = selection ? At(selection->character, 0) : nullptr;
-  DoMove(character, kCharacterOut, 1.0f).OnComplete([this, id] { HandOff(id); });
+  co_await Move(character, kCharacterOut, 1.0f);
+  HandOff(id);
 }
 
 void S2_PaperCircuit::NarrationStep(int textIndex, int line) {
@@ -74,13 +75,15 @@ void S2_PaperCircuit::NarrationStep(int textIndex, int line) {
     Debug::Warn("narration: no text " + std::to_string(textIndex) + " in the scene");
     MyAutoType.clear();
   }
-  DoMove(At(selection->character, 0), kCharacterIn, 1.0f).OnComplete([this, line] {
-    DoScale(selection->dialog, kDialogShown, 1.0f).OnComplete([this, line] {
-      ShowText(line);
-      selection->CharacterMovement(line);
-      TypingSound(true);
-    });
-  });
+  StartChain(WalkIn(line));
+}
+
+Routine S2_PaperCircuit::WalkIn(int line) {
+  co_await Move(At(selection->character, 0), kCharacterIn, 1.0f);
+  co_await Scale(selection->dialog, kDialogShown, 1.0f);
+  ShowText(line);
+  selection->CharacterMovement(line);
+  TypingSound(true);
 }
 
 void S2_PaperCircuit::HandOff(int id) {

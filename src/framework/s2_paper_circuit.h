@@ -33,6 +33,8 @@ class S2_PaperCircuit : public Script {
   void Bind(FieldBinder& b) override;
 
  private:
+  // The character walks in, the bubble grows, then line `line` types.
+  Routine WalkIn(int line);
   void HandOff(int id);
 };
 

@@ -51,7 +51,7 @@ class VinegarSodaKit final : public ExperimentKit {
       }
       if (GameObject* first = ObjectEntry(gc.Items, 0, "Items")) DoMove(first, {4.13f, -1.4f, 0}, 1.0f);
     } else if (id == 9) {
-      PourVinegar(gc);
+      gc.StartChain(PourVinegar(gc));
     }
   }
 
@@ -104,27 +104,22 @@ class VinegarSodaKit final : public ExperimentKit {
     }
   }
 
-  // Button 9: the vinegar flies over the bottle and pours for 6 s, then leaves upwards; line 10.
-  static void PourVinegar(GameController& gc) {
+  // Button 9: the vinegar flies over the bottle and pours until the level in Items[6] is full (6 s),
+  // then leaves upwards; line 10.
+  static Routine PourVinegar(GameController& gc) {
     GameObject* item = ObjectEntry(gc.Items, 7, "Items");
-    if (!item) return;
+    if (!item) co_return;
     item->SetActive(true);
-    DoMove(item, {-3.56f, 1.34f, 0}, 1.0f).OnComplete([&gc, item] {
-      GameObject* flow = Child(item, 0);
-      if (flow && flow->particles()) flow->particles()->Play();
-      Loop(loop::Pouring, true);
-      // When the fill is over: the flow stops and the item leaves upwards, then the line.
-      auto filled = [&gc, item, flow] {
-        Show(flow, false);
-        Loop(loop::Pouring, false);
-        Task(task::WellDone);
-        DoMove(item, {-3.56f, 6.91f, 0}, 1.0f).OnComplete([&gc] { gc.Narrate(4, 10); });
-      };
-      if (GameObject* level = Child(ObjectEntry(gc.Items, 6, "Items"), 0))
-        DoScale(level, {1, 1, 0}, 6.0f).OnComplete(filled);
-      else
-        filled();
-    });
+    co_await Move(item, {-3.56f, 1.34f, 0}, 1.0f);
+    GameObject* flow = Child(item, 0);
+    if (flow && flow->particles()) flow->particles()->Play();
+    Loop(loop::Pouring, true);
+    if (GameObject* level = Child(ObjectEntry(gc.Items, 6, "Items"), 0)) co_await Scale(level, {1, 1, 0}, 6.0f);
+    Show(flow, false);
+    Loop(loop::Pouring, false);
+    Task(task::WellDone);
+    co_await Move(item, {-3.56f, 6.91f, 0}, 1.0f);
+    gc.Narrate(4, 10);
   }
 };
 
