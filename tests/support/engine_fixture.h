@@ -23,6 +23,12 @@ inline std::string TestDataDir() {
 
 inline std::string EngineCaseDir(const std::string& name) { return TestDataDir() + "/engine/" + name; }
 
+// Particle presets: the case folder's own particles/ when it has one, else the shipped ones.
+inline std::string ParticleDirFor(const std::string& caseName) {
+  const std::string own = EngineCaseDir(caseName) + "/particles";
+  return std::filesystem::is_directory(own) ? own : std::string(TL_SOURCE_ASSETS "/particles");
+}
+
 class TestEngine {
  public:
   static constexpr double kDt = 1.0 / 60.0;
@@ -32,9 +38,8 @@ class TestEngine {
       : registry_(std::move(registry)),
         settings_(MakeMemoryStorage()),
         audio_(MakeSilentAudio()),
-        engine_(
-            std::make_unique<Engine>(EngineConfig{EngineCaseDir(caseName), "", TL_SOURCE_ASSETS "/particles", false},
-                                     registry_, settings_, *audio_)) {
+        engine_(std::make_unique<Engine>(EngineConfig{EngineCaseDir(caseName), "", ParticleDirFor(caseName), false},
+                                         registry_, settings_, *audio_)) {
     if (firstScene >= 0) engine_->LoadSceneNow(firstScene);
   }
 

@@ -18,7 +18,21 @@ Engine* Engine::current_ = nullptr;
 
 namespace {
 constexpr float kDragThreshold = 0.15f;  // world units a press must travel before a scroll view takes it
+
+// Marks the engine as building objects for the life of a scope (exceptions included).
+struct Building {
+  explicit Building(bool& flag) : flag_(flag), was_(flag) { flag_ = true; }
+  ~Building() { flag_ = was_; }
+  bool& flag_;
+  bool was_;
+};
+
+void PlayOnShow(GameObject* o) {
+  if (o->particles() && o->particles()->Preset().playOnShow) o->particles()->Play();
+  for (GameObject* c : o->children())
+    if (c->activeSelf()) PlayOnShow(c);
 }
+}  // namespace
 
 Engine::Engine(EngineConfig config, const ScriptRegistry& registry, Settings& settings, AudioBackend& audio)
     : config_(std::move(config)),
@@ -104,9 +118,14 @@ GameObject* Engine::CreateObject(std::string name, GameObject* parent) {
 GameObject* Engine::Instantiate(GameObject* original, GameObject* parent) {
   if (!original || !loader_) return nullptr;
   const size_t before = sceneObjects_.size();
-  GameObject* copy = loader_->Clone(original, parent);
+  GameObject* copy = nullptr;
+  {
+    Building building(building_);
+    copy = loader_->Clone(original, parent);
+  }
   std::vector<GameObject*> made;
   for (size_t i = before; i < sceneObjects_.size(); ++i) made.push_back(sceneObjects_[i].get());
+  PlayShownEffects(made);
   AwakeObjects(made);
   return copy;
 }
@@ -171,6 +190,16 @@ void Engine::OnDeactivated(GameObject* obj) {
   for (GameObject* c : obj->children_) OnDeactivated(c);
 }
 
+void Engine::OnShown(GameObject* obj) {
+  if (building_ || obj->isTemplate_ || obj->destroyed_) return;
+  PlayOnShow(obj);
+}
+
+void Engine::PlayShownEffects(const std::vector<GameObject*>& made) {
+  for (GameObject* o : made)
+    if (o->particles() && o->particles()->Preset().playOnShow && o->activeInHierarchy()) o->particles()->Play();
+}
+
 void Engine::DestroyNow(GameObject* obj) {
   for (auto& s : obj->scripts_) scheduler_.StopOwner(s.get());
   tweens_.KillTarget(obj->handle_);
@@ -208,10 +237,14 @@ void Engine::LoadSceneNow(int index) {
   activeScene_ = index;
   pendingScene_ = -1;
   loader_ = std::make_unique<SceneLoader>(*this, ScenePath(index));
-  loader_->Load();
+  {
+    Building building(building_);
+    loader_->Load();
+  }
   background_ = loader_->background;
   std::vector<GameObject*> made;
   for (auto& o : sceneObjects_) made.push_back(o.get());
+  PlayShownEffects(made);
   AwakeObjects(made);
 }
 

@@ -156,6 +156,9 @@ class Engine {
   void EndOfFrame();
   void DestroyNow(GameObject* obj);
   void OnDeactivated(GameObject* obj);
+  void OnShown(GameObject* obj);
+  // Effects that play on show, of objects just made that are shown.
+  void PlayShownEffects(const std::vector<GameObject*>& made);
   std::vector<GameObject*> ActiveRunOrder() const;
   friend class GameObject;
 
@@ -174,6 +177,7 @@ class Engine {
   std::vector<std::unique_ptr<GameObject>> keptObjects_;
   std::vector<std::unique_ptr<GameObject>> templates_;  // prefab templates, never in a scene
   int64_t nextSceneOrder_ = 0;
+  bool building_ = false;  // the loader is making objects: no show events yet
 
   std::vector<GameObject*> slots_;
   std::vector<uint32_t> generations_;

@@ -65,7 +65,11 @@ void GameObject::SetActive(bool active) {
   if (active_ == active) return;
   const bool wasActive = activeInHierarchy();
   active_ = active;
-  if (wasActive && !active && engine_) engine_->OnDeactivated(this);
+  if (!engine_) return;
+  if (wasActive && !active)
+    engine_->OnDeactivated(this);
+  else if (!wasActive && activeInHierarchy())
+    engine_->OnShown(this);
 }
 
 Affine2 GameObject::LocalToWorld() const {
@@ -130,7 +134,11 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     auto div = [](float a, float b) { return b == 0 ? a : a / b; };
     localScale_ = {div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)};
   }
-  if (wasActive && !activeInHierarchy() && engine_) engine_->OnDeactivated(this);
+  if (!engine_) return;
+  if (wasActive && !activeInHierarchy())
+    engine_->OnDeactivated(this);
+  else if (!wasActive && activeInHierarchy())
+    engine_->OnShown(this);
 }
 
 GameObject* GameObject::GetChild(int index) const {
