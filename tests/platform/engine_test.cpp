@@ -143,6 +143,28 @@ TEST(EngineFrameTest, ObjectsMadeOrRemovedInUpdateChangeTheSceneAtTheEndOfTheFra
   EXPECT_EQ(t->Resolve(next->handle()), next);
 }
 
+TEST(EngineFindTest, FindAllWithTagGivesTheShownOnesInSceneOrderKeptOnesFirst) {
+  TestEngine t;
+  auto tagged = [&](const char* name, GameObject* parent = nullptr) {
+    GameObject* o = t->CreateObject(name, parent);
+    o->SetTag("Mold");
+    return o;
+  };
+  GameObject* a = tagged("A");
+  tagged("Hidden")->SetActive(false);
+  GameObject* shelf = t->CreateObject("Shelf");
+  tagged("OnHiddenShelf", shelf);
+  shelf->SetActive(false);
+  t->CreateObject("Other")->SetTag("Other");
+  GameObject* b = tagged("B");
+  GameObject* kept = tagged("Kept");
+  DontDestroyOnLoad(kept);
+  Destroy(tagged("Removed"));  // gone at once for finding, though it stays until the frame ends
+  EXPECT_THAT(FindAllWithTag("Mold"), ElementsAre(kept, a, b));
+  EXPECT_EQ(FindWithTag("Mold"), kept);
+  EXPECT_THAT(FindAllWithTag("Nothing"), IsEmpty());
+}
+
 TEST(EngineFrameTest, SceneLoadWaitsForTheEndOfTheFrameAndKeptObjectsRunOn) {
   TestEngine t;  // first.json, then second.json holds "marker"
   std::vector<std::string> log;

@@ -171,6 +171,13 @@ GameObject* Engine::FindByTag(const std::string& tag) const {
   return nullptr;
 }
 
+std::vector<GameObject*> Engine::FindAllByTag(const std::string& tag) const {
+  std::vector<GameObject*> out;
+  for (GameObject* o : AllObjects())
+    if (o->tag() == tag && o->activeInHierarchy()) out.push_back(o);
+  return out;
+}
+
 GameObject* Engine::FindById(const std::string& id) const {
   for (GameObject* o : AllObjects())
     if (o->id() == id) return o;

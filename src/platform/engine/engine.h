@@ -79,7 +79,9 @@ class Engine {
   GameObject* Resolve(ObjectHandle h) const;
   // Live objects of the active scene and the kept ones, in scene order (kept ones first).
   std::vector<GameObject*> AllObjects() const;
-  GameObject* FindByTag(const std::string& tag) const;
+  GameObject* FindByTag(const std::string& tag) const;  // the first shown one
+  // Every shown object with that tag, in scene order (kept ones first).
+  std::vector<GameObject*> FindAllByTag(const std::string& tag) const;
   GameObject* FindById(const std::string& id) const;
   GameObject* FindByPath(const std::string& path) const;
   template <class T>
@@ -285,6 +287,7 @@ T* FindObjectOfType() {
   return Engine::Current()->FindScript<T>();
 }
 inline GameObject* FindWithTag(const std::string& tag) { return Engine::Current()->FindByTag(tag); }
+inline std::vector<GameObject*> FindAllWithTag(const std::string& tag) { return Engine::Current()->FindAllByTag(tag); }
 
 // Playing clips on an audio source (an object's audio channel).
 struct Audio {
