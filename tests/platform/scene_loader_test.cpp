@@ -25,6 +25,7 @@ class Holder : public Script {
   GameObject* Target = nullptr;
   GameObject* Other = nullptr;
   GameObject* Template = nullptr;
+  ObjectRef Ref;
   int Count = 0;
 
   int awakes = 0, starts = 0, updates = 0;
@@ -35,6 +36,7 @@ class Holder : public Script {
     b.Field("Target", Target);
     b.Field("Other", Other);
     b.Field("Template", Template);
+    b.Field("Ref", Ref);
     b.Field("Count", Count);
     b.Method("Pick", this, &Holder::Pick);
     b.Method("Ping", this, &Holder::Ping);
@@ -203,11 +205,13 @@ TEST_F(LoaderTest, CopiesPointAtTheirOwnPartsAndStartOnTheNextFrame) {
   ASSERT_NE(b, nullptr);
   ASSERT_NE(fromScene->FindChild("Part"), nullptr);
   EXPECT_EQ(b->Target, fromScene->FindChild("Part"));
+  EXPECT_EQ(b->Ref.Get(), fromScene->FindChild("Part"));
   EXPECT_NE(b->Target, part);
   EXPECT_EQ(b->Other, stage);
   EXPECT_FLOAT_EQ(fromScene->position().y, 1);
   EXPECT_FLOAT_EQ(fromScene->FindChild("Part")->position().y, 3);
   EXPECT_EQ(group->GetScript<Holder>()->Target, part);  // the original is untouched
+  EXPECT_EQ(group->GetScript<Holder>()->Ref.Get(), part);
 
   // Woken when made; started and updated from the next frame on.
   for (Holder* h : {a, b}) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <unordered_set>
 
 #include "platform/core/log.h"
 #include "platform/scene/particle_draw.h"
@@ -25,6 +26,51 @@ struct Building {
   ~Building() { flag_ = was_; }
   bool& flag_;
   bool was_;
+};
+
+// Clears the declared fields of live scripts that point at objects about to be freed (or at their
+// components or scripts), so that a scene field never dangles. List entries become null in place:
+// indices are what scripts and scenes agree on.
+class ForgetRemoved : public FieldBinder {
+ public:
+  void Add(const GameObject* o) {
+    gone_.insert(o);
+    for (const void* part : {static_cast<const void*>(o->sprite()), static_cast<const void*>(o->text()),
+                             static_cast<const void*>(o->audio()), static_cast<const void*>(o->particles())})
+      if (part) gone_.insert(part);
+    for (auto& s : o->scripts()) gone_.insert(s.get());
+  }
+  bool Empty() const { return gone_.empty(); }
+  bool Gone(const void* p) const { return p && gone_.count(p); }
+
+  void Visit(GameObject* o) {
+    if (Gone(o)) return;
+    for (auto& s : o->scripts()) s->Bind(*this);
+    if (o->scrollView() && Gone(o->scrollView()->content)) o->scrollView()->content = nullptr;
+  }
+
+  void Object(std::string_view, GameObject*& v) override { Forget(v); }
+  void TextRef(std::string_view, TextLabel*& v) override { Forget(v); }
+  void SpriteRef(std::string_view, Sprite*& v) override { Forget(v); }
+  void AudioRef(std::string_view, AudioSource*& v) override { Forget(v); }
+  void Objects(std::string_view, std::vector<GameObject*>& v, size_t) override { ForgetAll(v); }
+  void Texts(std::string_view, std::vector<TextLabel*>& v, size_t) override { ForgetAll(v); }
+  void Effects(std::string_view, std::vector<ParticleEffect*>& v, size_t) override { ForgetAll(v); }
+  void ScriptRef(std::string_view, std::string_view, const std::function<bool(Script*)>& assign,
+                 Script* current) override {
+    if (Gone(current)) assign(nullptr);
+  }
+
+ private:
+  template <class T>
+  void Forget(T*& v) {
+    if (Gone(v)) v = nullptr;
+  }
+  template <class T>
+  void ForgetAll(std::vector<T*>& v) {
+    for (T*& e : v) Forget(e);
+  }
+  std::unordered_set<const void*> gone_;
 };
 
 void PlayOnShow(GameObject* o) {
@@ -221,6 +267,13 @@ void Engine::DestroyNow(GameObject* obj) {
 void Engine::UnloadScene() {
   // No chain runs on into the next scene, not even one of a kept object.
   scheduler_.StopKind(RoutineKind::Chain);
+  if (!keptObjects_.empty()) {
+    // Kept scripts forget what they held of the scene.
+    ForgetRemoved forget;
+    for (auto& o : sceneObjects_) forget.Add(o.get());
+    for (auto& o : templates_) forget.Add(o.get());
+    for (auto& o : keptObjects_) forget.Visit(o.get());
+  }
   for (auto& o : sceneObjects_) o->destroyed_ = true;
   for (auto& o : templates_) o->destroyed_ = true;
   for (auto& o : sceneObjects_) DestroyNow(o.get());
@@ -621,6 +674,12 @@ void Engine::EndOfFrame() {
   for (auto& o : sceneObjects_) any = any || o->destroyed_;
   for (auto& o : keptObjects_) any = any || o->destroyed_;
   if (any) {
+    ForgetRemoved forget;
+    for (auto* list : {&sceneObjects_, &keptObjects_})
+      for (auto& o : *list)
+        if (o->destroyed_) forget.Add(o.get());
+    for (auto* list : {&keptObjects_, &sceneObjects_, &templates_})
+      for (auto& o : *list) forget.Visit(o.get());
     for (auto* list : {&sceneObjects_, &keptObjects_}) {
       for (auto& o : *list)
         if (o->destroyed_) DestroyNow(o.get());

@@ -51,6 +51,20 @@ bool Affine2::Invert(Affine2& out) const {
   return true;
 }
 
+ObjectRef::ObjectRef(GameObject* obj) : handle_(obj ? obj->handle() : ObjectHandle{}) {}
+
+GameObject* ObjectRef::Get() const {
+  Engine* e = Engine::Current();
+  return e ? e->Resolve(handle_) : nullptr;
+}
+
+void FieldBinder::Field(std::string_view n, ObjectRef& v) {
+  // Declared like a plain object field: the scene file names it by id, every binder sees it.
+  GameObject* o = v.Get();
+  Object(n, o);
+  v = o;
+}
+
 GameObject::GameObject(std::string name, Engine* engine) : name_(std::move(name)), engine_(engine) {}
 
 GameObject::~GameObject() = default;
