@@ -1,5 +1,6 @@
 // Engine unit-test support: an engine over a scene folder of tests/data/engine with the test's own
-// script types, silent sound and settings in memory, and a pointer driven at world points.
+// script types, silent sound and settings in memory, and a pointer driven at world points. Each
+// one starts a fresh run: the class-wide flags registered with RunState are reset first.
 #pragma once
 
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "platform/audio/audio_backend.h"
+#include "platform/core/run_state.h"
 #include "platform/engine/engine.h"
 #include "platform/scene/script_registry.h"
 #include "platform/settings/settings.h"
@@ -35,7 +37,8 @@ class TestEngine {
 
   // caseName: a folder of tests/data/engine with a build.json; firstScene < 0 loads nothing.
   explicit TestEngine(ScriptRegistry registry = {}, const std::string& caseName = "frame", int firstScene = 0)
-      : registry_(std::move(registry)),
+      : fresh_((RunState::ResetAll(), true)),
+        registry_(std::move(registry)),
         settings_(MakeMemoryStorage()),
         audio_(MakeSilentAudio()),
         engine_(std::make_unique<Engine>(EngineConfig{EngineCaseDir(caseName), "", ParticleDirFor(caseName), false},
@@ -67,6 +70,7 @@ class TestEngine {
   }
 
  private:
+  bool fresh_;  // first member: the reset comes before anything is made
   ScriptRegistry registry_;
   Settings settings_;
   std::unique_ptr<AudioBackend> audio_;
