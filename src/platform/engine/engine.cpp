@@ -269,10 +269,11 @@ void Engine::UnloadScene() {
   scheduler_.StopKind(RoutineKind::Chain);
   if (!keptObjects_.empty()) {
     // Kept scripts forget what they held of the scene.
-    ForgetRemoved forget;
-    for (auto& o : sceneObjects_) forget.Add(o.get());
-    for (auto& o : templates_) forget.Add(o.get());
-    for (auto& o : keptObjects_) forget.Visit(o.get());
+    std::vector<GameObject*> gone, holders;
+    for (auto* list : {&sceneObjects_, &templates_})
+      for (auto& o : *list) gone.push_back(o.get());
+    for (auto& o : keptObjects_) holders.push_back(o.get());
+    ForgetInFields(gone, holders);
   }
   for (auto& o : sceneObjects_) o->destroyed_ = true;
   for (auto& o : templates_) o->destroyed_ = true;
@@ -669,17 +670,24 @@ void Engine::StepAnimation() {
   }
 }
 
+void Engine::ForgetInFields(const std::vector<GameObject*>& gone, const std::vector<GameObject*>& holders) {
+  ForgetRemoved forget;
+  for (GameObject* o : gone) forget.Add(o);
+  for (GameObject* o : holders) forget.Visit(o);
+}
+
 void Engine::EndOfFrame() {
   bool any = false;
   for (auto& o : sceneObjects_) any = any || o->destroyed_;
   for (auto& o : keptObjects_) any = any || o->destroyed_;
   if (any) {
-    ForgetRemoved forget;
+    std::vector<GameObject*> gone, holders;
     for (auto* list : {&sceneObjects_, &keptObjects_})
       for (auto& o : *list)
-        if (o->destroyed_) forget.Add(o.get());
+        if (o->destroyed_) gone.push_back(o.get());
     for (auto* list : {&keptObjects_, &sceneObjects_, &templates_})
-      for (auto& o : *list) forget.Visit(o.get());
+      for (auto& o : *list) holders.push_back(o.get());
+    ForgetInFields(gone, holders);
     for (auto* list : {&sceneObjects_, &keptObjects_}) {
       for (auto& o : *list)
         if (o->destroyed_) DestroyNow(o.get());

@@ -156,6 +156,9 @@ class Engine {
   void StepTimed();
   void StepAnimation();
   void EndOfFrame();
+  // Clears the declared fields of the scripts on `holders` that point at `gone` (objects about to
+  // be freed), their components or their scripts.
+  void ForgetInFields(const std::vector<GameObject*>& gone, const std::vector<GameObject*>& holders);
   void DestroyNow(GameObject* obj);
   void OnDeactivated(GameObject* obj);
   void OnShown(GameObject* obj);
