@@ -8,6 +8,7 @@
 #include "framework/game_controller.h"
 #include "platform/audio/recording_audio.h"
 #include "platform/core/log.h"
+#include "platform/core/run_state.h"
 #include "platform/scene/scene_loader.h"
 #include "shell/scene_flow.h"
 
@@ -54,7 +55,7 @@ Game::~Game() {
 }
 
 void Game::Start(int scene) {
-  ResetShellRunState();
+  RunState::ResetAll();  // the shell's flags among them
   ResetFrameworkRunState();
   engine_->LoadSceneNow(scene);
 }

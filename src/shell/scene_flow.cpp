@@ -2,6 +2,7 @@
 #include "shell/scene_flow.h"
 
 #include "platform/core/log.h"
+#include "platform/core/run_state.h"
 #include "platform/scene/script_registry.h"
 #include "shell/game_manager.h"
 #include "shell/rate_us_script.h"
@@ -128,6 +129,10 @@ void ResetShellRunState() {
   GameManager::Ads_Intialize = true;
   RateUsScript::iterationCounter = 0;
 }
+
+namespace {
+[[maybe_unused]] const bool kShellReset = RunState::OnReset(ResetShellRunState);
+}  // namespace
 
 void RegisterShellScripts(ScriptRegistry& registry) {
   registry.Add<LoadingScene>();

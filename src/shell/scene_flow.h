@@ -46,6 +46,7 @@ class MainScript : public Script {
 };
 
 // Puts the scene-flow values that live for the whole run back to their values at launch.
+// Registered with RunState, so RunState::ResetAll() does it too.
 void ResetShellRunState();
 
 void RegisterShellScripts(class ScriptRegistry& registry);

@@ -143,6 +143,109 @@ TEST(EngineFrameTest, ObjectsMadeOrRemovedInUpdateChangeTheSceneAtTheEndOfTheFra
   EXPECT_EQ(t->Resolve(next->handle()), next);
 }
 
+TEST(EngineFindTest, FindAllWithTagGivesTheShownOnesInSceneOrderKeptOnesFirst) {
+  TestEngine t;
+  auto tagged = [&](const char* name, GameObject* parent = nullptr) {
+    GameObject* o = t->CreateObject(name, parent);
+    o->SetTag("Mold");
+    return o;
+  };
+  GameObject* a = tagged("A");
+  tagged("Hidden")->SetActive(false);
+  GameObject* shelf = t->CreateObject("Shelf");
+  tagged("OnHiddenShelf", shelf);
+  shelf->SetActive(false);
+  t->CreateObject("Other")->SetTag("Other");
+  GameObject* b = tagged("B");
+  GameObject* kept = tagged("Kept");
+  DontDestroyOnLoad(kept);
+  Destroy(tagged("Removed"));  // gone at once for finding, though it stays until the frame ends
+  EXPECT_THAT(FindAllWithTag("Mold"), ElementsAre(kept, a, b));
+  EXPECT_EQ(FindWithTag("Mold"), kept);
+  EXPECT_THAT(FindAllWithTag("Nothing"), IsEmpty());
+}
+
+// --- what scripts keep of removed objects ----------------------------------------------------
+
+// Declares object fields of every kind, and one it does not declare.
+class Keeper : public Script {
+  TL_SCRIPT(Keeper)
+ public:
+  GameObject* Single = nullptr;
+  GameObject* Stays = nullptr;
+  std::vector<GameObject*> List;
+  Sprite* Picture = nullptr;
+  Keeper* Peer = nullptr;
+  ObjectRef Ref;
+  GameObject* undeclared = nullptr;
+  void Bind(FieldBinder& b) override {
+    b.Field("Single", Single);
+    b.Field("Stays", Stays);
+    b.Field("List", List);
+    b.Field("Picture", Picture);
+    b.Field("Peer", Peer);
+    b.Field("Ref", Ref);
+  }
+};
+
+TEST(RemovalTest, DeclaredFieldsOfLiveScriptsForgetAnObjectWhenItGoes) {
+  TestEngine t;
+  t->LoadSceneNow(1);  // holds "marker"
+  auto* keeper = t.AddScripted<Keeper>("Keeper");
+  GameObject* copy = Instantiate(t->FindById("marker"));
+  ASSERT_NE(copy, nullptr);
+  copy->AddSprite();
+  auto* peer = static_cast<Keeper*>(&copy->AddScript(std::make_unique<Keeper>()));
+  GameObject* stays = t->CreateObject("Stays");
+  keeper->Single = keeper->undeclared = copy;
+  keeper->Stays = stays;
+  keeper->List = {stays, copy, stays};
+  keeper->Picture = copy->sprite();
+  keeper->Peer = peer;
+  keeper->Ref = copy;
+  peer->Single = keeper->gameObject();
+  t.Frame();
+  EXPECT_EQ(keeper->Single, copy);
+
+  Destroy(copy);
+  EXPECT_EQ(keeper->Ref.Get(), nullptr);  // a ref reads null at once
+  EXPECT_EQ(keeper->Single, copy);        // a pointer until the object really goes
+  t.Frame();
+  EXPECT_EQ(keeper->Single, nullptr);
+  EXPECT_THAT(keeper->List, ElementsAre(stays, nullptr, stays));
+  EXPECT_EQ(keeper->Picture, nullptr);
+  EXPECT_EQ(keeper->Peer, nullptr);
+  EXPECT_EQ(keeper->Stays, stays);
+  EXPECT_EQ(keeper->undeclared, copy);  // only what Bind declares is looked after
+
+  // A kept script forgets the scene it leaves.
+  DontDestroyOnLoad(keeper->gameObject());
+  keeper->Single = t->FindById("marker");
+  t->LoadSceneNow(1);
+  EXPECT_EQ(keeper->Single, nullptr);
+  EXPECT_THAT(keeper->List, ElementsAre(nullptr, nullptr, nullptr));
+}
+
+TEST(ObjectRefTest, ReadsNullOnceRemovedEvenWhenANewObjectTakesItsSlot) {
+  TestEngine t;
+  GameObject* a = t->CreateObject("A");
+  const ObjectRef ref(a);
+  EXPECT_EQ(ref.Get(), a);
+  EXPECT_TRUE(ref);
+  EXPECT_EQ(ref, ObjectRef(a));
+  Destroy(a);
+  EXPECT_EQ(ref.Get(), nullptr);
+  t.Frame();
+  GameObject* b = t->CreateObject("B");
+  ASSERT_EQ(b->handle().slot, ref.handle().slot);
+  EXPECT_EQ(ref.Get(), nullptr);
+  EXPECT_FALSE(ref);
+  EXPECT_NE(ObjectRef(b), ref);
+  EXPECT_EQ(ObjectRef(b)->name(), "B");
+  EXPECT_EQ(ObjectRef(nullptr), ObjectRef());
+  EXPECT_EQ(ObjectRef().Get(), nullptr);
+}
+
 TEST(EngineFrameTest, SceneLoadWaitsForTheEndOfTheFrameAndKeptObjectsRunOn) {
   TestEngine t;  // first.json, then second.json holds "marker"
   std::vector<std::string> log;

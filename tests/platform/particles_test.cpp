@@ -1,5 +1,6 @@
 // Particle effects: burst and stream emission, world-space particles under gravity, drawing,
-// and the preset files: every shipped preset loads, bad ones name the file and the key.
+// and the preset files: every shipped preset loads, bad ones name the file and the key; effects
+// that play by themselves when their object is shown.
 #include "platform/scene/particles.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include "platform/render/canvas.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/particle_draw.h"
+#include "support/engine_fixture.h"
 
 namespace tl {
 namespace {
@@ -280,8 +282,54 @@ INSTANTIATE_TEST_SUITE_P(Presets, ParticleBadPresetTest,
                                                      "color[1][0]:"},
                                            BadPreset{"ImageNotAName", R"({"images": ["particles/dot", 4]})", "images:"},
                                            BadPreset{"TopLevelList", R"([1, 2])", "top level"},
+                                           BadPreset{"PlayOnShowNotAFlag", R"({"playOnShow": 1})", "playOnShow:"},
                                            BadPreset{"InvalidJson", "{\n  \"count\": 3,\n  oops\n}", "line 3"}),
                          [](const ::testing::TestParamInfo<BadPreset>& i) { return std::string(i.param.name); });
+
+// tests/data/engine/show: "shown" and "loose" are shown at load, "hidden" is not, "box" hides
+// "inner" and "inner-hidden" (hidden itself); "plain" has an effect without the flag.
+TEST(PlayOnShowTest, PlaysWhenItsObjectBecomesShown) {
+  TestEngine t({}, "show");
+  auto plays = [&](const char* id) { return t->FindById(id)->particles()->PlayCount(); };
+  auto obj = [&](const char* id) { return t->FindById(id); };
+  EXPECT_EQ(plays("shown"), 1);
+  EXPECT_EQ(plays("loose"), 1);
+  EXPECT_EQ(plays("plain"), 0);
+  EXPECT_EQ(plays("hidden"), 0);
+  EXPECT_EQ(plays("inner"), 0);
+
+  obj("hidden")->SetActive(true);
+  obj("shown")->SetActive(true);  // already shown: nothing
+  obj("plain")->SetActive(false);
+  obj("plain")->SetActive(true);
+  EXPECT_EQ(plays("hidden"), 1);
+  EXPECT_EQ(plays("shown"), 1);
+  EXPECT_EQ(plays("plain"), 0);
+
+  // Shown by a parent, every time; a child hidden itself stays quiet.
+  obj("box")->SetActive(true);
+  obj("box")->SetActive(false);
+  obj("box")->SetActive(true);
+  EXPECT_EQ(plays("inner"), 2);
+  EXPECT_EQ(plays("inner-hidden"), 0);
+
+  // Moved under a hidden parent, then shown with it; moved out of it again.
+  obj("loose")->SetParent(obj("shelf"));
+  obj("shelf")->SetActive(true);
+  EXPECT_EQ(plays("loose"), 2);
+  obj("shelf")->SetActive(false);
+  obj("loose")->SetParent(nullptr);
+  EXPECT_EQ(plays("loose"), 3);
+
+  // A copy made shown plays once; one made hidden waits to be shown.
+  GameObject* copy = Instantiate(obj("shown"));
+  obj("hidden")->SetActive(false);
+  GameObject* hiddenCopy = Instantiate(obj("hidden"));
+  EXPECT_EQ(copy->particles()->PlayCount(), 1);
+  EXPECT_EQ(hiddenCopy->particles()->PlayCount(), 0);
+  hiddenCopy->SetActive(true);
+  EXPECT_EQ(hiddenCopy->particles()->PlayCount(), 1);
+}
 
 TEST(ParticlePresetFilesTest, MissingFileNamesIt) {
   EXPECT_THROW(

@@ -1,5 +1,6 @@
 // Scene files: every data error names the file and the place; prefab instances with prefixed ids
-// and overrides; copies whose fields point at their own parts, awake now and start next frame.
+// and overrides; copies whose fields point at their own parts, awake now and start next frame;
+// controls bound to one operation or to a list of them.
 #include "platform/scene/scene_loader.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,9 @@
 namespace tl {
 namespace {
 
+// What the Holders' operations were called with, in call order, across every Holder.
+std::vector<std::string> gCalls;
+
 // Object references, a number and two control-bound operations; copies objects when asked.
 class Holder : public Script {
   TL_SCRIPT(Holder)
@@ -21,6 +25,7 @@ class Holder : public Script {
   GameObject* Target = nullptr;
   GameObject* Other = nullptr;
   GameObject* Template = nullptr;
+  ObjectRef Ref;
   int Count = 0;
 
   int awakes = 0, starts = 0, updates = 0;
@@ -31,12 +36,13 @@ class Holder : public Script {
     b.Field("Target", Target);
     b.Field("Other", Other);
     b.Field("Template", Template);
+    b.Field("Ref", Ref);
     b.Field("Count", Count);
     b.Method("Pick", this, &Holder::Pick);
     b.Method("Ping", this, &Holder::Ping);
   }
-  void Pick(int) {}
-  void Ping() {}
+  void Pick(int n) { gCalls.push_back(gameObject()->id() + ".Pick(" + std::to_string(n) + ")"); }
+  void Ping() { gCalls.push_back(gameObject()->id() + ".Ping"); }
   void Awake() override { ++awakes; }
   void Start() override { ++starts; }
   void Update() override {
@@ -124,7 +130,11 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"field-type.json", "objects[0].scripts[0].fields.Count: expected a whole number, found string"},
         ErrorCase{"unknown-script-field.json", "objects[0].scripts[0].fields.Cuont: unknown field of this script"},
         ErrorCase{"duplicate-id.json", "objects[1].children[0].id: duplicate id \"a\""},
-        ErrorCase{"missing-prefab.json", "objects[0].prefab: prefab file \"prefabs/none.json\" not found"}),
+        ErrorCase{"missing-prefab.json", "objects[0].prefab: prefab file \"prefabs/none.json\" not found"},
+        ErrorCase{"click-list-error.json",
+                  "objects[1].button.onClick[1].call: object \"h\" has no script offering \"Nope\""},
+        ErrorCase{"click-list-empty.json", "objects[0].button.onClick: expected a binding or a list of bindings"},
+        ErrorCase{"click-list-key.json", "objects[1].button.onClick[0].args: unknown field"}),
     [](const auto& info) {
       std::string name = info.param.file;
       name = name.substr(0, name.find('.'));
@@ -195,11 +205,13 @@ TEST_F(LoaderTest, CopiesPointAtTheirOwnPartsAndStartOnTheNextFrame) {
   ASSERT_NE(b, nullptr);
   ASSERT_NE(fromScene->FindChild("Part"), nullptr);
   EXPECT_EQ(b->Target, fromScene->FindChild("Part"));
+  EXPECT_EQ(b->Ref.Get(), fromScene->FindChild("Part"));
   EXPECT_NE(b->Target, part);
   EXPECT_EQ(b->Other, stage);
   EXPECT_FLOAT_EQ(fromScene->position().y, 1);
   EXPECT_FLOAT_EQ(fromScene->FindChild("Part")->position().y, 3);
   EXPECT_EQ(group->GetScript<Holder>()->Target, part);  // the original is untouched
+  EXPECT_EQ(group->GetScript<Holder>()->Ref.Get(), part);
 
   // Woken when made; started and updated from the next frame on.
   for (Holder* h : {a, b}) {
@@ -213,6 +225,20 @@ TEST_F(LoaderTest, CopiesPointAtTheirOwnPartsAndStartOnTheNextFrame) {
     EXPECT_EQ(h->updates, 1);
   }
   EXPECT_EQ(group->GetScript<Holder>()->updates, 3);
+}
+
+TEST_F(LoaderTest, AControlBoundToAListCallsEachInOrderOnOneClick) {
+  Load("click-list.json");
+  gCalls.clear();
+  EXPECT_EQ(Id("many")->button()->bindingText, "Holder.Pick(2); Holder.Ping(); Holder.Ping()");
+  EXPECT_EQ(Id("one")->button()->bindingText, "Holder.Pick(5)");
+  t_.Press({-2, 0});
+  t_.Release({-2, 0});
+  EXPECT_EQ(gCalls, (std::vector<std::string>{"first.Pick(2)", "second.Ping", "first.Ping"}));
+  gCalls.clear();
+  t_.Press({2, 0});
+  t_.Release({2, 0});
+  EXPECT_EQ(gCalls, std::vector<std::string>{"second.Pick(5)"});
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Engine unit-test support: an engine over a scene folder of tests/data/engine with the test's own
-// script types, silent sound and settings in memory, and a pointer driven at world points.
+// script types, silent sound and settings in memory, and a pointer driven at world points. Each
+// one starts a fresh run: the class-wide flags registered with RunState are reset first.
 #pragma once
 
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "platform/audio/audio_backend.h"
+#include "platform/core/run_state.h"
 #include "platform/engine/engine.h"
 #include "platform/scene/script_registry.h"
 #include "platform/settings/settings.h"
@@ -23,18 +25,24 @@ inline std::string TestDataDir() {
 
 inline std::string EngineCaseDir(const std::string& name) { return TestDataDir() + "/engine/" + name; }
 
+// Particle presets: the case folder's own particles/ when it has one, else the shipped ones.
+inline std::string ParticleDirFor(const std::string& caseName) {
+  const std::string own = EngineCaseDir(caseName) + "/particles";
+  return std::filesystem::is_directory(own) ? own : std::string(TL_SOURCE_ASSETS "/particles");
+}
+
 class TestEngine {
  public:
   static constexpr double kDt = 1.0 / 60.0;
 
   // caseName: a folder of tests/data/engine with a build.json; firstScene < 0 loads nothing.
   explicit TestEngine(ScriptRegistry registry = {}, const std::string& caseName = "frame", int firstScene = 0)
-      : registry_(std::move(registry)),
+      : fresh_((RunState::ResetAll(), true)),
+        registry_(std::move(registry)),
         settings_(MakeMemoryStorage()),
         audio_(MakeSilentAudio()),
-        engine_(
-            std::make_unique<Engine>(EngineConfig{EngineCaseDir(caseName), "", TL_SOURCE_ASSETS "/particles", false},
-                                     registry_, settings_, *audio_)) {
+        engine_(std::make_unique<Engine>(EngineConfig{EngineCaseDir(caseName), "", ParticleDirFor(caseName), false},
+                                         registry_, settings_, *audio_)) {
     if (firstScene >= 0) engine_->LoadSceneNow(firstScene);
   }
 
@@ -62,6 +70,7 @@ class TestEngine {
   }
 
  private:
+  bool fresh_;  // first member: the reset comes before anything is made
   ScriptRegistry registry_;
   Settings settings_;
   std::unique_ptr<AudioBackend> audio_;

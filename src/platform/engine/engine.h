@@ -79,7 +79,9 @@ class Engine {
   GameObject* Resolve(ObjectHandle h) const;
   // Live objects of the active scene and the kept ones, in scene order (kept ones first).
   std::vector<GameObject*> AllObjects() const;
-  GameObject* FindByTag(const std::string& tag) const;
+  GameObject* FindByTag(const std::string& tag) const;  // the first shown one
+  // Every shown object with that tag, in scene order (kept ones first).
+  std::vector<GameObject*> FindAllByTag(const std::string& tag) const;
   GameObject* FindById(const std::string& id) const;
   GameObject* FindByPath(const std::string& path) const;
   template <class T>
@@ -154,8 +156,14 @@ class Engine {
   void StepTimed();
   void StepAnimation();
   void EndOfFrame();
+  // Clears the declared fields of the scripts on `holders` that point at `gone` (objects about to
+  // be freed), their components or their scripts.
+  void ForgetInFields(const std::vector<GameObject*>& gone, const std::vector<GameObject*>& holders);
   void DestroyNow(GameObject* obj);
   void OnDeactivated(GameObject* obj);
+  void OnShown(GameObject* obj);
+  // Effects that play on show, of objects just made that are shown.
+  void PlayShownEffects(const std::vector<GameObject*>& made);
   std::vector<GameObject*> ActiveRunOrder() const;
   friend class GameObject;
 
@@ -174,6 +182,7 @@ class Engine {
   std::vector<std::unique_ptr<GameObject>> keptObjects_;
   std::vector<std::unique_ptr<GameObject>> templates_;  // prefab templates, never in a scene
   int64_t nextSceneOrder_ = 0;
+  bool building_ = false;  // the loader is making objects: no show events yet
 
   std::vector<GameObject*> slots_;
   std::vector<uint32_t> generations_;
@@ -281,6 +290,7 @@ T* FindObjectOfType() {
   return Engine::Current()->FindScript<T>();
 }
 inline GameObject* FindWithTag(const std::string& tag) { return Engine::Current()->FindByTag(tag); }
+inline std::vector<GameObject*> FindAllWithTag(const std::string& tag) { return Engine::Current()->FindAllByTag(tag); }
 
 // Playing clips on an audio source (an object's audio channel).
 struct Audio {

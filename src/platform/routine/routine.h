@@ -1,6 +1,6 @@
 // Timed routines: coroutines a script starts that wait in game time between their steps.
 //
-//   Routine Pour() { co_await Move(jug, {1, 0}, 0.5f); co_await Wait(0.3); Sound(cue::Fizz); }
+//   Routine Pour() { co_await Move(jug, {1, 0}, 0.5f); co_await Wait(0.3); jug->SetActive(false); }
 //   StartCoroutine(Pour());   // or StartChain(Pour())
 //
 // A started routine runs at once up to its first await. A wait of s seconds resumes it in the

@@ -51,6 +51,20 @@ bool Affine2::Invert(Affine2& out) const {
   return true;
 }
 
+ObjectRef::ObjectRef(GameObject* obj) : handle_(obj ? obj->handle() : ObjectHandle{}) {}
+
+GameObject* ObjectRef::Get() const {
+  Engine* e = Engine::Current();
+  return e ? e->Resolve(handle_) : nullptr;
+}
+
+void FieldBinder::Field(std::string_view n, ObjectRef& v) {
+  // Declared like a plain object field: the scene file names it by id, every binder sees it.
+  GameObject* o = v.Get();
+  Object(n, o);
+  v = o;
+}
+
 GameObject::GameObject(std::string name, Engine* engine) : name_(std::move(name)), engine_(engine) {}
 
 GameObject::~GameObject() = default;
@@ -65,7 +79,11 @@ void GameObject::SetActive(bool active) {
   if (active_ == active) return;
   const bool wasActive = activeInHierarchy();
   active_ = active;
-  if (wasActive && !active && engine_) engine_->OnDeactivated(this);
+  if (!engine_) return;
+  if (wasActive && !active)
+    engine_->OnDeactivated(this);
+  else if (!wasActive && activeInHierarchy())
+    engine_->OnShown(this);
 }
 
 Affine2 GameObject::LocalToWorld() const {
@@ -130,7 +148,11 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     auto div = [](float a, float b) { return b == 0 ? a : a / b; };
     localScale_ = {div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)};
   }
-  if (wasActive && !activeInHierarchy() && engine_) engine_->OnDeactivated(this);
+  if (!engine_) return;
+  if (wasActive && !activeInHierarchy())
+    engine_->OnDeactivated(this);
+  else if (!wasActive && activeInHierarchy())
+    engine_->OnShown(this);
 }
 
 GameObject* GameObject::GetChild(int index) const {

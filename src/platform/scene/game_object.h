@@ -26,6 +26,27 @@ struct ObjectHandle {
   friend bool operator==(ObjectHandle a, ObjectHandle b) { return a.slot == b.slot && a.generation == b.generation; }
 };
 
+// What a script keeps of an object that may be removed: Get() is the object while it lives and
+// null from the moment it is removed, also after a new object has taken its slot. Cheap to copy;
+// equal when they name the same object.
+class ObjectRef {
+ public:
+  ObjectRef() = default;
+  ObjectRef(GameObject* obj);  // implicit, like the pointer it stands for; null gives an empty ref
+  GameObject* Get() const;
+  GameObject* operator->() const { return Get(); }
+  explicit operator bool() const { return Get() != nullptr; }
+  ObjectHandle handle() const { return handle_; }
+  friend bool operator==(const ObjectRef& a, const ObjectRef& b) { return a.handle_ == b.handle_; }
+  friend bool operator<(const ObjectRef& a, const ObjectRef& b) {
+    return a.handle_.slot != b.handle_.slot ? a.handle_.slot < b.handle_.slot
+                                            : a.handle_.generation < b.handle_.generation;
+  }
+
+ private:
+  ObjectHandle handle_;
+};
+
 // 2D affine map (the orthographic view of a 3D transform): p' = m * p + t.
 struct Affine2 {
   float a = 1, b = 0, c = 0, d = 1;  // columns (a, c) and (b, d): x' = a x + b y, y' = c x + d y

@@ -293,6 +293,9 @@ ParticlePreset LoadParticlePreset(const std::string& path, const std::string& na
       const json& list = r.List(v, key);
       for (size_t i = 0; i < list.size(); ++i)
         p.tints.push_back(r.ColorValue(list[i], key + "[" + std::to_string(i) + "]"));
+    } else if (key == "playOnShow") {
+      if (!v.is_boolean()) r.Fail(key, "expected true or false, got " + PresetReader::Describe(v));
+      p.playOnShow = v.get<bool>();
     } else {
       r.Fail(key, "unknown key");
     }

@@ -29,9 +29,16 @@ struct ParticlePreset {
   float radius = 0;                                  // emission disc radius, world units
   std::vector<std::string> images{"particles/dot"};  // one chosen per particle
   std::vector<Color> tints;  // one chosen per particle, multiplies the colour over life; empty: white
+  // Plays by itself whenever its object becomes shown (it or a parent is shown again, or a scene
+  // loads or a copy is made with it shown), as well as when code calls Play.
+  bool playOnShow = false;
 };
 
-// Reads assets/particles/<name>.json. Throws std::runtime_error naming the file and field on bad data.
+// Reads assets/particles/<name>.json: an object whose keys are the fields above ("mode": "burst"
+// | "stream", "count", "duration", "lifetime": [min, max], "speed": [min, max], "direction",
+// "spread", "gravity", "size": [start, end], "color": [start, end], "spin": [min, max], "radius",
+// "images": [names], "tints": [colours], "playOnShow": true | false). Throws std::runtime_error naming the file and
+// field on bad data.
 ParticlePreset LoadParticlePreset(const std::string& path, const std::string& name);
 
 struct Particle {

@@ -563,6 +563,8 @@ struct SceneLoader::Impl {
   }
 
   void Link(GameObject* obj, const json& node, const Ctx& c);
+  // One control binding: the call it makes, and its text for messages and dumps.
+  std::function<void()> Binding(const json& j, const Ctx& k, std::string& text);
 };
 
 namespace {
@@ -741,6 +743,36 @@ class MethodFinder : public FieldBinder {
 
 }  // namespace
 
+std::function<void()> SceneLoader::Impl::Binding(const json& j, const Ctx& k, std::string& text) {
+  CheckKeys(j, k, {"target", "script", "call", "arg"});
+  if (!j.contains("target") || !j.contains("call")) Fail(k, "needs \"target\" and \"call\"");
+  GameObject* target = Ref(j["target"], k.At("target"));
+  if (!target) Fail(k.At("target"), "expected an object id");
+  const std::string call = Str(j["call"], k.At("call"));
+  const std::string type = j.contains("script") ? Str(j["script"], k.At("script")) : "";
+  const json* arg = j.contains("arg") ? &j["arg"] : nullptr;
+  std::function<void()> fn;
+  std::string wrong;
+  for (auto& s : target->scripts()) {
+    if (!type.empty() && s->TypeName() != type) continue;
+    MethodFinder f(call, arg);
+    s->Bind(f);
+    if (f.found) {
+      fn = std::move(f.found);
+      break;
+    }
+    if (!f.wrongArg.empty()) wrong = std::string(s->TypeName()) + "." + call + " " + f.wrongArg;
+  }
+  if (!fn) {
+    if (!wrong.empty()) Fail(k.At("arg"), wrong);
+    Fail(k.At("call"),
+         "object \"" + target->id() + "\" has no " + (type.empty() ? "script" : type) + " offering \"" + call + "\"");
+  }
+  text = (type.empty() ? std::string(target->scripts().front()->TypeName()) : type) + "." + call + "(" +
+         (arg ? arg->dump() : "") + ")";
+  return fn;
+}
+
 void SceneLoader::Impl::Link(GameObject* obj, const json& node, const Ctx& c) {
   if (node.contains("scripts")) {
     const json& list = node["scripts"];
@@ -755,34 +787,25 @@ void SceneLoader::Impl::Link(GameObject* obj, const json& node, const Ctx& c) {
     }
   }
   if (node.contains("button") && node["button"].contains("onClick")) {
+    // One binding, or a list of them called in order on one click.
     const json& j = node["button"]["onClick"];
     const Ctx k = c.At("button").At("onClick");
-    CheckKeys(j, k, {"target", "script", "call", "arg"});
-    if (!j.contains("target") || !j.contains("call")) Fail(k, "needs \"target\" and \"call\"");
-    GameObject* target = Ref(j["target"], k.At("target"));
-    if (!target) Fail(k.At("target"), "expected an object id");
-    const std::string call = Str(j["call"], k.At("call"));
-    const std::string type = j.contains("script") ? Str(j["script"], k.At("script")) : "";
-    const json* arg = j.contains("arg") ? &j["arg"] : nullptr;
+    std::string text;
     std::function<void()> fn;
-    std::string wrong;
-    for (auto& s : target->scripts()) {
-      if (!type.empty() && s->TypeName() != type) continue;
-      MethodFinder f(call, arg);
-      s->Bind(f);
-      if (f.found) {
-        fn = std::move(f.found);
-        break;
+    if (j.is_array()) {
+      if (j.empty()) Fail(k, "expected a binding or a list of bindings, found an empty list");
+      std::vector<std::function<void()>> calls;
+      for (size_t i = 0; i < j.size(); ++i) {
+        std::string one;
+        calls.push_back(Binding(j[i], k.Index(i), one));
+        text += (i ? "; " : "") + one;
       }
-      if (!f.wrongArg.empty()) wrong = std::string(s->TypeName()) + "." + call + " " + f.wrongArg;
+      fn = [calls = std::move(calls)] {
+        for (const auto& call : calls) call();
+      };
+    } else {
+      fn = Binding(j, k, text);
     }
-    if (!fn) {
-      if (!wrong.empty()) Fail(k.At("arg"), wrong);
-      Fail(k.At("call"),
-           "object \"" + target->id() + "\" has no " + (type.empty() ? "script" : type) + " offering \"" + call + "\"");
-    }
-    std::string text = (type.empty() ? std::string(target->scripts().front()->TypeName()) : type) + "." + call + "(" +
-                       (arg ? arg->dump() : "") + ")";
     obj->button()->bindingText = text;
     obj->button()->onClick = std::move(fn);
   }

@@ -14,8 +14,7 @@
 //    "body": {"dynamic": false, "gravityScale": 1},
 //    "text": {"text": "...", "size": 0.5, "color": ..., "wrap": 0, "align": "center",
 //             "layer": "Overlay", "order": 0, "enabled": true},
-//    "button": {"size": [w, h], "interactable": true,
-//               "onClick": {"target": "menu", "script": "MainScript", "call": "SceneLoad", "arg": 2}},
+//    "button": {"size": [w, h], "interactable": true, "onClick": BINDING | [BINDING, ...]},
 //    "image": {"fullScreen": true, "catchTouches": true},
 //    "scroll": {"content": "id", "size": [w, h], "horizontal": true, "vertical": false,
 //               "inertia": true, "deceleration": 0.135},
@@ -27,6 +26,9 @@
 //    "particles": {"preset": "06-sparkle", "layer": "Mold", "order": 100},
 //    "scripts": [{"type": "LoadingScene", "fields": {"FillingBar": "bar", "isOk": false}}],
 //    "children": [OBJECT, ...]}
+// BINDING: {"target": "menu", "script": "MainScript", "call": "SceneLoad", "arg": 2}: an operation
+// the target's script declares ("script" picks one when the object has several; "arg" only for
+// operations that take one). A list of bindings makes one click call each, in order.
 // A prefab instance: {"prefab": "prefabs/dialog.json", "id": "dlg", <root fields to change>,
 //                     "overrides": {"<id inside the prefab>": {<fields to change>}}}
 // A prefab file: {"prefab": "dialog", "root": OBJECT}. Ids inside an instance become

@@ -16,6 +16,7 @@
 namespace tl {
 
 class GameObject;
+class ObjectRef;
 class Script;
 class ParticleEffect;
 
@@ -42,7 +43,8 @@ class FieldBinder {
   virtual void Points3(std::string_view, std::vector<Vec3>&, size_t) {}
   virtual void Clips(std::string_view, std::vector<AudioClip>&, size_t) {}
   virtual void Effects(std::string_view, std::vector<ParticleEffect*>&, size_t) {}
-  // A reference to another script of type `typeName`; `assign` stores it (false: wrong type).
+  // A reference to another script of type `typeName`; `assign` stores it (false: wrong type);
+  // `current` is what the field holds now.
   virtual void ScriptRef(std::string_view, std::string_view /*typeName*/, const std::function<bool(Script*)>&,
                          Script* /*current*/) {}
   virtual void MethodVoid(std::string_view, std::function<void()>) {}
@@ -58,6 +60,7 @@ class FieldBinder {
   void Field(std::string_view n, Vec2& v) { Point2(n, v); }
   void Field(std::string_view n, Vec3& v) { Point3(n, v); }
   void Field(std::string_view n, GameObject*& v) { Object(n, v); }
+  void Field(std::string_view n, ObjectRef& v);
   void Field(std::string_view n, TextLabel*& v) { TextRef(n, v); }
   void Field(std::string_view n, Sprite*& v) { SpriteRef(n, v); }
   void Field(std::string_view n, AudioSource*& v) { AudioRef(n, v); }
@@ -94,7 +97,15 @@ class FieldBinder {
           v = t;
           return true;
         },
-        nullptr);
+        CurrentScript(v));
+  }
+
+  template <class F>
+  static Script* CurrentScript(F* v) {
+    if constexpr (std::is_polymorphic_v<F>)
+      return dynamic_cast<Script*>(v);
+    else
+      return nullptr;
   }
 
   template <class S>

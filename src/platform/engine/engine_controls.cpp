@@ -1,0 +1,194 @@
+// Input and controls: the primary pointer's transitions from the host's events, then presses on
+// buttons, touch catchers, scroll views and script colliders, and the clicks they end in.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/draw_order.h"
+#include "platform/engine/engine.h"
+
+namespace tl {
+
+namespace {
+constexpr float kDragThreshold = 0.15f;  // world units a press must travel before a scroll view takes it
+}  // namespace
+
+void Engine::StepInput(const std::vector<InputEvent>& events) {
+  pointerDown_ = pointerUp_ = backUp_ = false;
+  for (const InputEvent& e : events) {
+    if (e.type == InputEvent::Type::Quit) {
+      quitRequested_ = true;
+      continue;
+    }
+    if (ads_ && ads_->CatchesInput()) {
+      // A full-screen ad takes every event; a press the game was holding ends here.
+      if (pointerHeld_) {
+        pointerHeld_ = false;
+        pointerUp_ = true;
+        primaryPointer_ = -1;
+      }
+      ads_->HandleInput(e, viewport_);
+      continue;
+    }
+    switch (e.type) {
+      case InputEvent::Type::PointerDown:
+        // Only the first finger counts: a finger that lands while another is down is ignored
+        // (with multi-touch off the device would not even report it).
+        if (primaryPointer_ >= 0) break;
+        primaryPointer_ = e.pointer;
+        pointerDown_ = pointerHeld_ = true;
+        pointerScreen_ = pressScreen_ = e.screen;
+        break;
+      case InputEvent::Type::PointerMove:
+        if (e.pointer == primaryPointer_ || primaryPointer_ < 0) pointerScreen_ = e.screen;
+        break;
+      case InputEvent::Type::PointerUp:
+        if (e.pointer != primaryPointer_) break;
+        primaryPointer_ = -1;
+        pointerHeld_ = false;
+        pointerUp_ = true;
+        pointerScreen_ = e.screen;
+        break;
+      case InputEvent::Type::Back:
+        backUp_ = true;
+        break;
+      case InputEvent::Type::Quit:
+        break;
+    }
+  }
+}
+
+namespace {
+DrawKey KeyOf(const GameObject* o, int64_t sceneOrder) {
+  if (o->sprite()) return {static_cast<int>(o->sprite()->layer), o->sprite()->order, sceneOrder};
+  if (o->text()) return {static_cast<int>(o->text()->layer), o->text()->order, sceneOrder};
+  return {static_cast<int>(DrawLayer::Overlay), 0, sceneOrder};
+}
+
+// The world rectangle of a sprite-sized area around the object's pivot.
+Rect SpriteArea(const GameObject* o, Vec2 size) {
+  const Affine2 m = o->LocalToWorld();
+  const Vec2 pivot = o->sprite() ? o->sprite()->pivot : Vec2{0.5f, 0.5f};
+  const Vec2 lo{-pivot.x * size.x, -pivot.y * size.y}, hi{(1 - pivot.x) * size.x, (1 - pivot.y) * size.y};
+  const Vec2 c[4] = {m.Apply(lo), m.Apply({hi.x, lo.y}), m.Apply(hi), m.Apply({lo.x, hi.y})};
+  Rect r{c[0].x, c[0].y, c[0].x, c[0].y, false};
+  for (const Vec2& p : c) {
+    r.minX = std::min(r.minX, p.x);
+    r.maxX = std::max(r.maxX, p.x);
+    r.minY = std::min(r.minY, p.y);
+    r.maxY = std::max(r.maxY, p.y);
+  }
+  return r;
+}
+}  // namespace
+
+void Engine::StepControls() {
+  const Vec2 world = ScreenToWorld(pointerScreen_).xy();
+  if (pointerDown_) {
+    // The topmost control under the press takes it, at the point where it went down.
+    const Vec2 at = ScreenToWorld(pressScreen_).xy();
+    GameObject* best = nullptr;
+    DrawKey bestKey{};
+    GameObject* scroll = nullptr;
+    DrawKey scrollKey{};
+    GameObject* collider = nullptr;
+    DrawKey colliderKey{};
+    for (GameObject* o : AllObjects()) {
+      if (!o->activeInHierarchy()) continue;
+      const DrawKey key = KeyOf(o, o->sceneOrder_);
+      bool hit = false;
+      if (o->button() && o->button()->interactable) {
+        Vec2 size = o->button()->size;
+        if (size.x == 0 && size.y == 0 && o->sprite()) size = o->sprite()->size;
+        hit = SpriteArea(o, size).Contains(at);
+      } else if (o->image() && o->image()->catchTouches) {
+        hit = o->image()->fullScreen || (o->sprite() && SpriteArea(o, o->sprite()->size).Contains(at));
+      }
+      if (hit && (!best || bestKey < key)) best = o, bestKey = key;
+      if (o->scrollView()) {
+        const Vec3 p = o->position();
+        if (Rect::FromCenter(p.xy(), o->scrollView()->size).Contains(at) && (!scroll || scrollKey < key))
+          scroll = o, scrollKey = key;
+      }
+      if (!o->scripts_.empty() && o->ColliderBounds().Contains(at) && (!collider || colliderKey < key))
+        collider = o, colliderKey = key;
+    }
+    // A touch catcher above the scroll view hides it.
+    if (scroll && best && !best->button() && scrollKey < bestKey) scroll = nullptr;
+    pressedControl_ = best ? best->handle() : ObjectHandle{};
+    if (best && best->button()) best->button()->pressed = true;
+    dragScroll_ = scroll ? scroll->handle() : ObjectHandle{};
+    if (scroll) {
+      ScrollView& sv = *scroll->scrollView();
+      sv.dragging = false;
+      sv.velocity = {};
+      sv.lastPointer = at;
+    }
+    mouseTarget_ = collider ? collider->handle() : ObjectHandle{};
+    pressStart_ = at;
+    // A press released in the same frame (a quick tap) is ended below like any other.
+    if (pointerHeld_) return;
+  }
+
+  if (GameObject* s = Resolve(dragScroll_); s && s->activeInHierarchy() && s->scrollView()) {
+    ScrollView& sv = *s->scrollView();
+    if (pointerHeld_) {
+      bool began = false;
+      if (!sv.dragging && Distance(Vec3(world), Vec3(pressStart_)) > kDragThreshold) {
+        sv.dragging = began = true;
+        sv.lastPointer = world;
+        if (GameObject* b = Resolve(pressedControl_); b && b->button()) b->button()->pressed = false;
+        pressedControl_ = {};
+        for (auto& sc : s->scripts_)
+          if (sc->enabled) sc->OnBeginDrag(world);
+      }
+      if (sv.dragging) {
+        const bool moved = world.x != sv.lastPointer.x || world.y != sv.lastPointer.y;
+        Vec2 d{sv.horizontal ? world.x - sv.lastPointer.x : 0, sv.vertical ? world.y - sv.lastPointer.y : 0};
+        if (sv.content) sv.content->SetPosition(sv.content->position() + Vec3(d));
+        // The release speed follows the finger frame by frame, so holding still lets it die away.
+        if (unscaledDelta_ > 0) {
+          const Vec2 v{d.x / unscaledDelta_, d.y / unscaledDelta_};
+          sv.velocity = {sv.velocity.x * 0.5f + v.x * 0.5f, sv.velocity.y * 0.5f + v.y * 0.5f};
+        }
+        sv.lastPointer = world;
+        // Drag events come with the beginning and with every pointer move after it.
+        if (began || moved)
+          for (auto& sc : s->scripts_)
+            if (sc->enabled) sc->OnDrag(world);
+      }
+    } else if (pointerUp_) {
+      if (sv.dragging) {
+        sv.dragging = false;
+        if (!sv.inertia) sv.velocity = {};
+        for (auto& sc : s->scripts_)
+          if (sc->enabled) sc->OnEndDrag(world);
+      }
+      dragScroll_ = {};
+    }
+  }
+
+  if (pointerUp_) {
+    if (GameObject* b = Resolve(pressedControl_); b && b->button()) {
+      Button& btn = *b->button();
+      btn.pressed = false;
+      Vec2 size = btn.size;
+      if (size.x == 0 && size.y == 0 && b->sprite()) size = b->sprite()->size;
+      if (b->activeInHierarchy() && btn.interactable && SpriteArea(b, size).Contains(world) && btn.onClick)
+        btn.onClick();
+    }
+    pressedControl_ = {};
+  }
+
+  if (GameObject* t = Resolve(mouseTarget_); t && t->activeInHierarchy()) {
+    if (pointerHeld_) {
+      for (size_t i = 0; i < t->scripts_.size(); ++i)
+        if (t->scripts_[i]->enabled) t->scripts_[i]->OnMouseDrag();
+    } else if (pointerUp_) {
+      mouseTarget_ = {};
+      for (size_t i = 0; i < t->scripts_.size(); ++i)
+        if (t->scripts_[i]->enabled) t->scripts_[i]->OnMouseUp();
+    }
+  }
+}
+
+}  // namespace tl
