@@ -55,8 +55,7 @@ Game::~Game() {
 }
 
 void Game::Start(int scene) {
-  RunState::ResetAll();  // the shell's flags among them
-  ResetFrameworkRunState();
+  RunState::ResetAll();  // every class-wide flag of the shell and the framework
   engine_->LoadSceneNow(scene);
 }
 

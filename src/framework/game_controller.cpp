@@ -8,6 +8,7 @@
 #include "framework/s2_paper_circuit.h"
 #include "framework/services.h"
 #include "platform/core/log.h"
+#include "platform/core/run_state.h"
 #include "platform/scene/script_registry.h"
 #include "shell/game_manager.h"
 #include "shell/scene_flow.h"
@@ -108,6 +109,7 @@ void GameController::Home(int scene) {
 }
 
 void ResetFrameworkRunState() { GameController::banner = false; }
+[[maybe_unused]] const bool kFrameworkReset = RunState::OnReset(ResetFrameworkRunState);
 
 void RegisterFrameworkScripts(ScriptRegistry& registry) {
   registry.Add<GameController>();

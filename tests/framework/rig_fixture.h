@@ -14,6 +14,7 @@
 #include "framework/game_controller.h"
 #include "framework/s2_paper_circuit.h"
 #include "platform/core/log.h"
+#include "platform/core/run_state.h"
 #include "shell/scene_flow.h"
 #include "support/engine_fixture.h"
 
@@ -28,8 +29,7 @@ class RigTest : public ::testing::Test {
   // Opens `scene`; its intro is stopped unless asked for.
   void Open(int scene, bool keepIntro = false) {
     Debug::Clear();
-    ResetShellRunState();
-    ResetFrameworkRunState();
+    RunState::ResetAll();
     EngineConfig config{TestDataDir() + "/framework/narration", "", TL_SOURCE_ASSETS "/particles", false};
     engine_ = std::make_unique<Engine>(config, registry_, settings_, *audio_);
     engine_->LoadSceneNow(scene);

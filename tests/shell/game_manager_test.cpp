@@ -12,6 +12,7 @@
 #include "app/game.h"
 #include "framework/game_controller.h"
 #include "platform/core/log.h"
+#include "platform/core/run_state.h"
 #include "shell/scene_flow.h"
 
 namespace tl {
@@ -51,8 +52,7 @@ class GameManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Debug::Clear();
-    ResetShellRunState();
-    ResetFrameworkRunState();
+    RunState::ResetAll();
     EngineConfig config;
     config.sceneDir = std::string(TL_SOURCE_ASSETS) + "/scenes";
     config.particleDir = std::string(TL_SOURCE_ASSETS) + "/particles";
