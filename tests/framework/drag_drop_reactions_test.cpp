@@ -141,6 +141,22 @@ TEST_F(DragDropReactionTest, ScissorsCutTheSecondRopeOnlyAfterTheFirstChain) {
   EXPECT_TRUE(O("item0")->collider()->enabled);
 }
 
+// The rope goes while the scissors are on their way: the chain holds it by handle, so nothing
+// touches the removed rope, and the scissors still come home ready for the next cut.
+TEST_F(DragDropReactionTest, ARopeRemovedMidCutLeavesTheScissorsReadyAtHome) {
+  DragDrop* scissor = Tool("scissor");
+  const Vec3 home = O("scissor")->position();
+  DragOnto("scissor", "rope0");
+  Seconds(1.2);  // at the rope, cutting
+  Destroy(O("rope0"));
+  Seconds(2.0);
+  EXPECT_EQ(O("rope0"), nullptr);
+  ExpectNear(O("scissor")->position(), home);
+  EXPECT_TRUE(scissor->allowToDrag);
+  EXPECT_FALSE(scissor->stop);
+  EXPECT_TRUE(O("scissor")->collider()->enabled);
+}
+
 TEST_F(DragDropReactionTest, JugFillsTheWaterAtHalfAUnitPerSecondAndStopsAtExactly215) {
   DragDrop* jug = Tool("jug");
   DragOnto("jug", "cup");

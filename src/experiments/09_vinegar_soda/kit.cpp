@@ -107,18 +107,19 @@ class VinegarSodaKit final : public ExperimentKit {
   // Button 9: the vinegar flies over the bottle and pours until the level in Items[6] is full (6 s),
   // then leaves upwards; line 10.
   static Routine PourVinegar(GameController& gc) {
-    GameObject* item = ObjectEntry(gc.Items, 7, "Items");
+    // Held by handle across the awaits: a removed object reads as none.
+    const ObjectRef item = ObjectEntry(gc.Items, 7, "Items");
     if (!item) co_return;
     item->SetActive(true);
-    co_await Move(item, {-3.56f, 1.34f, 0}, 1.0f);
-    GameObject* flow = Child(item, 0);
+    co_await Move(item.Get(), {-3.56f, 1.34f, 0}, 1.0f);
+    const ObjectRef flow = Child(item.Get(), 0);
     if (flow && flow->particles()) flow->particles()->Play();
     Loop(loop::Pouring, true);
     if (GameObject* level = Child(ObjectEntry(gc.Items, 6, "Items"), 0)) co_await Scale(level, {1, 1, 0}, 6.0f);
-    Show(flow, false);
+    Show(flow.Get(), false);
     Loop(loop::Pouring, false);
     Task(task::WellDone);
-    co_await Move(item, {-3.56f, 6.91f, 0}, 1.0f);
+    co_await Move(item.Get(), {-3.56f, 6.91f, 0}, 1.0f);
     gc.Narrate(4, 10);
   }
 };

@@ -44,7 +44,7 @@ class StickSeries : public DragTool {
 
  protected:
   // From the drop to the tool's return.
-  virtual Routine Work(DragDrop& d, GameObject* target) = 0;
+  virtual Routine Work(DragDrop& d, ObjectRef target) = 0;
 
   // A stick is done and the tool is back: sparkle at it, and open the next stick with a hint that
   // starts at the tool's hint point `hint` and ends beside the stick (`dx` to the side).
@@ -65,13 +65,13 @@ class StickSeries : public DragTool {
 
 class Cutter final : public StickSeries {
  protected:
-  Routine Work(DragDrop& d, GameObject* target) override {
+  Routine Work(DragDrop& d, ObjectRef target) override {
     GameObject* self = d.gameObject();
-    co_await Move(self, ChildPosition(target, 0), 1);
+    co_await Move(self, ChildPosition(target.Get(), 0), 1);
     Sound(sfx::Saw);
-    co_await Move(self, ChildPosition(target, 1), 1);
-    HideSprite(target);
-    if (GameObject* piece = Child(target, 5)) {
+    co_await Move(self, ChildPosition(target.Get(), 1), 1);
+    HideSprite(target.Get());
+    if (GameObject* piece = Child(target.Get(), 5)) {
       piece->SetActive(true);
       piece->SetParent(nullptr, true);  // the cut-off end stays where it is
     }
@@ -95,9 +95,9 @@ class Cutter final : public StickSeries {
 
 class Glue final : public StickSeries {
  protected:
-  Routine Work(DragDrop& d, GameObject* target) override {
+  Routine Work(DragDrop& d, ObjectRef target) override {
     GameObject* self = d.gameObject();
-    co_await Move(self, ChildPosition(target, 2), 1);
+    co_await Move(self, ChildPosition(target.Get(), 2), 1);
     GameObject* drop = Child(self, 0);
     if (!drop) {
       Debug::Warn("Glue: no glue drop (child 0) on the tool");
@@ -106,8 +106,8 @@ class Glue final : public StickSeries {
     Sound(sfx::Squish);  // the bottle is squeezed while the drop grows
     co_await Scale(drop, {1, 1, 1}, 1);
     drop->SetLocalScale({0, 0, 1});
-    HideSprite(target);
-    Show(Child(target, 3), true);
+    HideSprite(target.Get());
+    Show(Child(target.Get(), 3), true);
     co_await Move(self, d.pos, 0.5f);
     if (d.counter <= 3) {
       NextStick(d, 2, 0.5f);
@@ -142,10 +142,10 @@ class SingleGlue final : public DragTool {
   }
 
  private:
-  static Routine Spread(DragDrop& d, GameObject* target) {
+  static Routine Spread(DragDrop& d, ObjectRef target) {
     GameObject* self = d.gameObject();
-    co_await Move(self, Above(target), 0.5f);
-    co_await Move(self, ChildPosition(target, 0), 0.5f);
+    co_await Move(self, Above(target.Get()), 0.5f);
+    co_await Move(self, ChildPosition(target.Get(), 0), 0.5f);
     GameObject* drop = Child(self, 0);
     if (!drop) {
       Debug::Warn("Glue1: no glue drop (child 0) on the tool");
@@ -153,14 +153,14 @@ class SingleGlue final : public DragTool {
     }
     co_await Scale(drop, {1, 1, 1}, 1);
     drop->SetLocalScale({0, 0, 1});
-    Show(Child(target, 1), true);
-    co_await Move(self, Above(target), 0.5f);
+    Show(Child(target.Get(), 1), true);
+    co_await Move(self, Above(target.Get()), 0.5f);
     co_await Move(self, kGlue1Exit, 1);
     Effect(fx::Bubbles);
     Sound(sfx::Squish);
     self->SetActive(false);  // the chain goes on: it is not one of the object's routines
     if (d.selection) d.selection->NextPhaseButton(2);
-    GameController::ColliderOn(target);
+    GameController::ColliderOn(target.Get());
   }
 };
 
@@ -177,19 +177,21 @@ class Scissor final : public DragTool {
   }
 
  private:
-  static Routine Cut(DragDrop& d, GameObject* target) {
+  static Routine Cut(DragDrop& d, ObjectRef target) {
     GameObject* self = d.gameObject();
-    co_await Move(self, ChildPosition(target, 0), 1);
+    co_await Move(self, ChildPosition(target.Get(), 0), 1);
     Loop(loop::Scissors, true);
     GameObject* blade = Child(self, 0);
     if (blade && blade->animator()) {
       blade->animator()->SetEnabled(true);
       blade->animator()->Reset();
     }
-    co_await Move(self, ChildPosition(target, 1), 1);
+    co_await Move(self, ChildPosition(target.Get(), 1), 1);
     Loop(loop::Scissors, false);
-    target->SetParent(nullptr, true);
-    if (target->body()) target->body()->dynamic = true;
+    if (GameObject* rope = target.Get()) {  // the cut one falls free
+      rope->SetParent(nullptr, true);
+      if (rope->body()) rope->body()->dynamic = true;
+    }
     if (d.counter > 1 && d.selection)
       if (GameObject* rest = ValueAt(d.selection->Items, 3)) {
         Vec3 p = rest->position();
@@ -197,7 +199,7 @@ class Scissor final : public DragTool {
         rest->SetPosition(p);
       }
     SetAnimator(blade, false);
-    Show(Child(target, 2), false);
+    Show(Child(target.Get(), 2), false);
     co_await Move(self, d.pos, 1);
 
     GameController* gc = d.selection;
@@ -238,9 +240,9 @@ class Glass final : public DragTool {
   // Over its place, then down under it.
   static Routine Place(DragDrop& d) {
     GameObject* self = d.gameObject();
-    GameObject* place = d.selection ? ValueAt(d.selection->Items2, 5) : nullptr;
-    co_await Move(self, PositionOf(place), 1);
-    const Vec3 p = PositionOf(place);
+    ObjectRef place = d.selection ? ValueAt(d.selection->Items2, 5) : nullptr;
+    co_await Move(self, PositionOf(place.Get()), 1);
+    const Vec3 p = PositionOf(place.Get());
     co_await Move(self, {p.x, p.y - 2.5f, 0}, 1);
     Sound(sfx::Ding);
     Effect(fx::Sparkle);
@@ -304,9 +306,9 @@ class Jug final : public DragTool {
 
  private:
   // Over the glass, tilted, then pouring: Continuous fills the water each frame from here.
-  static Routine Pour(DragDrop& d, GameObject* target) {
+  static Routine Pour(DragDrop& d, ObjectRef target) {
     GameObject* self = d.gameObject();
-    co_await Move(self, ChildPosition(target, 2), 1);
+    co_await Move(self, ChildPosition(target.Get(), 2), 1);
     co_await Rotate(self, {0, 0, -90}, 0.5f);
     Effect(fx::SteamPuff);
     GameObject* stream = Child(self, 0);
