@@ -1,5 +1,6 @@
 // Cost of one headless frame: a scene with 500 objects, 200 running tweens and 20 timed
-// routines, through the engine's whole frame (input, controls, scripts, physics, timed, end).
+// routines, through the engine's whole frame (input, controls, scripts, physics, timed, end);
+// the tweens restarted by callbacks or by chains that await them.
 #include <benchmark/benchmark.h>
 
 #include "app/game.h"
@@ -27,7 +28,24 @@ void Bounce(GameObject* o, float x) {
   DoMove(o, {x, o->position().y + 0.01f, 0}, 2.0f).OnComplete([o, x] { Bounce(o, -x); });
 }
 
+// The same bounce written as a chain that awaits each tween.
+class Bouncer : public Script {
+  TL_SCRIPT(Bouncer)
+
+ public:
+  float x = 1;
+  void Start() override { StartChain(Bounce()); }
+  Routine Bounce() {
+    for (;;) {
+      co_await Move(gameObject(), {x, gameObject()->position().y + 0.01f, 0}, 2.0f);
+      x = -x;
+    }
+  }
+};
+
+// Argument 0: the tweens restart from completion callbacks; 1: from chains that await them.
 void BM_HeadlessFrame(benchmark::State& state) {
+  const bool awaited = state.range(0) == 1;
   GameSetup setup;
   Game game(std::move(setup));
   game.Start(5);  // a bare experiment stage
@@ -41,7 +59,8 @@ void BM_HeadlessFrame(benchmark::State& state) {
     s.size = {0.4f, 0.4f};
     if (i % 2 == 0) o->AddCollider().size = {0.4f, 0.4f};
     if (i < 20) o->AddScript(std::make_unique<Ticker>());
-    if (i < 200) Bounce(o, o->position().x + 1.0f);
+    if (i < 200 && !awaited) Bounce(o, o->position().x + 1.0f);
+    if (i < 200 && awaited) static_cast<Bouncer&>(o->AddScript(std::make_unique<Bouncer>())).x = o->position().x + 1.0f;
   }
   game.Frames(2);  // scripts started
   for (auto _ : state) game.Frame();
@@ -49,7 +68,7 @@ void BM_HeadlessFrame(benchmark::State& state) {
   state.counters["tweens"] = static_cast<double>(e.tweens().Count());
   state.counters["routines"] = static_cast<double>(e.scheduler().Count());
 }
-BENCHMARK(BM_HeadlessFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HeadlessFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // A backend that only hands out texture ids: what is measured is the engine's side of drawing.
 class NullBackend : public RenderBackend {
