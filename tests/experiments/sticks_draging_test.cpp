@@ -84,8 +84,11 @@ TEST_P(SticksDragingGroup, EveryPieceDroppedAnywhereOnTheFrameGoesToItsOwnMounti
     EXPECT_FALSE(O(Piece(g, i))->activeSelf());
     EXPECT_TRUE(O("mounted" + std::to_string(g.base + i))->activeSelf());
   }
-  for (int k = 0; k < 19; ++k)
-    if (k < g.base || k >= g.base + g.pieces) EXPECT_FALSE(O("mounted" + std::to_string(k))->activeSelf()) << k;
+  for (int k = 0; k < 19; ++k) {
+    if (k < g.base || k >= g.base + g.pieces) {
+      EXPECT_FALSE(O("mounted" + std::to_string(k))->activeSelf()) << k;
+    }
+  }
 }
 
 TEST_P(SticksDragingGroup, PlacementBeforeTheLastEnablesOnlyTheNextPieceAndHintsAtIt) {
@@ -110,7 +113,9 @@ TEST_P(SticksDragingGroup, PlacementBeforeTheLastEnablesOnlyTheNextPieceAndHints
                    : g.base == 4 ? Vec3(d_->pos2[1])
                                  : Vec3(d_->pos2[3]);
   EXPECT_EQ(P(gc_->movePos), P(end));
-  if (g.base >= 7) EXPECT_TRUE(O(next)->animator()->enabled());
+  if (g.base >= 7) {
+    EXPECT_TRUE(O(next)->animator()->enabled());
+  }
   EXPECT_FALSE(O(Piece(g, 2))->collider()->enabled);
   EXPECT_EQ(d_->counter, 0);
 }

@@ -85,7 +85,9 @@ TEST_P(DragDropSeries, WorksTheFourSticksInOrderThenRestsOffTheTable) {
       EXPECT_TRUE(gc_->isActive) << "hand hint at the next stick";
     }
   }
-  if (c.tool[0] == 'C') EXPECT_EQ(O("stick0-a5")->parent(), nullptr) << "the cut-off end is detached";
+  if (c.tool[0] == 'C') {
+    EXPECT_EQ(O("stick0-a5")->parent(), nullptr) << "the cut-off end is detached";
+  }
   Seconds(1.1);
   ExpectNear(O(id)->position(), c.rest);
   EXPECT_EQ(tool->counter, 0);
