@@ -2,10 +2,16 @@
 #include "app/input_script.h"
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 namespace tl {
+
+namespace {
+// The view is 15 x 10 units; a point a thousand units away is a typo, and it must still fit a float.
+constexpr double kMaxCoordinate = 1000;
+}  // namespace
 
 bool ParseInputScript(const std::string& text, const std::string& file, std::vector<ScriptedEvent>& out,
                       std::string& error) {
@@ -17,16 +23,16 @@ bool ParseInputScript(const std::string& text, const std::string& file, std::vec
   out.clear();
   while (std::getline(in, line)) {
     ++lineNo;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    const size_t first = line.find_first_not_of(" \t");
-    if (first == std::string::npos || line[first] == '#') continue;
+    // Words are split on any white space (a form feed, a vertical tab, a stray carriage return);
+    // a line with none is blank.
+    std::istringstream words(line);
+    std::vector<std::string> w;
+    for (std::string s; words >> s;) w.push_back(s);
+    if (w.empty() || w[0][0] == '#') continue;
     auto fail = [&](const std::string& what) {
       error = file + ":" + std::to_string(lineNo) + ": " + what;
       return false;
     };
-    std::istringstream words(line);
-    std::vector<std::string> w;
-    for (std::string s; words >> s;) w.push_back(s);
     auto number = [](const std::string& s, double& v) {
       char* end = nullptr;
       v = std::strtod(s.c_str(), &end);
@@ -41,6 +47,9 @@ bool ParseInputScript(const std::string& text, const std::string& file, std::vec
       double x, y;
       if (w.size() != 4 || !number(w[2], x) || !number(w[3], y))
         return fail(verb + " needs two numbers: x y in world units");
+      if (std::fabs(x) > kMaxCoordinate || std::fabs(y) > kMaxCoordinate)
+        return fail(verb + " at " + w[2] + " " + w[3] + " is far outside the world (at most " +
+                    std::to_string(static_cast<int>(kMaxCoordinate)) + " units from the middle)");
       e.type = verb == "press" ? InputEvent::Type::PointerDown : InputEvent::Type::PointerMove;
       e.world = {static_cast<float>(x), static_cast<float>(y)};
       lastPos = e.world;
@@ -58,6 +67,11 @@ bool ParseInputScript(const std::string& text, const std::string& file, std::vec
 }
 
 bool LoadInputScript(const std::string& path, std::vector<ScriptedEvent>& out, std::string& error) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    error = path + ": is a folder, not an input script";
+    return false;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = path + ": cannot open the input script";

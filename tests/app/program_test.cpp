@@ -145,7 +145,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BadScript{"NegativeTime", "-0.5 back\n", 1, "expected a time"},
                       BadScript{"TimeOnly", "0.5 press 0 0\n  0.7\n", 2, "expected press, move, release or back"},
                       BadScript{"WordsAfterRelease", "0.5 press 0 0\n0.6 release 0 0\n", 2, "release takes nothing"},
-                      BadScript{"CrLfLines", "0.1 press 0 0\r\n0.2 back\r\n0.3 jump\r\n", 3, "unknown event 'jump' ("}),
+                      BadScript{"CrLfLines", "0.1 press 0 0\r\n0.2 back\r\n0.3 jump\r\n", 3, "unknown event 'jump' ("},
+                      // lines of other white space are blank, whatever the line ending left behind
+                      BadScript{"OtherWhiteSpaceIsBlank", "\f\n\v\n\r\r\n 0.1 press 0 0\n0.2 hop\n", 5,
+                                "unknown event 'hop'"},
+                      BadScript{"FarOutside", "0.1 press 1e300 0\n", 1, "far outside the world"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ProgramTest, MissingInputScriptIsNamed) {
@@ -153,6 +157,14 @@ TEST_F(ProgramTest, MissingInputScriptIsNamed) {
   const Outcome r = RunCaptured({"--headless", "--frames", "1", "--input", missing});
   EXPECT_EQ(r.code, 2);
   EXPECT_THAT(r.err, StartsWith("tinkerlab: " + missing + ": cannot open"));
+}
+
+TEST_F(ProgramTest, AFolderGivenAsInputScriptIsNamed) {
+  const std::string folder = Path("scripts");
+  fs::create_directories(folder);
+  const Outcome r = RunCaptured({"--headless", "--frames", "1", "--input", folder});
+  EXPECT_EQ(r.code, 2);
+  EXPECT_THAT(r.err, StartsWith("tinkerlab: " + folder + ": is a folder"));
 }
 
 TEST_F(ProgramTest, SceneFolderWithoutABuildListEndsTheRun) {
