@@ -4,9 +4,13 @@
 #include "platform/scene/scene_loader.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -240,6 +244,111 @@ TEST_F(LoaderTest, AControlBoundToAListCallsEachInOrderOnOneClick) {
   t_.Release({2, 0});
   EXPECT_EQ(gCalls, std::vector<std::string>{"second.Pick(5)"});
 }
+
+// Damaged files written at run time (some are too deep to keep in the tree): each load ends in one
+// clean error naming the file and the place, never an abort or a stack overflow.
+struct DamagedCase {
+  const char* name;
+  std::map<std::string, std::string> files;  // beside scene.json
+  std::string scene;
+  std::string file;     // the file the error must name
+  std::string message;  // what must follow "<file>: "
+};
+void PrintTo(const DamagedCase& c, std::ostream* os) { *os << c.name; }
+
+std::string Nested(int depth, const std::string& open, const std::string& inner, const std::string& close) {
+  std::string s;
+  for (int i = 0; i < depth; ++i) s += open;
+  s += inner;
+  for (int i = 0; i < depth; ++i) s += close;
+  return s;
+}
+
+class LoaderDamaged : public ::testing::TestWithParam<DamagedCase> {};
+
+TEST_P(LoaderDamaged, EndsInOneCleanErrorNamingTheFile) {
+  const DamagedCase& c = GetParam();
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("tl-damaged-" + std::string(c.name) + "-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir / "prefabs");
+  auto write = [&](const std::string& name, const std::string& text) { std::ofstream(dir / name) << text; };
+  write("build.json", R"({"scenes": ["scene.json"]})");
+  write("scene.json", c.scene);
+  for (const auto& [name, text] : c.files) write(name, text);
+  ScriptRegistry registry = Registry();
+  Settings settings(MakeMemoryStorage());
+  auto audio = MakeSilentAudio();
+  Engine engine(EngineConfig{dir.string(), "", TL_SOURCE_ASSETS "/particles", false}, registry, settings, *audio);
+  const std::string expected = (dir / c.file).string() + ": " + c.message;
+  try {
+    engine.LoadSceneNow(0);
+    ADD_FAILURE() << "loaded without an error";
+  } catch (const SceneError& e) {
+    const std::string got = e.what();
+    EXPECT_EQ(got.substr(0, expected.size()), expected) << got;
+    EXPECT_EQ(got.find('\n'), std::string::npos) << got;
+  }
+  std::filesystem::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, LoaderDamaged,
+    ::testing::Values(
+        DamagedCase{"NumberTooLargeForADouble",
+                    {},
+                    R"({"objects": [{"id": "a", "pos": [1e999, 0]}]})",
+                    "scene.json",
+                    "invalid JSON (number overflow"},
+        DamagedCase{"NumberTooLargeForAFloat",
+                    {},
+                    R"({"objects": [{"id": "a", "pos": [1e300, 0]}]})",
+                    "scene.json",
+                    "objects[0].pos: number 1e+300 is out of range"},
+        DamagedCase{"WholeNumberTooLarge",
+                    {},
+                    R"({"objects": [{"id": "a", "scripts": [{"type": "Holder", "fields": {"Count": 99999999999}}]}]})",
+                    "scene.json",
+                    "objects[0].scripts[0].fields.Count: "},
+        DamagedCase{"TracksNotAList",
+                    {},
+                    R"({"objects": [{"id": "a", "animator": {"states": [{"name": "S", "tracks": true}]}}]})",
+                    "scene.json",
+                    "objects[0].animator.states[0].tracks: expected a list of tracks, found boolean"},
+        DamagedCase{"PrefabRootANumber",
+                    {{"prefabs/p.json", R"({"prefab": "p", "root": 5})"}},
+                    R"({"objects": [{"prefab": "prefabs/p.json", "id": "x"}]})",
+                    "prefabs/p.json",
+                    "root: expected an object, found number"},
+        DamagedCase{"TemplateFieldWithoutPrefab",
+                    {},
+                    R"({"objects": [{"id": "a", "scripts": [{"type": "Holder", "fields": {"Template": {}}}]}]})",
+                    "scene.json",
+                    "objects[0].scripts[0].fields.Template: expected an id, or {\"prefab\""},
+        DamagedCase{
+            "PrefabHoldsItself",
+            {{"prefabs/loop.json",
+              R"({"prefab": "loop", "root": {"id": "r", "children": [{"prefab": "prefabs/loop.json", "id": "again"}]}})"}},
+            R"({"objects": [{"prefab": "prefabs/loop.json", "id": "x"}]})",
+            "scene.json",
+            "objects[0] (prefab prefabs/loop.json).children[0].prefab: prefab \"prefabs/loop.json\" includes itself"},
+        DamagedCase{
+            "TemplateOfItself",
+            {{"prefabs/t.json",
+              R"({"prefab": "t", "root": {"id": "r", "scripts": [{"type": "Holder", "fields": {"Template": {"prefab": "prefabs/t.json"}}}]}})"}},
+            R"({"objects": [{"id": "a", "scripts": [{"type": "Holder", "fields": {"Template": {"prefab": "prefabs/t.json"}}}]}]})",
+            "prefabs/t.json",
+            "root.scripts[0].fields.Template.prefab: prefab \"prefabs/t.json\" refers to itself"},
+        DamagedCase{"ChildrenNested1500Deep",
+                    {},
+                    R"({"objects": [)" + Nested(1500, R"({"children": [)", R"({"id": "leaf"})", "]}") + "]}",
+                    "scene.json",
+                    "objects[0].children[0].children[0]"},
+        DamagedCase{"ValueNested10000Deep",
+                    {},
+                    R"({"objects": [{"id": "a", "comment": )" + Nested(10000, "[", "1", "]") + "}]}",
+                    "scene.json",
+                    "objects[0].comment[0][0]"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tl

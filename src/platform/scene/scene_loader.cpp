@@ -3,11 +3,15 @@
 // objects by id. Errors carry "<file>: <path>: <what>".
 #include "platform/scene/scene_loader.h"
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 
+#include "platform/core/json_limits.h"
 #include "platform/engine/engine.h"
 #include "platform/scene/particles.h"
 #include "platform/scene/script_registry.h"
@@ -47,8 +51,17 @@ void CheckKeys(const json& j, const Ctx& c, std::initializer_list<const char*> a
   }
 }
 
+// Whether a number of the file fits the float or int the engine keeps it in.
+bool FitsFloat(const json& j) { return std::fabs(j.get<double>()) <= std::numeric_limits<float>::max(); }
+bool FitsInt(const json& j) {
+  if (j.is_number_unsigned()) return j.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int>::max());
+  const int64_t v = j.get<int64_t>();
+  return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
+}
+
 float Num(const json& j, const Ctx& c) {
   if (!j.is_number()) Fail(c, "expected a number, found " + TypeName(j));
+  if (!FitsFloat(j)) Fail(c, "number " + j.dump() + " is out of range");
   return j.get<float>();
 }
 bool Flag(const json& j, const Ctx& c) {
@@ -57,6 +70,7 @@ bool Flag(const json& j, const Ctx& c) {
 }
 int Int(const json& j, const Ctx& c) {
   if (!j.is_number_integer()) Fail(c, "expected a whole number, found " + TypeName(j));
+  if (!FitsInt(j)) Fail(c, "number " + j.dump() + " is out of range");
   return j.get<int>();
 }
 std::string Str(const json& j, const Ctx& c) {
@@ -65,13 +79,13 @@ std::string Str(const json& j, const Ctx& c) {
 }
 Vec2 V2(const json& j, const Ctx& c) {
   if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) Fail(c, "expected two numbers");
-  return {j[0].get<float>(), j[1].get<float>()};
+  return {Num(j[0], c), Num(j[1], c)};
 }
 Vec3 V3(const json& j, const Ctx& c) {
   if (!j.is_array() || (j.size() != 2 && j.size() != 3)) Fail(c, "expected two or three numbers");
   for (auto& e : j)
     if (!e.is_number()) Fail(c, "expected two or three numbers");
-  return {j[0].get<float>(), j[1].get<float>(), j.size() == 3 ? j[2].get<float>() : 0.0f};
+  return {Num(j[0], c), Num(j[1], c), j.size() == 3 ? Num(j[2], c) : 0.0f};
 }
 Color Col(const json& j, const Ctx& c) {
   if (j.is_string()) {
@@ -107,8 +121,14 @@ json ParseFile(const std::string& path, const Ctx& c) {
   std::stringstream ss;
   ss << in.rdbuf();
   const std::string text = ss.str();
+  json doc;
   try {
-    return json::parse(text);
+    doc = json::parse(text);
+  } catch (const json::out_of_range& e) {
+    // A number too large for a double: nlohmann says which one, not where.
+    std::string what = e.what();
+    const size_t p = what.find("] ");
+    throw SceneError(path + ": invalid JSON (" + (p == std::string::npos ? what : what.substr(p + 2)) + ")");
   } catch (const json::parse_error& e) {
     // e.byte counts the offending character itself (it is 1-based): the column is where it stands.
     size_t line = 1, col = 1;
@@ -126,6 +146,9 @@ json ParseFile(const std::string& path, const Ctx& c) {
     throw SceneError(path + ": line " + std::to_string(line) + ", column " + std::to_string(col) + ": invalid JSON (" +
                      (p == std::string::npos ? what : what.substr(p)) + ")");
   }
+  if (const std::string deep = TooDeep(doc); !deep.empty())
+    throw SceneError(path + ": " + deep + ": nested more than " + std::to_string(kMaxJsonDepth) + " levels deep");
+  return doc;
 }
 
 }  // namespace
@@ -148,6 +171,8 @@ struct SceneLoader::Impl {
   const std::map<std::string, GameObject*>* remap = nullptr;  // while cloning: original id → copy
   std::map<std::string, GameObject*>* cloneIds = nullptr;
   bool buildingTemplate = false;
+  std::vector<std::string> expanding;  // prefab files being expanded or built as templates, outermost first
+  static constexpr size_t kMaxPrefabNesting = 16;
 
   Impl(Engine& e, std::string f) : engine(e), file(std::move(f)) {}
 
@@ -172,6 +197,7 @@ struct SceneLoader::Impl {
     if (j.is_null()) return nullptr;
     if (j.is_object()) {
       CheckKeys(j, c, {"prefab"});
+      if (!j.contains("prefab")) Fail(c, "expected an id, or {\"prefab\": \"file\"} for a template");
       return Template(Str(j["prefab"], c.At("prefab")), c.At("prefab"));
     }
     const std::string id = Str(j, c);
@@ -191,6 +217,7 @@ struct SceneLoader::Impl {
     const Ctx pc{path, "", ""};
     CheckKeys(*doc, pc, {"prefab", "root"});
     if (!doc->contains("root")) Fail(pc, "missing \"root\"");
+    if (!(*doc)["root"].is_object()) Fail(pc.At("root"), "expected an object, found " + TypeName((*doc)["root"]));
     prefabDocs[rel] = doc;
     return doc;
   }
@@ -198,6 +225,13 @@ struct SceneLoader::Impl {
   GameObject* Template(const std::string& rel, const Ctx& c) {
     auto it = templates.find(rel);
     if (it != templates.end()) return it->second;
+    if (std::find(expanding.begin(), expanding.end(), rel) != expanding.end())
+      Fail(c, "prefab \"" + rel + "\" refers to itself as a template");
+    expanding.push_back(rel);
+    struct Pop {
+      std::vector<std::string>& v;
+      ~Pop() { v.pop_back(); }
+    } pop{expanding};
     auto doc = PrefabDoc(rel, c);
     const Ctx pc{SceneDir() + "/" + rel, "root", "template:" + rel + "/"};
     auto merged = std::make_shared<json>((*doc)["root"]);
@@ -264,14 +298,45 @@ struct SceneLoader::Impl {
   GameObject* Build(std::shared_ptr<const json> doc, const json& node, Ctx c, GameObject* parent) {
     if (node.is_object() && node.contains("prefab")) {
       std::string scope, prefabFile;
-      auto expanded = std::make_shared<json>(ExpandPrefab(node, c, scope, prefabFile));
-      Ctx pc{c.file, c.path + " (prefab " + prefabFile.substr(SceneDir().size() + 1) + ")", scope};
+      std::shared_ptr<json> expanded;
+      try {
+        expanded = std::make_shared<json>(ExpandPrefab(node, c, scope, prefabFile));
+      } catch (const json::exception& e) {
+        WrongKind(c, e);
+      }
+      const std::string rel = prefabFile.substr(SceneDir().size() + 1);
+      // A prefab that holds itself, directly or through others, would expand for ever.
+      if (std::find(expanding.begin(), expanding.end(), rel) != expanding.end())
+        Fail(c.At("prefab"), "prefab \"" + rel + "\" includes itself");
+      if (expanding.size() >= kMaxPrefabNesting)
+        Fail(c.At("prefab"), "prefabs nested more than " + std::to_string(kMaxPrefabNesting) + " deep");
+      expanding.push_back(rel);
+      struct Pop {
+        std::vector<std::string>& v;
+        ~Pop() { v.pop_back(); }
+      } pop{expanding};
+      Ctx pc{c.file, c.path + " (prefab " + rel + ")", scope};
       return BuildPlain(expanded, *expanded, pc, parent);
     }
     return BuildPlain(doc, node, c, parent);
   }
 
+  // A value of a kind the reading code did not check for: one clean error at the object.
+  [[noreturn]] static void WrongKind(const Ctx& c, const json::exception& e) {
+    std::string what = e.what();
+    const size_t p = what.find("] ");
+    Fail(c, "a value of the wrong kind (" + (p == std::string::npos ? what : what.substr(p + 2)) + ")");
+  }
+
   GameObject* BuildPlain(std::shared_ptr<const json> doc, const json& node, const Ctx& c, GameObject* parent) {
+    try {
+      return BuildPlainChecked(doc, node, c, parent);
+    } catch (const json::exception& e) {
+      WrongKind(c, e);
+    }
+  }
+
+  GameObject* BuildPlainChecked(std::shared_ptr<const json> doc, const json& node, const Ctx& c, GameObject* parent) {
     CheckKeys(node, c, {"id",     "name",     "tag",       "active",  "pos",      "rot",    "scale",
                         "sprite", "collider", "body",      "text",    "button",   "image",  "scroll",
                         "audio",  "animator", "particles", "scripts", "children", "comment"});
@@ -300,7 +365,7 @@ struct SceneLoader::Impl {
     if (node.contains("pos")) obj->localPos_ = V3(node["pos"], c.At("pos"));
     if (node.contains("rot")) {
       const json& r = node["rot"];
-      obj->localRot_ = r.is_number() ? Vec3{0, 0, r.get<float>()} : V3(r, c.At("rot"));
+      obj->localRot_ = r.is_number() ? Vec3{0, 0, Num(r, c.At("rot"))} : V3(r, c.At("rot"));
     }
     if (node.contains("scale")) {
       Vec3 s = V3(node["scale"], c.At("scale"));
@@ -472,6 +537,7 @@ struct SceneLoader::Impl {
         if (st[i].contains("next")) a.next = Str(st[i]["next"], s.At("next"));
         if (st[i].contains("tracks")) {
           const json& tr = st[i]["tracks"];
+          if (!tr.is_array()) Fail(s.At("tracks"), "expected a list of tracks, found " + TypeName(tr));
           for (size_t t = 0; t < tr.size(); ++t) a.tracks.push_back(ReadTrack(tr[t], s.At("tracks").Index(t)));
         }
         d.states.push_back(std::move(a));
@@ -557,7 +623,11 @@ struct SceneLoader::Impl {
     // Scripts and bindings of objects made by a template expansion may add more entries.
     for (size_t i = first; i < deferred.size(); ++i) {
       Deferred d = deferred[i];
-      Link(d.obj, *d.node, d.ctx);
+      try {
+        Link(d.obj, *d.node, d.ctx);
+      } catch (const json::exception& e) {
+        WrongKind(d.ctx, e);
+      }
     }
     deferred.resize(first);
   }
@@ -716,7 +786,7 @@ class MethodFinder : public FieldBinder {
   }
   void MethodInt(std::string_view n, std::function<void(int)> f) override {
     if (n != name_) return;
-    if (!arg_ || !arg_->is_number_integer())
+    if (!arg_ || !arg_->is_number_integer() || !FitsInt(*arg_))
       wrongArg = "takes a whole number";
     else
       found = [f, v = arg_->get<int>()] { f(v); };
@@ -730,7 +800,7 @@ class MethodFinder : public FieldBinder {
   }
   void MethodFloat(std::string_view n, std::function<void(float)> f) override {
     if (n != name_) return;
-    if (!arg_ || !arg_->is_number())
+    if (!arg_ || !arg_->is_number() || !FitsFloat(*arg_))
       wrongArg = "takes a number";
     else
       found = [f, v = arg_->get<float>()] { f(v); };
