@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 namespace tl {
 
@@ -16,6 +17,25 @@ bool LoadPng(const std::string& path, Image& out, std::string* error) {
   stbi_uc* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
   if (!pixels) {
     if (error) *error = std::string("cannot read ") + path + ": " + stbi_failure_reason();
+    return false;
+  }
+  out.width = w;
+  out.height = h;
+  out.rgba.assign(pixels, pixels + static_cast<size_t>(w) * h * 4);
+  stbi_image_free(pixels);
+  return true;
+}
+
+bool DecodePng(std::span<const uint8_t> bytes, const std::string& what, Image& out, std::string* error) {
+  out = Image{};
+  if (bytes.empty() || bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
+    if (error) *error = "cannot read " + what + ": no PNG data";
+    return false;
+  }
+  int w = 0, h = 0, channels = 0;
+  stbi_uc* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
+  if (!pixels) {
+    if (error) *error = "cannot read " + what + ": " + stbi_failure_reason();
     return false;
   }
   out.width = w;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@ struct Image {
 // Decodes a PNG of any colour type into RGBA. On failure `out` is left empty, false is returned
 // and *error (when given) says why.
 bool LoadPng(const std::string& path, Image& out, std::string* error);
+// The same for a PNG already in memory; `what` names it in the error.
+bool DecodePng(std::span<const uint8_t> bytes, const std::string& what, Image& out, std::string* error);
 
 // Writes w x h RGBA pixels (rows top to bottom) as a PNG. False and *error on failure.
 bool WritePng(const std::string& path, int w, int h, const uint8_t* rgba, std::string* error);
