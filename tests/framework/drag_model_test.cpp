@@ -524,23 +524,26 @@ INSTANTIATE_TEST_SUITE_P(Modes, DragModelNoFollow,
                                                "ClampedInside", NoFollow::Clamped, {-4.5f, 3.5f}, "(-4.5, 3.5, 0)"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(DragModelTest, PressAndReleaseInOneFrameLeaveTheObjectHeldUntilTheNextRelease) {
+TEST_F(DragModelTest, PressAndReleaseInOneFramePickThenPutBackOnTheNextFrame) {
+  // A tap shorter than a frame: the pick at the press point, the release one frame later, and
+  // nothing stays held with no finger down.
   s_->Frame({s_->Pointer(InputEvent::Type::PointerDown, {-4, 0}), s_->Pointer(InputEvent::Type::PointerUp, {-4, 0})});
   EXPECT_EQ(lab_->selectedItem, O("block"));
   EXPECT_TRUE(lab_->stop);
   EXPECT_THAT(lab_->events, ElementsAre("pick Block"));
-
-  s_->ClearCalls();
-  s_->Press({3, -3});  // on bead2: ignored, the block stays where it is in the press frame
-  EXPECT_THAT(s_->Calls(), IsEmpty());
-  EXPECT_EQ(lab_->selectedItem, O("block"));
-  EXPECT_EQ(At("block"), "(-4, 0, 0)");
-  s_->Move({1, 1});
-  EXPECT_EQ(At("block"), "(1, 1, 0)") << "the held block jumps to the finger";
-  s_->Release({1, 1});
+  s_->Frame();
   EXPECT_EQ(At("block"), "(-4, 0, 0)");
   EXPECT_FALSE(lab_->stop);
+  EXPECT_EQ(lab_->selectedItem, nullptr);
   EXPECT_THAT(lab_->events, ElementsAre("pick Block", "restore Block"));
+}
+
+TEST_F(DragModelTest, ADragShorterThanAFrameStillDrops) {
+  s_->Frame({s_->Pointer(InputEvent::Type::PointerDown, {-4, 0}), s_->Pointer(InputEvent::Type::PointerMove, {0, 0}),
+             s_->Pointer(InputEvent::Type::PointerMove, {3.5f, 0}),
+             s_->Pointer(InputEvent::Type::PointerUp, {3.5f, 0})});
+  s_->Frames(2);
+  EXPECT_THAT(lab_->events, ElementsAre("pick Block", "drop Block"));
 }
 
 TEST_F(DragModelTest, ContinuousWorkRunsEveryFrameWhateverThePointerDoes) {

@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "support/engine_fixture.h"
@@ -351,9 +353,13 @@ TEST_F(ButtonFrameTest, ButtonShowsItsPressWhileHeld) {
   EXPECT_FALSE(button_->button()->pressed);
 }
 
-TEST_F(ButtonFrameTest, TapWhosePressAndReleaseArriveInOneFrameClicks) {
-  // A quick tap, or a mouse click from a test driver, can reach the engine within one frame.
+TEST_F(ButtonFrameTest, TapWhosePressAndReleaseArriveInOneFrameClicksOnTheNext) {
+  // A quick tap, or a mouse click from a test driver, can reach the engine within one frame: the
+  // press is this frame's, the release the next one's.
   t_.Frame({t_.Pointer(InputEvent::Type::PointerDown, {0, 0}), t_.Pointer(InputEvent::Type::PointerUp, {0, 0})});
+  EXPECT_EQ(clicks_, 0);
+  EXPECT_TRUE(button_->button()->pressed);
+  t_.Frame();
   EXPECT_EQ(clicks_, 1);
   EXPECT_FALSE(button_->button()->pressed);
   EXPECT_FALSE(t_->PointerHeld());
@@ -362,6 +368,70 @@ TEST_F(ButtonFrameTest, TapWhosePressAndReleaseArriveInOneFrameClicks) {
   Gesture({0, 0}, {}, {0, 0});
   EXPECT_EQ(clicks_, 2);
 }
+
+// Touches that a slow frame brings together reach the game one press or release a frame, in
+// order: what each frame then sees of the primary pointer.
+struct QueuedCase {
+  const char* name;
+  bool heldBefore;                                        // the finger is already down at (0, 0)
+  std::vector<std::pair<InputEvent::Type, Vec2>> events;  // all in one frame
+  std::vector<std::string> frames;                        // per frame: "down x y", "held x y", "up x y", "-" (nothing)
+};
+void PrintTo(const QueuedCase& c, std::ostream* os) { *os << c.name; }
+
+class InputQueueTest : public ::testing::TestWithParam<std::tuple<QueuedCase, double>> {};
+
+TEST_P(InputQueueTest, EveryTapDragAndReleaseReachesTheGameInOrder) {
+  const auto& [c, dt] = GetParam();
+  TestEngine t;
+  if (c.heldBefore) t.Frame({t.Pointer(InputEvent::Type::PointerDown, {0, 0})}, dt);
+  std::vector<InputEvent> burst;
+  for (const auto& [type, at] : c.events) burst.push_back(t.Pointer(type, at));
+  std::vector<std::string> seen;
+  for (size_t f = 0; f < c.frames.size(); ++f) {
+    t.Frame(f == 0 ? burst : std::vector<InputEvent>{}, dt);
+    const Vec3 p = t->ScreenToWorld(t->PointerScreen());
+    char where[40];
+    std::snprintf(where, sizeof where, " %.0f %.0f", p.x, p.y);
+    seen.push_back(t->PointerDown()   ? std::string("down") + where
+                   : t->PointerUp()   ? std::string("up") + where
+                   : t->PointerHeld() ? std::string("held") + where
+                                      : std::string("-"));
+  }
+  EXPECT_EQ(seen, c.frames);
+}
+
+using T = InputEvent::Type;
+INSTANTIATE_TEST_SUITE_P(
+    Bursts, InputQueueTest,
+    ::testing::Combine(
+        ::testing::Values(
+            QueuedCase{"TapShorterThanAFrame",
+                       false,
+                       {{T::PointerDown, {1, 1}}, {T::PointerUp, {1, 1}}},
+                       {"down 1 1", "up 1 1", "-"}},
+            QueuedCase{
+                "DragShorterThanAFrame",
+                false,
+                {{T::PointerDown, {1, 1}}, {T::PointerMove, {2, 1}}, {T::PointerMove, {3, 1}}, {T::PointerUp, {3, 1}}},
+                {"down 1 1", "held 3 1", "up 3 1", "-"}},
+            QueuedCase{"ReleaseAndTheNextPress",
+                       true,
+                       {{T::PointerUp, {2, 2}}, {T::PointerDown, {-2, -2}}},
+                       {"up 2 2", "down -2 -2", "held -2 -2"}},
+            QueuedCase{
+                "TwoTapsInOneFrame",
+                false,
+                {{T::PointerDown, {1, 0}}, {T::PointerUp, {1, 0}}, {T::PointerDown, {4, 0}}, {T::PointerUp, {4, 0}}},
+                {"down 1 0", "up 1 0", "down 4 0", "up 4 0", "-"}},
+            QueuedCase{"MovesThenReleaseWhileHeld",
+                       true,
+                       {{T::PointerMove, {3, 3}}, {T::PointerUp, {3, 3}}},
+                       {"held 3 3", "up 3 3", "-"}}),
+        ::testing::Values(1.0 / 20, 1.0 / 60)),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) > 0.03 ? "At20Hz" : "At60Hz");
+    });
 
 struct CatcherCase {
   const char* name;

@@ -199,9 +199,10 @@ class Engine {
   Vec2 pressScreen_;  // where this frame's press went down
   bool multiTouch_ = true;
   int primaryPointer_ = -1;
-  ObjectHandle pressedControl_;  // button or touch catcher that took the current press
-  ObjectHandle dragScroll_;      // scroll view being dragged
-  ObjectHandle mouseTarget_;     // object whose collider took the current press
+  std::vector<InputEvent> pendingInput_;  // events for later frames: one press or release a frame
+  ObjectHandle pressedControl_;           // button or touch catcher that took the current press
+  ObjectHandle dragScroll_;               // scroll view being dragged
+  ObjectHandle mouseTarget_;              // object whose collider took the current press
   Vec2 pressStart_;
 
   // Overlapping pairs by whole handle (slot and generation): an object that takes a freed slot

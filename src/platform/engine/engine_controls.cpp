@@ -14,7 +14,24 @@ constexpr float kDragThreshold = 0.15f;  // world units a press must travel befo
 
 void Engine::StepInput(const std::vector<InputEvent>& events) {
   pointerDown_ = pointerUp_ = backUp_ = false;
-  for (const InputEvent& e : events) {
+  // A slow frame can bring several touches at once. They wait in order, and each frame takes at
+  // most one press or release of the primary pointer, so the game sees every tap and every drop:
+  // a press frame has the press point, the moves of a drag get a held frame of their own before
+  // the release, and a release and the next press are two frames.
+  pendingInput_.insert(pendingInput_.end(), events.begin(), events.end());
+  bool movedWhileHeld = false;
+  // Whether `e` belongs to a later frame than what this frame has taken already.
+  auto waits = [&](const InputEvent& e) {
+    const bool press = e.type == InputEvent::Type::PointerDown && primaryPointer_ < 0;
+    const bool release = e.type == InputEvent::Type::PointerUp && e.pointer == primaryPointer_;
+    const bool move = e.type == InputEvent::Type::PointerMove && (e.pointer == primaryPointer_ || primaryPointer_ < 0);
+    if (press || release) return pointerDown_ || pointerUp_ || movedWhileHeld;
+    if (move) return pointerDown_ || pointerUp_;  // a press or release frame keeps its own point
+    return false;
+  };
+  size_t used = 0;
+  for (; used < pendingInput_.size(); ++used) {
+    const InputEvent& e = pendingInput_[used];
     if (e.type == InputEvent::Type::Quit) {
       quitRequested_ = true;
       continue;
@@ -29,6 +46,7 @@ void Engine::StepInput(const std::vector<InputEvent>& events) {
       ads_->HandleInput(e, viewport_);
       continue;
     }
+    if (waits(e)) break;
     switch (e.type) {
       case InputEvent::Type::PointerDown:
         // Only the first finger counts: a finger that lands while another is down is ignored
@@ -39,7 +57,10 @@ void Engine::StepInput(const std::vector<InputEvent>& events) {
         pointerScreen_ = pressScreen_ = e.screen;
         break;
       case InputEvent::Type::PointerMove:
-        if (e.pointer == primaryPointer_ || primaryPointer_ < 0) pointerScreen_ = e.screen;
+        if (e.pointer == primaryPointer_ || primaryPointer_ < 0) {
+          pointerScreen_ = e.screen;
+          movedWhileHeld = movedWhileHeld || pointerHeld_;
+        }
         break;
       case InputEvent::Type::PointerUp:
         if (e.pointer != primaryPointer_) break;
@@ -55,6 +76,7 @@ void Engine::StepInput(const std::vector<InputEvent>& events) {
         break;
     }
   }
+  pendingInput_.erase(pendingInput_.begin(), pendingInput_.begin() + static_cast<std::ptrdiff_t>(used));
 }
 
 namespace {
