@@ -19,6 +19,13 @@ void Engine::StepInput(const std::vector<InputEvent>& events) {
   // a press frame has the press point, the moves of a drag get a held frame of their own before
   // the release, and a release and the next press are two frames.
   pendingInput_.insert(pendingInput_.end(), events.begin(), events.end());
+  // A flood (a stalled frame, a stuck driver) must not grow without end: the moves go first, as
+  // each frame keeps only the last point anyway, then the oldest events.
+  constexpr size_t kMaxPending = 256;
+  if (pendingInput_.size() > kMaxPending)
+    std::erase_if(pendingInput_, [](const InputEvent& e) { return e.type == InputEvent::Type::PointerMove; });
+  if (pendingInput_.size() > kMaxPending)
+    pendingInput_.erase(pendingInput_.begin(), pendingInput_.end() - static_cast<std::ptrdiff_t>(kMaxPending));
   bool movedWhileHeld = false;
   // Whether `e` belongs to a later frame than what this frame has taken already.
   auto waits = [&](const InputEvent& e) {
