@@ -78,6 +78,7 @@ class ColaFountain : public Walkthrough {
   void CandiesIn() {
     TapStepButton(1);
     ExpectHintOnVisibleTarget();
+    EXPECT_TRUE(Shown("cola-candy-target")) << "the open tube the candies go into";
     Step("candies in", [&] {
       for (int i = 0; i < 4; ++i) {
         const std::string id = "candy-" + std::to_string(i);
