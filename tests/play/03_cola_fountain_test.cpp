@@ -300,5 +300,34 @@ TEST_P(LeavingTheFountain, GoesCleanlyAndStopsTheGush) {
 INSTANTIATE_TEST_SUITE_P(Controls, LeavingTheFountain, ::testing::Values(Leave{"nav/back", 2}, Leave{"nav/home", 1}),
                          [](const auto& info) { return std::string(info.param.control).substr(4); });
 
+// The eruption's rates are per second of game time: the same heights at 30 and at 60 frames a
+// second, and the stop in the first frame at the top, at most one frame's growth past it.
+class FountainAtFrameRate : public ColaFountain, public ::testing::WithParamInterface<int> {};
+
+TEST_P(FountainAtFrameRate, GrowsAndEmptiesPerSecond) {
+  OpenThroughMenu();
+  BottleToTheMiddle();
+  CoverOff();
+  CandiesIn();
+  DoorAndClip();
+  Tap("cola-trigger");
+  WaitUntil([&] { return Cola().isDrink; }, 2, "the eruption");
+  const double dt = 1.0 / GetParam();
+  const float foam = Height("cola-fountain"), cola = Height("cola-level");
+  for (int i = 0; i < GetParam() / 2; ++i) game().Frame({}, dt);  // half a second
+  EXPECT_NEAR(Height("cola-fountain") - foam, 1.25f, 1e-3f);
+  EXPECT_NEAR(cola - Height("cola-level"), 1.0f, 1e-3f);
+  int frames = 0;
+  while (Cola().isDrink && frames++ < 10 * GetParam()) game().Frame({}, dt);
+  EXPECT_FALSE(Cola().isDrink);
+  EXPECT_GE(Height("cola-fountain"), Experment3::kFountainTop);
+  EXPECT_LE(Height("cola-fountain"), Experment3::kFountainTop + Experment3::kFoamGrowth * dt + 1e-4f);
+  EXPECT_EQ(Height("cola-level"), 0.0f);
+  EXPECT_TRUE(Shown("cola-spill"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Hz, FountainAtFrameRate, ::testing::Values(30, 60),
+                         [](const auto& info) { return std::to_string(info.param) + "Hz"; });
+
 }  // namespace
 }  // namespace tl
