@@ -124,6 +124,8 @@ class ColaFountain : public Walkthrough {
       EXPECT_FALSE(Shown("cola-trigger"));
       EXPECT_FALSE(Shown("cola-candies-in"));
       EXPECT_TRUE(Shown("cola-burst"));
+      Frames(1);
+      EXPECT_TRUE(Object("cola-burst").particles()->IsEmitting()) << "shown, the burst plays";
       Seconds(1.05);
       EXPECT_FALSE(Shown("cola-burst")) << "shown for 1 s";
       EXPECT_TRUE(Cola().isDrink);
@@ -180,6 +182,19 @@ TEST_F(ColaFountain, PlaysFromTheIntroToTheCelebrationWithASoundForEveryStep) {
   Tap("ending/experiments");
   Frames(3);
   EXPECT_EQ(game().engine().ActiveSceneIndex(), 2);
+}
+
+TEST_F(ColaFountain, TheCardsOtherControlPlaysTheExperimentAgain) {
+  OpenDirectly();
+  PlayToTheEnd();
+  Tap("ending/again");
+  WaitUntil([&] { return game().engine().ActiveSceneIndex() == 5; }, 10, "the experiment to open again");
+  Frames(1);
+  EXPECT_NE(Object("cola-cover").parent(), nullptr) << "a fresh bottle with its cover";
+  EXPECT_EQ(Height("cola-fountain"), 0.0f);
+  EXPECT_TRUE(Cola().isBottle);
+  EXPECT_FALSE(Cola().isDrink);
+  EXPECT_FALSE(Shown("ending/card"));
 }
 
 TEST_F(ColaFountain, TheKeptInputScriptIsTheseMovesAndReplaysToTheSameFinalState) {
