@@ -466,7 +466,8 @@ INSTANTIATE_TEST_SUITE_P(
              .cues = {Sound(13), Effect(1)},
              .hint = Hint{kIndePos, NAN, kExp3Pos2},
              .colliders = {Item(0), {Thing::Clip}}},
-            {.id = 10, .cues = {Sound(13), Effect(0)}, .nextButton = 11},
+            // The prize: its landing, then the scene's celebration, whose card leads on.
+            {.id = 10, .cues = {Sound(13), Effect(0), Sound(10), {"TaskSound 7"}}},
         })),
     LandingName);
 

@@ -1,14 +1,242 @@
-// The fields of Experment3 as the scene files fill them.
+// The cola fountain on the drag model: what each pick does, where each held object drops, the
+// reactions of the four placements and the eruption that grows every frame.
 #include "experiments/03_cola_fountain/experment3.h"
+
+#include <algorithm>
+
+#include "experiments/shared/falling_cap.h"
+#include "experiments/shared/liquid_level.h"
+#include "framework/game_controller.h"
+#include "framework/s2_paper_circuit.h"
+#include "framework/scene_access.h"
+#include "framework/services.h"
 
 namespace tl {
 
+namespace {
+
+constexpr Vec2 kCoverArrow{0.18f, 1.92f};       // above the cover, once the bottle stands in the middle
+constexpr Vec2 kFittingArrow{-0.66f, 1.09f};    // over mentosCollider, for the door and the clip
+constexpr Vec3 kDoorPlace{-0.48f, 0.4f, 0};     // world
+constexpr Vec3 kClipPlace{-0.302f, 1.195f, 0};  // local
+constexpr Vec2 kRestingBottleScale{0.5f, 0.5f};
+
+void CloseCandyBox(GameController* gc) {
+  if (!gc) return;
+  GameObject* box = ValueAt(gc->Items, 1);
+  if (Animator* a = box ? box->animator() : nullptr) {
+    a->SetEnabled(true);
+    a->Play("MiniPopupClose");
+  }
+}
+
+}  // namespace
+
+Experment3::Experment3() : DragScript({.tapSound = sfx::Pop, .tapParticle = fx::TapDots}) {}
+
 void Experment3::Bind(FieldBinder& b) {
   BindDragFields(b);
-  b.Field("mentos", mentos, 1);
+  b.Field("bottle", bottle);
+  b.Field("cover", cover);
+  b.Field("mentos", mentos, 4);
   b.Field("Door", Door);
   b.Field("clip", clip);
-  b.Field("pos2", pos2, 4);  // the hints of items 0 to 3 end at pos2[id]
+  b.Field("colliderObj", colliderObj);
+  b.Field("CenterCollider", CenterCollider);
+  b.Field("mentosCollider", mentosCollider);
+  b.Field("water", water);
+  b.Field("coke", coke);
+  b.Field("cokeParticle", cokeParticle);
+  b.Field("pos1", pos1, 4);
+  b.Field("pos2", pos2, 4);  // the landing hints of items 0 to 3 end at pos2[id]
+  b.Field("isBottle", isBottle);
+  b.Field("isCover", isCover);
+  b.Field("isMentos", isMentos);
+  b.Field("isDoor", isDoor);
+  b.Field("isClip", isClip);
+  b.Field("isCollderObj", isCollderObj);
+  b.Field("isDrink", isDrink);
+}
+
+void Experment3::PickedToDrag(GameObject* o) {
+  SetAnimator(o, false);
+  o->SetLocalScale({1, 1, o->localScale().z});
+}
+
+void Experment3::Start() {
+  stop = false;
+  isCover = false;
+  isDoor = isBottle = isClip = isMentos = true;
+  isCollderObj = false;
+  isDrink = false;
+
+  const ArrowHint toBottle = ArrowHint::At([this](int) { return ValueAt(pos2, 0); });
+  AddCandidate(bottle, isBottle, {.arrow = toBottle}, [](GameObject* b, int) {
+    SetAnimator(b, false);
+    b->SetLocalScale({0.7f, 0.7f, b->localScale().z});
+  });
+  // The cover is freed at the touch: held, it follows the finger; let go, it falls from there.
+  AddCandidate(cover, isCover, {.arrow = ArrowHint::Off(), .handHint = false}, [this](GameObject* c, int) {
+    FreeFallingCap(c);
+    if (TextScript) TextScript->NarrationStep(0, 1);
+    isCover = false;
+  });
+  AddCandidate(mentos, isMentos, {.arrow = toBottle}, [this](GameObject* candy, int) {
+    SetCollider(bottle, true);
+    PickedToDrag(candy);
+  });
+  AddCandidate(Door, isDoor, {.arrow = ArrowHint::At(kFittingArrow)}, [this](GameObject* d, int) { PickedToDrag(d); });
+  AddCandidate(clip, isClip, {.arrow = ArrowHint::At(kFittingArrow)}, [this](GameObject* c, int) { PickedToDrag(c); });
+  // A tap: the trigger hides at once and stays the held object, unseen, until the finger lifts.
+  AddCandidate(colliderObj, isCollderObj, {.arrow = ArrowHint::Untouched(), .handHint = false, .mold = false},
+               [this](GameObject* t, int) {
+                 Show(cokeParticle, true);
+                 Show(t, false);
+                 if (selection) Show(ValueAt(selection->Items2, 0), false);
+                 // The candies drop out of the tube into the cola.
+                 for (GameObject* candy : mentos)
+                   if (candy) DoLocalMove(candy, candy->localPosition() + Vec3{0, -1.6f, 0}, 0.4f);
+                 StartCoroutine(CokeActive());
+                 Sound(sfx::Bloop);
+               });
+
+  AddDrop("Bottle", CenterCollider,
+          {.place = Placement::MoveTo([this] { return Vec3(ValueAt(pos2, 0)); }, 1),
+           .disablesTarget = true,
+           .onArrive = [this](GameObject*) { BottlePlaced(); }});
+  AddDrop("Door", mentosCollider,
+          {.place = Placement::MoveTo(kDoorPlace, 1),
+           .disablesTarget = true,
+           .toDefault = true,
+           .onArrive = [this](GameObject*) { DoorPlaced(); }});
+  AddDrop("Clip", mentosCollider,
+          {.place = Placement::LocalMoveTo(kClipPlace, 1),
+           .disablesTarget = true,
+           .toDefault = true,
+           .onArrive = [this](GameObject*) { ClipPlaced(); }});
+  // A candy goes to its own slot in the tube over the bottle, wherever it touched the bottle.
+  AddDrop(mentos, bottle,
+          {.place = Placement::LocalMoveTo([this] { return Vec3(ValueAt(pos1, counter)); }, 0.5f),
+           .clearsStop = true,
+           .atDrop =
+               [this](GameObject* candy) {
+                 if (mentosCollider) candy->SetParent(mentosCollider, /*worldPositionStays=*/true);
+                 candy->SetLocalScale({0.7f, 0.7f, candy->localScale().z});
+               },
+           .onArrive = [this](GameObject* candy) { CandyPlaced(candy); }});
+}
+
+void Experment3::RestoreOnRelease(GameObject* item) {
+  if (item->name() == "Bottle") ResetReleasedBottle(item, kRestingBottleScale);
+  if (item == cover) RestartFall(item);
+}
+
+void Experment3::BottlePlaced() {
+  Task(task::VeryGood);
+  SetDrawLayerRecursive(bottle, "Default");
+  isCover = true;
+  Sound(sfx::Whoosh);
+  Effect(fx::Fizz);
+  if (selection) selection->ArrowAt(kCoverArrow.x, kCoverArrow.y, -90);
+  isBottle = false;
+  stop = false;
+}
+
+void Experment3::DoorPlaced() {
+  Task(task::Super);
+  Sound(sfx::Twinkle);
+  Effect(fx::Fizz);
+  CloseCandyBox(selection);
+  if (selection) {
+    Show(ValueAt(selection->Items2, 2), false);  // its target ring gives way to the done mark
+    Show(ValueAt(selection->Items2, 3), true);
+  }
+  SetCollider(mentosCollider, true);
+  StartCoroutine(ItemsDisactive(3, true));
+  stop = false;
+}
+
+void Experment3::ClipPlaced() {
+  Task(task::GreatJob);
+  Sound(sfx::Click);
+  Effect(fx::Fizz);
+  CloseCandyBox(selection);
+  if (selection) {
+    Show(ValueAt(selection->Items2, 5), false);
+    Show(ValueAt(selection->Items2, 4), true);
+  }
+  StartCoroutine(ItemsDisactive(0, false));
+  stop = false;
+  isCollderObj = true;
+}
+
+void Experment3::CandyPlaced(GameObject* candy) {
+  // The candy's own index, not counter: counter could have changed during the move.
+  const auto found = std::find(mentos.begin(), mentos.end(), candy);
+  const int c = found == mentos.end() ? counter : static_cast<int>(found - mentos.begin());
+  SetDrawLayerRecursive(candy, "Default");  // inside the tube, not drawn over it
+  if (c > 2) {
+    Task(task::WellDone);
+    CloseCandyBox(selection);
+    if (selection) Show(ValueAt(selection->Items2, 0), true);
+    StartCoroutine(ItemsDisactive(2, true));
+    return;
+  }
+  Task(task::GreatJob);
+  Sound(sfx::Squish);
+  Effect(fx::SteamPuff);
+  GameObject* next = ValueAt(mentos, c + 1);
+  GameController::ColliderOn(next);
+  GameController::AnimationOn(next);
+  if (selection) {
+    const Vec2 base = ValueAt(pos2, 1);
+    selection->HandHintOn(PositionOf(ValueAt(selection->indePos, 1)).xy(), {base.x + 1, base.y - 0.5f, 0},
+                          ValueAt(selection->rot, 1));
+  }
+}
+
+Routine Experment3::ItemsDisactive(int id, bool isActive) {
+  co_await Wait(1.0);
+  if (isActive) {
+    Effect(fx::Sparkle);
+    if (selection) {
+      Show(ValueAt(selection->Items, 1), false);
+      selection->NextPhaseButton(id);
+    }
+    Sound(sfx::Arpeggio);
+  } else if (selection) {
+    GameObject* trigger = ValueAt(selection->Items2, 6);
+    GameController::ColliderOn(trigger);
+    GameController::AnimationOn(trigger);
+  }
+}
+
+Routine Experment3::CokeActive() {
+  co_await Wait(1.0);
+  isDrink = true;
+  Show(cokeParticle, false);
+  for (GameObject* candy : mentos) Show(candy, false);  // in the cola by now
+  // Once, not on a loop channel: the gush is over in two seconds and nothing is left playing
+  // if the child leaves the scene while it rises.
+  Sound(sfx::Pouring);
+}
+
+void Experment3::ContinuousWork() {
+  if (isDrink) MixtureFilling();
+}
+
+void Experment3::MixtureFilling() {
+  if (LevelOf(water) < kFountainTop) {
+    const float dt = Time::deltaTime();
+    Spread(water, {kFoamGrowth, kFoamGrowth}, dt);
+    ChangeLevel(coke, -kColaFall, dt);  // never below empty, however low it started
+    return;
+  }
+  isDrink = false;
+  HideSprite(water);
+  Show(Child(water, 0), true);
+  SetLevel(coke, 0);
+  if (TextScript) TextScript->NarrationStep(1, 10);
 }
 
 }  // namespace tl

@@ -13,7 +13,7 @@ namespace {
 
 class ColaFountainKit final : public ExperimentKit {
  public:
-  // Items 0-3; item 10 opens button 11; items 2 and 3 switch Items2[1], [2] and [5].
+  // Items 0-3 and the prize, item 10; items 1 to 3 switch Items2[1], [2] and [5].
   ColaFountainKit()
       : ExperimentKit({.scene = 5,
                        .operation = "Experiment3",
@@ -51,7 +51,10 @@ class ColaFountainKit final : public ExperimentKit {
           if (const Vec2* target = Entry(cola->pos2, id, "exp3.pos2")) gc.movePos = Vec3(*target);
         if (id == 0 || id == 3) GameController::ColliderOn(ObjectEntry(gc.Items, 0, "Items"));
         if (!cola) break;
-        if (id == 1) GameController::ColliderOn(ObjectEntry(cola->mentos, 0, "exp3.mentos"));
+        if (id == 1) {
+          GameController::ColliderOn(ObjectEntry(cola->mentos, 0, "exp3.mentos"));
+          Show(ObjectEntry(gc.Items2, 1, "Items2"), true);  // the open tube the candies go into
+        }
         if (id == 2) GameController::ColliderOn(Needed(cola->Door, "exp3.Door"));
         if (id == 3) GameController::ColliderOn(Needed(cola->clip, "exp3.clip"));
         break;
@@ -63,7 +66,10 @@ class ColaFountainKit final : public ExperimentKit {
       case 8:
         HintUpAtTheLeft(gc, item);
         break;
-      default:  // 4, 7 and above 8
+      case 10:  // the prize: the ending card offers the way on, so no further button
+        EffectAt(fx::Bubbles, item);
+        break;
+      default:  // 4, 7, 9 and above 10
         EffectAt(fx::Bubbles, item);
         gc.NextButton(id + 1);
         break;
