@@ -136,6 +136,8 @@ class SpinnerBalloons : public Walkthrough {
       TapStepButton(4);
       EXPECT_FALSE(Shown("spinner-pump"));
       EXPECT_TRUE(Shown("spinner-pump-pressed"));
+      Seconds(1.0);
+      EXPECT_NEAR(Object("circle-0-balloon").localScale().y, 1.7f, 1e-3) << "the balloons are blown up";
     });
     Step("balls set", [&] { BallsWithTheStick(); });
     Step("balloon taps", [&] { BalloonTaps(); });
@@ -144,6 +146,7 @@ class SpinnerBalloons : public Walkthrough {
       Seconds(2.0);
       EXPECT_TRUE(Shown("item-9-trophy"));
       EXPECT_TRUE(Shown("ending/card"));
+      EXPECT_NEAR(At("ending/card").x, 0, 1e-3) << "the card sits in the middle";
     });
   }
 };

@@ -15,7 +15,8 @@ namespace tl {
 namespace {
 
 constexpr Vec3 kSpinnerPlace{1.3f, 0.86f, 0};
-constexpr float kBalloonBlowSeconds = 1.0f;
+constexpr float kBalloonBlowSeconds = 2.0f;  // long enough to be seen around the bubble
+constexpr float kBlownUp = 1.7f;
 
 Vec3 Plus(Vec2 p, float dx) { return {p.x + dx, p.y, 0}; }
 
@@ -249,12 +250,11 @@ void Experment8::AirPump() {
   if (selection) {
     Show(ValueAt(selection->Items, 5), false);
     Show(ValueAt(selection->Items, 6), true);
-    // The balloons on the circles fill with air.
+    // The balloons on the circles fill with air and grow up from their circles.
     for (int i = 11; i <= 13; ++i)
       if (GameObject* b = ValueAt(selection->Items2, i)) {
-        const Vec3 full = b->localScale();
-        b->SetLocalScale({full.x * 0.6f, full.y * 0.6f, full.z});
-        DoScale(b, full, kBalloonBlowSeconds);
+        const Vec3 s = b->localScale();
+        DoScale(b, {s.x * kBlownUp, s.y * kBlownUp, s.z}, kBalloonBlowSeconds);
       }
   }
 }
