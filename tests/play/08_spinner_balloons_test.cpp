@@ -251,5 +251,35 @@ TEST_F(SpinnerBalloons, ABalloonTappedTwiceSendsOneBall) {
   EXPECT_FALSE(Object("spinner-ball-2").body()->dynamic);
 }
 
+// Leaving while a placement runs or while the balls fly leaves cleanly, by Back or by Home.
+TEST_F(SpinnerBalloons, BackDuringAPlacementIsClean) {
+  OpenThroughMenu();
+  SpinnerToTheWorkPlace();
+  Drag("circle-0", kMat);
+  Frames(5);  // the circle is on its way to the mat
+  Tap("nav/back");
+  WaitUntil([&] { return game().engine().ActiveSceneIndex() == 2; }, 10, "the selection scene");
+  Frames(90);
+  EXPECT_THAT(Debug::Warnings(), IsEmpty());
+}
+
+TEST_F(SpinnerBalloons, HomeWhileABallFliesIsClean) {
+  OpenThroughMenu();
+  SpinnerToTheWorkPlace();
+  CirclesDown();
+  BalloonsOnTheCircles();
+  CirclesBack();
+  TapStepButton(4);
+  BallsWithTheStick();
+  TapStepButton(3);
+  WaitReady("tap-balloon-0");
+  Tap("tap-balloon-0");
+  Frames(20);  // the ball is on its way
+  Tap("nav/home");
+  WaitUntil([&] { return game().engine().ActiveSceneIndex() != 10; }, 10, "the scene to be left");
+  Frames(60);
+  EXPECT_THAT(Debug::Warnings(), IsEmpty());
+}
+
 }  // namespace
 }  // namespace tl
