@@ -281,5 +281,28 @@ TEST_F(SpinnerBalloons, HomeWhileABallFliesIsClean) {
   EXPECT_THAT(Debug::Warnings(), IsEmpty());
 }
 
+// A second-pass circle dropped beside the spinner leaves the spinner's collider on (it was the
+// target); a press on the spinner then must not pick it or start its line again.
+TEST_F(SpinnerBalloons, AMissInTheSecondPassLeavesTheSpinnerInPlace) {
+  OpenThroughMenu();
+  SpinnerToTheWorkPlace();
+  CirclesDown();
+  BalloonsOnTheCircles();
+  const Vec2 onMat = At("circle-0");
+  Drag("circle-0", kAside);
+  Frames(2);
+  EXPECT_NEAR(At("circle-0").x, onMat.x, 1e-3) << "back on the mat";
+  ASSERT_TRUE(Object("item-0-spinner").collider()->enabled) << "the case this test is about";
+  Step("spinner pressed", [&] {
+    Drag("item-0-spinner", kAside);
+    Seconds(1.0);
+  });
+  EXPECT_NEAR(At("item-0-spinner").x, kSpinner.x, 1e-3);
+  EXPECT_NEAR(At("item-0-spinner").y, kSpinner.y, 1e-3);
+  EXPECT_THAT(Calls("spinner pressed"), Not(Contains("OneShotSound 17")));
+  CirclesBack();
+  EXPECT_TRUE(Shown("btn-4"));
+}
+
 }  // namespace
 }  // namespace tl
