@@ -133,7 +133,11 @@ class SpinnerBalloons : public Walkthrough {
     BalloonsOnTheCircles();
     Step("circles back", [&] { CirclesBack(); });
     Step("pump", [&] {
+      Seconds(0.5);
+      EXPECT_TRUE(Shown("btn-4"));
+      EXPECT_TRUE(Shown("arrows/arrow")) << "the arrow points at the pump's button";
       TapStepButton(4);
+      EXPECT_FALSE(Shown("arrows/arrow"));
       EXPECT_FALSE(Shown("spinner-pump"));
       EXPECT_TRUE(Shown("spinner-pump-pressed"));
       Seconds(1.0);
