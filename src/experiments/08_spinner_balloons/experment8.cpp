@@ -127,6 +127,7 @@ void Experment8::Start() {
            .atDrop =
                [this](GameObject*) {
                  if (selection) Show(ValueAt(selection->Items2, 3), false);
+                 LogCounter(counter);
                },
            .onArrive = [this](GameObject* b) { StartChain(BalloonPlaced(b)); }});
 }
@@ -207,7 +208,6 @@ Routine Experment8::BalloonPlaced(ObjectRef balloon) {
   Show(balloon.Get(), false);
   Show(Child(ValueAt(circles, c), 0), true);
   Task(task::NiceOne);
-  LogCounter(c);
   if (c <= 1) {
     Wake(ValueAt(ballons, c + 1));
     if (selection) selection->HandHintOn(ValueAt(pos2, c + 5), Vec3(ValueAt(pos2, c + 1)), {0, 0, -87.09f});
@@ -264,7 +264,7 @@ void Experment8::StickPlaced(GameObject* placed) {
   Show(placed, false);
   if (selection) Show(ValueAt(selection->Items2, c + 7), true);
   SetDrawLayerRecursive(placed, "Default");
-  if (c <= 1) {
+  if (c <= 1 && isIndecator) {
     Task(task::GreatJob);
     if (selection) {
       GameObject* from = ValueAt(selection->indePos, 2);
@@ -276,7 +276,7 @@ void Experment8::StickPlaced(GameObject* placed) {
     Sound(sfx::Click);
     Effect(fx::Sparkle);
     counter = c + 1;
-  } else {
+  } else if (c == 2) {
     Task(task::WellDone);
     counter = 0;
     if (selection) selection->NextButton(3);
