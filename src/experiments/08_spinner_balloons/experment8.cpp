@@ -96,7 +96,7 @@ void Experment8::Start() {
 
   AddDrop("Spinner", CenterCollider,
           {.place = Placement::MoveTo(kSpinnerPlace, 1), .toDefault = true, .onArrive = [this](GameObject* s) {
-             StartChain(SpinnerPlaced(s));
+             SpinnerPlaced(s);
            }});
   AddDrop("Stick", spinnerCollider,
           {.place = Placement::MoveTo(
@@ -163,9 +163,9 @@ void Experment8::TapBalloon(GameObject* balloon) {
   if (ball) StartChain(BallReleased(ball, c));
 }
 
-Routine Experment8::SpinnerPlaced(ObjectRef spinnerRef) {
+void Experment8::SpinnerPlaced(GameObject* s) {
   if (isSpinner) {
-    if (GameObject* s = spinnerRef.Get()) s->SetLocalScale({0.9f, 0.9f, 1});
+    s->SetLocalScale({0.9f, 0.9f, 1});
     Sound(sfx::Arpeggio);
     Effect(fx::Sparkle);
     if (selection) selection->isCharacter = true;
@@ -174,7 +174,6 @@ Routine Experment8::SpinnerPlaced(ObjectRef spinnerRef) {
   }
   stop = false;
   isCircles = true;
-  co_return;
 }
 
 void Experment8::CirclePlaced() {

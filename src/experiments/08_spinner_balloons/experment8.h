@@ -47,7 +47,7 @@ class Experment8 : public DragScript {
   void PickCircle(GameObject* circle, int index);
   void PickStick();
   void TapBalloon(GameObject* balloon);
-  Routine SpinnerPlaced(ObjectRef spinnerRef);
+  void SpinnerPlaced(GameObject* s);
   void CirclePlaced();
   Routine BalloonPlaced(ObjectRef balloon);
   void CircleBack();
