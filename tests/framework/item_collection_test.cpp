@@ -544,7 +544,8 @@ INSTANTIATE_TEST_SUITE_P(
                 .colliders = {Item(4)},
                 .animations = {Item(4)}},
                {.id = 3, .cues = {Sound(13)}, .narration = 3},
-               {.id = 9, .cues = {Sound(13), Effect(6)}, .hint = kStandardHint, .colliders = {kThisItem}},
+               // The prize sparkles and the celebration follows, with no hand hint left to cycle.
+               {.id = 9, .cues = {Sound(13), Effect(6), Sound(10), {"TaskSound 7"}}},
            })),
     LandingName);
 

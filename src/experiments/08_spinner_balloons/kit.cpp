@@ -12,13 +12,14 @@ namespace {
 class SpinnerBalloonsKit final : public ExperimentKit {
  public:
   // Items 0-3 and 9; Items2[4]; the hand-offs use Items2[0] and [10]; item 3 narrates text 3.
+  // The script reads Items2 up to [16]: the balloons on the circles, full [11..13] and empty [14..16].
   SpinnerBalloonsKit()
       : ExperimentKit(
             {.scene = 10,
              .operation = "Experiment8",
-             .script = "",
+             .script = "Experment8",
              .lists = {
-                 .Items = 10, .pos = 10, .Btn = 10, .indePos = 10, .rot = 10, .pos1 = 10, .Items2 = 11, .text = 4}}) {}
+                 .Items = 10, .pos = 10, .Btn = 10, .indePos = 10, .rot = 10, .pos1 = 10, .Items2 = 17, .text = 4}}) {}
 
   void CollectItem(GameController& gc, int id) override {
     gc.FlyItem(id, [&gc, id] { Landed(gc, id); });
@@ -44,7 +45,11 @@ class SpinnerBalloonsKit final : public ExperimentKit {
  private:
   static void Landed(GameController& gc, int id) {
     Sound(sfx::Whoosh);
-    if (id <= 9 && id != 3) gc.StandardLanding(id);
+    if (id == 9) {  // the prize: the celebration takes over, so no hand hint is left cycling
+      EffectAt(fx::Sparkle, ObjectEntry(gc.Items, id, "Items"));
+      return;
+    }
+    if (id <= 8 && id != 3) gc.StandardLanding(id);
     switch (id) {
       case 1: {
         GameObject* balloon = ObjectEntry(gc.Items2, 4, "Items2");
