@@ -180,6 +180,18 @@ TEST_F(BottleCar, TheKeptInputScriptIsTheseMovesAndReplaysToTheSameFinalState) {
   EXPECT_TRUE(ShownIn(replayed, "ending/card"));
 }
 
+TEST_F(BottleCar, TheCardsOtherControlBuildsTheCarAgain) {
+  OpenThroughMenu();
+  PlayToTheEnd();
+  EXPECT_TRUE(Shown("ending-dim")) << "the room dims behind the card";
+  Tap("ending/again");
+  WaitUntil([&] { return game().engine().ActiveSceneIndex() == 6; }, 10, "the experiment to open again");
+  Frames(1);
+  EXPECT_FALSE(Shown("mark-1-hole")) << "a fresh bottle";
+  EXPECT_FALSE(Shown("ending/card"));
+  EXPECT_FALSE(Shown("ending-dim"));
+}
+
 // A bottle dropped beside the work place goes back to the tray as it was, wobbling again from the
 // start of its animation, and the next drag places it.
 TEST_F(BottleCar, AMissedBottleGoesBackAsItWasAndCanBePlacedAfter) {

@@ -39,6 +39,8 @@ class Experment4 : public DragScript {
   GameObject* skip = nullptr;
   GameObject* retry = nullptr;
   GameObject* prize = nullptr;  // arrives on the table when the car is finished
+  GameObject* dim = nullptr;    // dims the room behind the ending card
+  float cardDelay = 1.2f;       // when the celebration's card shows after the prize set off
 
   // --- runtime ---
   Vec3 prevPosition;
@@ -75,6 +77,7 @@ class Experment4 : public DragScript {
   void NextHint(int hintItem, Vec3 target);
   void Narrate(int text, int line);
   GameObject* Mark(int i) const;
+  Routine DimForTheCard();
 };
 
 }  // namespace tl
