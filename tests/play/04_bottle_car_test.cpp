@@ -50,6 +50,9 @@ class BottleCar : public Walkthrough {
                           (tool == "item-1-drill" ? (m ? "-hole" : "-drill-dust") : "-glue")));
       if (i + 1 < times) {
         ExpectNear(At(tool), rest, "back where it was picked up");
+        if (tool != "item-1-drill") {
+          EXPECT_EQ(Object(tool).sprite()->layer, DrawLayer::Mold) << "the glue stays above the table's things";
+        }
         ExpectHintOnVisibleTarget();
       }
     }
@@ -112,7 +115,17 @@ class BottleCar : public Walkthrough {
 
     TapStepButton(6);
     ExpectHintOnVisibleTarget();
-    Step("battery on", [&] { PlaceOne("item-6-battery", kWork); });
+    Step("battery on", [&] {
+      const Vec2 from = At("item-6-battery");
+      Press(from);
+      EXPECT_FALSE(Object("item-0-bottle").animator()->enabled()) << "the bottle stays as placed";
+      EXPECT_FLOAT_EQ(Object("item-0-bottle").localScale().x, 1);
+      Move(Vec2{from.x / 2, (from.y + kWork.y) / 2});
+      Move(kWork);
+      Release();
+      Seconds(1.2);
+      ExpectNear(At("item-6-battery"), kWork, "the battery in its place");
+    });
     TapStepButton(7);
     ExpectHintOnVisibleTarget();
     Step("motor on", [&] { PlaceOne("item-7-motor", {kWork.x, kWork.y + 1}); });
@@ -190,6 +203,37 @@ TEST_F(BottleCar, TheCardsOtherControlBuildsTheCarAgain) {
   EXPECT_FALSE(Shown("mark-1-hole")) << "a fresh bottle";
   EXPECT_FALSE(Shown("ending/card"));
   EXPECT_FALSE(Shown("ending-dim"));
+}
+
+// The drill shows where it bites at once and the hole after its 3 s of drilling, turning its bit
+// and buzzing meanwhile; a press on it while it works picks nothing.
+TEST_F(BottleCar, TheDrillMakesEachHoleAfterItsDrilling) {
+  OpenThroughMenu();
+  TapStepButton(0);
+  Drag("item-0-bottle", kWork);
+  TapStepButton(1);
+  const GameManager* gm = GameManager::Instance();
+  ASSERT_NE(gm, nullptr);
+  for (int hole = 0; hole < 2; ++hole) {
+    SCOPED_TRACE("hole " + std::to_string(hole));
+    const std::string dust = "mark-" + std::to_string(2 * hole) + "-drill-dust";
+    const std::string done = "mark-" + std::to_string(2 * hole + 1) + "-hole";
+    Drag("item-1-drill", kWork);
+    Seconds(1.1);
+    EXPECT_TRUE(Shown(dust));
+    EXPECT_FALSE(Shown(done));
+    EXPECT_TRUE(Object("drill-bit").animator()->enabled()) << "the bit turns";
+    EXPECT_THAT(game().recordedAudio()->LoopingOn(gm->audioSource->channel), ::testing::EndsWith("fx/20.wav"));
+    Tap("item-1-drill");
+    EXPECT_EQ(Car().selectedItem, nullptr) << "picked while drilling";
+    Seconds(3.0);
+    EXPECT_TRUE(Shown(done));
+    EXPECT_FALSE(Object("drill-bit").animator()->enabled());
+    EXPECT_EQ(game().recordedAudio()->LoopingOn(gm->audioSource->channel), "");
+    Seconds(1.1);
+  }
+  EXPECT_FALSE(Shown("item-1-drill")) << "put away after the second hole";
+  EXPECT_TRUE(Shown("btn-2"));
 }
 
 // A bottle dropped beside the work place goes back to the tray as it was, wobbling again from the
