@@ -214,6 +214,10 @@ TEST_F(BottleCar, TheDrillMakesEachHoleAfterItsDrilling) {
   TapStepButton(1);
   const GameManager* gm = GameManager::Instance();
   ASSERT_NE(gm, nullptr);
+  const Vec2 tray = At("item-1-drill");
+  Drag("item-1-drill", Vec2{0, 3.5f});  // up on the wall: a miss
+  ExpectNear(At("item-1-drill"), tray, "a missed drill goes back");
+  EXPECT_FALSE(Shown("mark-0-drill-dust"));
   for (int hole = 0; hole < 2; ++hole) {
     SCOPED_TRACE("hole " + std::to_string(hole));
     const std::string dust = "mark-" + std::to_string(2 * hole) + "-drill-dust";
@@ -304,9 +308,15 @@ TEST_F(BottleCar, PressesOnWhatIsNotInPlayPickNothing) {
   EXPECT_THAT(Debug::Warnings(), IsEmpty());
 }
 
-// The back control in the middle of the drilling leaves for the carousel, and the drill's loop
-// stops with it.
-TEST_F(BottleCar, BackWhileTheDrillDrillsLeavesCleanly) {
+// Back (to the carousel) or home (to the menu) in the middle of the drilling leaves cleanly, and
+// the drill's loop stops with it.
+struct Leaving {
+  const char* control;
+  int scene;
+};
+class BottleCarLeaving : public BottleCar, public ::testing::WithParamInterface<Leaving> {};
+
+TEST_P(BottleCarLeaving, WhileTheDrillDrills) {
   OpenThroughMenu();
   TapStepButton(0);
   Drag("item-0-bottle", kWork);
@@ -316,12 +326,15 @@ TEST_F(BottleCar, BackWhileTheDrillDrillsLeavesCleanly) {
   const GameManager* gm = GameManager::Instance();
   ASSERT_NE(gm, nullptr);
   EXPECT_THAT(game().recordedAudio()->LoopingOn(gm->audioSource->channel), ::testing::EndsWith("fx/20.wav"));
-  Tap("nav/back");
-  WaitUntil([&] { return game().engine().ActiveSceneIndex() == 2; }, 10, "the carousel");
+  Tap(GetParam().control);
+  WaitUntil([&] { return game().engine().ActiveSceneIndex() == GetParam().scene; }, 10, "the scene it leads to");
   Seconds(4);
   EXPECT_EQ(game().recordedAudio()->LoopingOn(gm->audioSource->channel), "") << "the drill still drills";
   EXPECT_THAT(Debug::Warnings(), IsEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Controls, BottleCarLeaving, ::testing::Values(Leaving{"nav/back", 2}, Leaving{"nav/home", 1}),
+                         [](const auto& info) { return std::string(info.param.scene == 2 ? "Back" : "Home"); });
 
 }  // namespace
 }  // namespace tl

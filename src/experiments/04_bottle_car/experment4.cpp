@@ -73,6 +73,7 @@ void Experment4::Bind(FieldBinder& b) {
   b.Field("isRetry", isRetry);
   b.Field("isFill", isFill);
   b.Method("CarRace", this, &Experment4::CarRace);
+  b.Method("StopLoops", this, &Experment4::StopLoops);
 }
 
 Vec3 Experment4::Work(Vec2 offset) const {
@@ -81,6 +82,16 @@ Vec3 Experment4::Work(Vec2 offset) const {
 }
 
 GameObject* Experment4::Mark(int i) const { return selection ? ObjectEntry(selection->Items2, i, "Items2") : nullptr; }
+
+void Experment4::ShowMark(int i) {
+  GameObject* mark = Mark(i);
+  if (!mark || mark->activeSelf()) return;
+  // A hole, a glue drop or a fitted tire grows onto the bottle rather than blinking in.
+  const Vec3 size = mark->localScale();
+  mark->SetLocalScale({0, 0, size.z});
+  mark->SetActive(true);
+  DoScale(mark, size, kMarkGrowSeconds).SetEase(Ease::OutBack);
+}
 
 void Experment4::Start() {
   counter = 0;
@@ -213,7 +224,7 @@ Routine Experment4::BottlePlaced(ObjectRef item) {
 Routine Experment4::Drilled(ObjectRef tool) {
   GameObject* bit = Child(tool.Get(), 0);
   Loop(loop::Drill, true);
-  Show(Mark(counter == 0 ? 0 : 2), true);
+  ShowMark(counter == 0 ? 0 : 2);
   SetAnimator(bit, true);
   co_await Move(tool.Get(), Vec3(ValueAt(pos2, counter)), 3);
 
@@ -221,10 +232,10 @@ Routine Experment4::Drilled(ObjectRef tool) {
   SetAnimator(Child(tool.Get(), 0), false);
   if (counter == 0) {
     Sound(sfx::Click);
-    Show(Mark(1), true);
+    ShowMark(1);
   } else {
     Sound(sfx::Plonk);
-    Show(Mark(3), true);
+    ShowMark(3);
   }
   Task(task::Awesome);
   co_await Move(tool.Get(), previousPosition, 1);
@@ -273,7 +284,7 @@ Routine Experment4::Glued(ObjectRef tool) {
   co_await Move(tool.Get(), Vec3(ValueAt(pos2, counter + 4)), 1);
 
   Task(task::WellDone);
-  if (counter >= 0 && counter <= 3) Show(Mark(counter + 4), true);
+  if (counter >= 0 && counter <= 3) ShowMark(counter + 4);
   co_await Move(tool.Get(), previousPosition, 1);
 
   isglue = true;
@@ -321,7 +332,7 @@ Routine Experment4::Glued1(ObjectRef tool) {
   co_await Move(tool.Get(), Vec3(ValueAt(pos2, counter + 8)), 1);
 
   Task(task::KeepGoing);
-  if (counter == 0 || counter == 1) Show(Mark(counter + 8), true);
+  if (counter == 0 || counter == 1) ShowMark(counter + 8);
   co_await Move(tool.Get(), previousPosition, 1);
 
   isglue1 = true;
@@ -380,7 +391,7 @@ void Experment4::TirePlaced(ObjectRef tire, int index) {
   if (index > 3) return;
   Sound(sfx::Whoosh);
   Show(tire.Get(), false);
-  Show(Mark(index + 10), true);
+  ShowMark(index + 10);
   if (index == 3) {
     Task(task::WowLook);
     Sound(sfx::Arpeggio);
@@ -392,6 +403,11 @@ void Experment4::TirePlaced(ObjectRef tire, int index) {
   GameController::ColliderOn(ObjectEntry(Tires, index + 1, "Tires"));
   const Vec3 next = PositionOf(Mark(index + 11));
   NextHint(9, {next.x - 1, next.y, 0});
+}
+
+void Experment4::StopLoops() {
+  Loop(loop::Stop, false);
+  FireLoop(loop::Stop, false);
 }
 
 void Experment4::CarRace() {

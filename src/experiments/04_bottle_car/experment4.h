@@ -54,6 +54,9 @@ class Experment4 : public DragScript {
 
   // Step button 10: for now the finished car goes straight to the ending.
   void CarRace();
+  // Bound before Home on the home control: the menu keeps the loop channels playing, so the
+  // drill is stopped on the way out.
+  void StopLoops();
 
   // The middle of the work place (CenterCollider's position): every "at the middle" point of the
   // steps is taken from it.
@@ -77,6 +80,8 @@ class Experment4 : public DragScript {
   void NextHint(int hintItem, Vec3 target);
   void Narrate(int text, int line);
   GameObject* Mark(int i) const;
+  void ShowMark(int i);
+  static constexpr float kMarkGrowSeconds = 0.3f;
   Routine DimForTheCard();
 };
 
