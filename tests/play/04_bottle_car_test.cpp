@@ -246,7 +246,9 @@ TEST_F(BottleCar, AMissedBottleGoesBackAsItWasAndCanBePlacedAfter) {
   OpenThroughMenu();
   TapStepButton(0);
   const Vec2 tray = At("item-0-bottle");
+  ASSERT_TRUE(HintCycles());
   Press("item-0-bottle");
+  EXPECT_FALSE(HintCycles()) << "the hand hint stops at the pick";
   EXPECT_FALSE(Object("item-0-bottle").animator()->enabled()) << "still while held";
   Move(Vec2{4, 3});
   Move(Vec2{3, 3.5f});
