@@ -471,10 +471,15 @@ INSTANTIATE_TEST_SUITE_P(
         })),
     LandingName);
 
-// Experiment 4: effect sound 13 and the standard landing; no collider.
+// Experiment 4: effect sound 13 and the standard landing; a single item becomes pickable only once
+// it has landed (the groups 2, 4 and 9 open their first element instead).
 std::vector<Landing> BottleCar() {
   std::vector<Landing> rows;
-  for (int id = 0; id <= 9; ++id) rows.push_back({.id = id, .cues = {Sound(13), Effect(6)}, .hint = kStandardHint});
+  for (int id = 0; id <= 9; ++id) {
+    Landing row{.id = id, .cues = {Sound(13), Effect(6)}, .hint = kStandardHint};
+    if (id != 2 && id != 4 && id != 9) row.colliders = {kThisItem};
+    rows.push_back(row);
+  }
   return rows;
 }
 INSTANTIATE_TEST_SUITE_P(Experiment4, LandingTest, ::testing::ValuesIn(In(6, BottleCar())), LandingName);

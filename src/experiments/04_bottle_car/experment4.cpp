@@ -1,8 +1,428 @@
-// The fields of Experment4 as the scene files fill them.
+// The bottle car's steps on the drag model: what each pick changes, where each drop goes, and the
+// chain that each placement starts.
 #include "experiments/04_bottle_car/experment4.h"
+
+#include <algorithm>
+
+#include "framework/game_controller.h"
+#include "framework/s2_paper_circuit.h"
+#include "framework/scene_access.h"
+#include "framework/services.h"
 
 namespace tl {
 
-void Experment4::Bind(FieldBinder& b) { BindDragFields(b); }
+namespace {
+
+void ScaleTo(GameObject* o, float s) {
+  if (o) o->SetLocalScale({s, s, o->localScale().z});
+}
+
+// The element's own index in its list (the reaction's record), or `fallback` when it is gone.
+int IndexIn(const std::vector<GameObject*>& list, const GameObject* o, int fallback) {
+  const auto found = std::find(list.begin(), list.end(), o);
+  return found == list.end() ? fallback : static_cast<int>(found - list.begin());
+}
+
+}  // namespace
+
+Experment4::Experment4() : DragScript({.tapSound = sfx::Pop, .tapParticle = fx::TapDots}) {}
+
+void Experment4::Bind(FieldBinder& b) {
+  BindDragFields(b);
+  b.Field("bottle", bottle);
+  b.Field("drill", drill);
+  b.Field("glue", glue);
+  b.Field("Glue1", Glue1);
+  b.Field("battery", battery);
+  b.Field("motor", motor);
+  b.Field("fan", fan);
+  b.Field("car", car);
+  b.Field("leftButton", leftButton);
+  b.Field("rightButton", rightButton);
+  b.Field("straws", straws, 2);
+  b.Field("redsStraws", redsStraws, 2);
+  b.Field("Tires", Tires, 4);
+  b.Field("cars", cars);
+  b.Field("carComponents", carComponents);
+  b.Field("carPos", carPos);
+  b.Field("CenterCollider", CenterCollider);
+  b.Field("mentosCollider", mentosCollider);
+  b.Field("pos1", pos1, 14);
+  b.Field("pos2", pos2, 10);
+  b.Field("loadingImag", loadingImag);
+  b.Field("minigame", minigame);
+  b.Field("skip", skip);
+  b.Field("retry", retry);
+  b.Field("prize", prize);
+  b.Field("dim", dim);
+  b.Field("cardDelay", cardDelay);
+  b.Field("prevPosition", prevPosition);
+  b.Field("isDrill", isDrill);
+  b.Field("isglue", isglue);
+  b.Field("isglue1", isglue1);
+  b.Field("isBottle", isBottle);
+  b.Field("isTire", isTire);
+  b.Field("isBattery", isBattery);
+  b.Field("isStraw", isStraw);
+  b.Field("isRedStraw", isRedStraw);
+  b.Field("isMotor", isMotor);
+  b.Field("isFan", isFan);
+  b.Field("isCarLeft", isCarLeft);
+  b.Field("isCarRight", isCarRight);
+  b.Field("isSkip", isSkip);
+  b.Field("isRetry", isRetry);
+  b.Field("isFill", isFill);
+  b.Method("CarRace", this, &Experment4::CarRace);
+  b.Method("StopLoops", this, &Experment4::StopLoops);
+}
+
+Vec3 Experment4::Work(Vec2 offset) const {
+  const Vec3 middle = CenterCollider ? CenterCollider->position() : Vec3{};
+  return {middle.x + offset.x, middle.y + offset.y, 0};
+}
+
+GameObject* Experment4::Mark(int i) const { return selection ? ObjectEntry(selection->Items2, i, "Items2") : nullptr; }
+
+void Experment4::ShowMark(int i) {
+  GameObject* mark = Mark(i);
+  if (!mark || mark->activeSelf()) return;
+  // A hole, a glue drop or a fitted tire grows onto the bottle rather than blinking in.
+  const Vec3 size = mark->localScale();
+  mark->SetLocalScale({0, 0, size.z});
+  mark->SetActive(true);
+  DoScale(mark, size, kMarkGrowSeconds).SetEase(Ease::OutBack);
+}
+
+void Experment4::Start() {
+  counter = 0;
+  stop = false;
+  isDrill = isglue = isglue1 = isBottle = isTire = isBattery = isStraw = isRedStraw = isMotor = isFan = true;
+  isCarLeft = isCarRight = false;
+  isSkip = isRetry = true;
+  isFill = false;
+  Declare();
+}
+
+void Experment4::Declare() {
+  auto at = [this](Vec2 offset) { return [this, offset](int) { return Work(offset).xy(); }; };
+  auto markAbove = [this](int first) {
+    return [this, first](int i) {
+      const Vec3 p = PositionOf(Mark((first == 10 ? i : counter) + first));
+      return Vec2{p.x, p.y + (first == 10 ? 1.0f : 0.0f)};
+    };
+  };
+  // Beside the drill place of element i (straws) or of the drill's repetition.
+  auto besideDrillPlace = [this](bool byIndex) {
+    return [this, byIndex](int i) {
+      const Vec2 p = ValueAt(pos1, byIndex ? i : counter);
+      return Vec2{p.x - 1, p.y + 0.85f};
+    };
+  };
+
+  // The press tests the candidates in this order.
+  AddCandidate(bottle, isBottle, {.arrow = ArrowHint::At(at({0, 0.5f}), -90)}, [](GameObject* b, int) {
+    SetAnimator(b, false);
+    ScaleTo(b, 0.7f);
+  });
+  AddCandidate(drill, isDrill, {.arrow = ArrowHint::At(besideDrillPlace(false), -180)},
+               [](GameObject* d, int) { d->SetParent(nullptr, true); });  // keeps its world position
+  AddCandidate(glue, isglue, {.arrow = ArrowHint::At([this](int) {
+                                const Vec2 p = ValueAt(pos1, counter + 4);
+                                return Vec2{p.x - 0.2f, p.y};
+                              })},
+               [](GameObject* g, int) { ScaleTo(g, 0.8f); });
+  AddCandidate(Glue1, isglue1, {.arrow = ArrowHint::At(markAbove(8))}, [](GameObject* g, int) { ScaleTo(g, 0.8f); });
+  AddCandidate(battery, isBattery, {.arrow = ArrowHint::At(at({0, 0.5f}))}, [this](GameObject*, int) {
+    // The bottle stays as its placement left it.
+    SetAnimator(bottle, false);
+    ScaleTo(bottle, 1);
+  });
+  AddCandidate(motor, isMotor, {.arrow = ArrowHint::At(at({0, 1}))}, [](GameObject* m, int) { ScaleTo(m, 1); });
+  AddCandidate(fan, isFan, {.arrow = ArrowHint::At(at({0, 1.9f}))}, [](GameObject* f, int) { ScaleTo(f, 0.8f); });
+  auto strawPick = [](GameObject* s, int) {
+    SetAnimator(s, false);
+    ScaleTo(s, 1);
+  };
+  AddCandidate(straws, isStraw, {.arrow = ArrowHint::At(besideDrillPlace(true), -180)}, strawPick);
+  AddCandidate(redsStraws, isStraw, {.arrow = ArrowHint::At(besideDrillPlace(true), -180)}, strawPick);
+  AddCandidate(Tires, isTire, {.arrow = ArrowHint::At(markAbove(10))});
+
+  // Drops: the first branch whose identity matches is the only one tested.
+  auto place = [this](Vec2 offset) { return Placement::MoveTo([this, offset] { return Work(offset); }, 1); };
+  AddDrop("Bottle", CenterCollider,
+          {.place = place({0, 0}), .onArrive = [this](GameObject* b) { StartChain(BottlePlaced(b)); }});
+  AddDrop("Battery", CenterCollider, {.place = place({0, 0}), .onArrive = [this](GameObject*) { BatteryPlaced(); }});
+  AddDrop("Motor", CenterCollider, {.place = place({0, 1}), .onArrive = [this](GameObject*) { MotorPlaced(); }});
+  AddDrop("Fan", CenterCollider, {.place = place({0, 1.7f}), .onArrive = [this](GameObject*) { FanPlaced(); }});
+  AddDrop("Drill", CenterCollider,
+          {.place = Placement::MoveTo([this] { return Vec3(ValueAt(pos1, counter)); }, 1),
+           .toDefault = true,
+           .atDrop = [this](GameObject*) { isDrill = false; },
+           .onArrive = [this](GameObject* d) { StartChain(Drilled(d)); }});
+  // The glue tools stay on "Mold" through their chains.
+  AddDrop("Glue", CenterCollider,
+          {.place = Placement::MoveTo([this] { return Vec3(ValueAt(pos1, counter + 4)); }, 1),
+           .onArrive = [this](GameObject* g) { StartChain(Glued(g)); }});
+  AddDrop("Glue1", CenterCollider,
+          {.place = Placement::MoveTo([this] { return Vec3(ValueAt(pos1, counter + 8)); }, 1),
+           .onArrive = [this](GameObject* g) { StartChain(Glued1(g)); }});
+  AddDrop(straws, CenterCollider,
+          {.place = Placement::LocalMoveTo([this] { return Vec3(ValueAt(pos1, counter + 2)); }, 1),
+           .toDefault = true,
+           .clearsStop = true,
+           .onArrive = [this](GameObject* s) { StartChain(StrawPlaced(s, IndexIn(straws, s, counter))); }});
+  AddDrop(redsStraws, CenterCollider,
+          {.place = Placement::LocalMoveTo([this] { return Vec3(ValueAt(pos1, counter + 2)); }, 1),
+           .toDefault = true,
+           .clearsStop = true,
+           .onArrive = [this](GameObject* s) { StartChain(RedStrawPlaced(s, IndexIn(redsStraws, s, counter))); }});
+  AddDrop(Tires, CenterCollider,
+          {.place = Placement::LocalMoveTo([this] { return Vec3(ValueAt(pos1, counter + 10)); }, 1),
+           .toDefault = true,
+           .clearsStop = true,
+           .atDrop =
+               [](GameObject* t) {
+                 t->SetEulerAngles({0, 0, 0});
+               },
+           .onArrive = [this](GameObject* t) { TirePlaced(t, IndexIn(Tires, t, counter)); }});
+}
+
+void Experment4::RestoreOnRelease(GameObject* item) {
+  if (item->name() != "Bottle") return;
+  ScaleTo(item, 0.5f);
+  if (Animator* a = item->animator()) {
+    a->SetEnabled(true);
+    a->Reset();
+  }
+}
+
+void Experment4::NextHint(int hintItem, Vec3 target) {
+  if (!selection) return;
+  selection->HandHintOn(PositionOf(ObjectEntry(selection->indePos, hintItem, "indePos")).xy(), target,
+                        ValueAt(selection->rot, hintItem));
+}
+
+void Experment4::Narrate(int text, int line) {
+  if (TextScript) TextScript->NarrationStep(text, line);
+}
+
+Routine Experment4::BottlePlaced(ObjectRef item) {
+  Task(task::GreatJob);
+  ScaleTo(item.Get(), 1);
+  SetDrawLayerRecursive(item.Get(), "Default");
+  Sound(sfx::Plonk);
+  Effect(fx::SteamPuff, Work().xy());
+  Effect(fx::Fizz, Work().xy());
+  if (isBottle) {
+    Narrate(0, 1);
+    isBottle = false;
+  }
+  stop = false;
+  co_return;
+}
+
+Routine Experment4::Drilled(ObjectRef tool) {
+  GameObject* bit = Child(tool.Get(), 0);
+  Loop(loop::Drill, true);
+  ShowMark(counter == 0 ? 0 : 2);
+  SetAnimator(bit, true);
+  co_await Move(tool.Get(), Vec3(ValueAt(pos2, counter)), 3);
+
+  Loop(loop::Drill, false);
+  SetAnimator(Child(tool.Get(), 0), false);
+  if (counter == 0) {
+    Sound(sfx::Click);
+    ShowMark(1);
+  } else {
+    Sound(sfx::Plonk);
+    ShowMark(3);
+  }
+  Task(task::Awesome);
+  co_await Move(tool.Get(), previousPosition, 1);
+
+  Effect(fx::Confetti, Work().xy());
+  SetCollider(tool.Get(), true);
+  isDrill = true;
+  stop = false;
+  if (counter != 0) {
+    Sound(sfx::Arpeggio);
+    if (selection) selection->NextPhaseButton(2);
+    Show(tool.Get(), false);
+    isDrill = false;
+    counter = 0;
+  } else {
+    counter = 1;
+    const Vec2 p = ValueAt(pos1, 1);
+    NextHint(1, {p.x - 1, p.y + 0.85f, 0});
+  }
+}
+
+Routine Experment4::StrawPlaced(ObjectRef straw, int index) {
+  co_await LocalMove(straw.Get(), Vec3(ValueAt(pos2, index + 2)), 3);
+
+  Effect(fx::Bubbles, Work().xy());
+  SetCollider(straw.Get(), false);
+  isStraw = true;
+  if (index != 0) {
+    Task(task::WellDone);
+    Sound(sfx::TwoNotes);
+    counter = 0;
+    if (selection) selection->NextPhaseButton(3);
+  } else {
+    Task(task::VeryGood);
+    Sound(sfx::Plonk);
+    counter = 1;
+    GameObject* next = ObjectEntry(straws, 1, "straws");
+    GameController::AnimationOn(next);
+    GameController::ColliderOn(next);
+    const Vec2 p = ValueAt(pos1, 1);
+    NextHint(2, {p.x - 1, p.y + 0.85f, 0});
+  }
+}
+
+Routine Experment4::Glued(ObjectRef tool) {
+  co_await Move(tool.Get(), Vec3(ValueAt(pos2, counter + 4)), 1);
+
+  Task(task::WellDone);
+  if (counter >= 0 && counter <= 3) ShowMark(counter + 4);
+  co_await Move(tool.Get(), previousPosition, 1);
+
+  isglue = true;
+  stop = false;
+  SetCollider(tool.Get(), true);
+  Effect(fx::Fizz, Work().xy());
+  if (counter == 3) {
+    Sound(sfx::Ding);
+    Effect(fx::Bubbles, Work().xy());
+    Show(tool.Get(), false);
+    if (selection) selection->NextPhaseButton(4);
+    counter = 0;
+  } else {
+    Sound(sfx::Whoosh);
+    const Vec2 p = ValueAt(pos1, counter + 5);
+    NextHint(3, {p.x, p.y - 1, 0});
+    counter += 1;
+  }
+}
+
+Routine Experment4::RedStrawPlaced(ObjectRef straw, int index) {
+  co_await LocalMove(straw.Get(), Vec3(ValueAt(pos2, index + 2)), 3);
+
+  Effect(fx::Sparkle, Work().xy());
+  SetCollider(straw.Get(), false);
+  isRedStraw = true;
+  if (index != 0) {
+    Task(task::WellDone);
+    Sound(sfx::Twinkle);
+    if (selection) selection->NextPhaseButton(5);
+    counter = 0;
+  } else {
+    Task(task::KeepGoing);
+    Sound(sfx::Click);
+    counter = 1;
+    GameObject* next = ObjectEntry(redsStraws, 1, "redsStraws");
+    GameController::AnimationOn(next);
+    GameController::ColliderOn(next);
+    const Vec2 p = ValueAt(pos1, 1);
+    NextHint(2, {p.x - 1, p.y + 0.85f, 0});
+  }
+}
+
+Routine Experment4::Glued1(ObjectRef tool) {
+  co_await Move(tool.Get(), Vec3(ValueAt(pos2, counter + 8)), 1);
+
+  Task(task::KeepGoing);
+  if (counter == 0 || counter == 1) ShowMark(counter + 8);
+  co_await Move(tool.Get(), previousPosition, 1);
+
+  isglue1 = true;
+  stop = false;
+  SetCollider(tool.Get(), true);
+  Effect(fx::Fizz, Work().xy());
+  if (counter == 1) {
+    Sound(sfx::Ding);
+    Effect(fx::Confetti, Work().xy());
+    Show(tool.Get(), false);
+    Narrate(1, 6);
+    counter = 0;
+  } else {
+    Sound(sfx::Plonk);
+    NextHint(5, PositionOf(Mark(9)));
+    counter += 1;
+  }
+}
+
+void Experment4::BatteryPlaced() {
+  Task(task::Perfect);
+  SetDrawLayerRecursive(battery, "Default");
+  Sound(sfx::Plonk);
+  Effect(fx::Fizz, Work().xy());
+  if (selection) selection->NextPhaseButton(7);
+  isBattery = false;
+  stop = false;
+}
+
+void Experment4::MotorPlaced() {
+  Task(task::YouDidIt);
+  SetDrawLayerRecursive(motor, "Default");
+  Sound(sfx::Twinkle);
+  Effect(fx::Fizz, Work().xy());
+  if (isMotor) {
+    Narrate(2, 8);
+    isMotor = false;
+  }
+  stop = false;
+}
+
+void Experment4::FanPlaced() {
+  Task(task::Super);
+  ScaleTo(fan, 0.7f);
+  SetDrawLayerRecursive(fan, "Default");
+  Sound(sfx::Plonk);
+  Effect(fx::Fizz, Work().xy());
+  if (selection) selection->NextPhaseButton(9);
+  isFan = false;
+  stop = false;
+}
+
+void Experment4::TirePlaced(ObjectRef tire, int index) {
+  Effect(fx::Fizz, Work().xy());
+  isTire = true;
+  if (index > 3) return;
+  Sound(sfx::Whoosh);
+  Show(tire.Get(), false);
+  ShowMark(index + 10);
+  if (index == 3) {
+    Task(task::WowLook);
+    Sound(sfx::Arpeggio);
+    Narrate(3, 10);
+    counter = 0;
+    return;
+  }
+  Task(task::GreatJob);
+  GameController::ColliderOn(ObjectEntry(Tires, index + 1, "Tires"));
+  const Vec3 next = PositionOf(Mark(index + 11));
+  NextHint(9, {next.x - 1, next.y, 0});
+}
+
+void Experment4::StopLoops() {
+  Loop(loop::Stop, false);
+  FireLoop(loop::Stop, false);
+}
+
+void Experment4::CarRace() {
+  // The race comes later: the finished car wins its prize at once and the ending plays.
+  if (selection) Show(ValueAt(selection->Btn, 10), false);
+  if (!prize || prize->activeSelf()) return;
+  Sound(sfx::Whoosh);
+  prize->SetActive(true);
+  DoMove(prize, Work({2.6f, 0.2f}), 1.0f);
+  StartChain(DimForTheCard());
+}
+
+Routine Experment4::DimForTheCard() {
+  co_await Wait(cardDelay);
+  Show(dim, true);
+}
 
 }  // namespace tl

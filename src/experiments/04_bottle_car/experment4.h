@@ -1,5 +1,7 @@
-// The bottle car experiment of scene 6 and the host of its car race.
-// For now the script declares its fields, so that the scene and the experiment's landings can use them.
+// The bottle car experiment of scene 6: a bottle laid on the work place is drilled twice, gets two
+// straws, four glue spots, two red straws and two more glue spots, then the battery, the motor, the
+// fan and four tires. Every drop goes to CenterCollider; the tools (drill, glue) return to where
+// they were picked up between repetitions. After the tires, step button 10 calls CarRace().
 #pragma once
 
 #include <vector>
@@ -9,11 +11,78 @@
 
 namespace tl {
 
-class Experment4 : public Script, public virtual DragFields {
+class Experment4 : public DragScript {
   TL_SCRIPT(Experment4)
 
  public:
+  // --- set in the scene ---
+  GameObject* bottle = nullptr;   // "Bottle"; has an animation player
+  GameObject* drill = nullptr;    // "Drill"; its first child's animation player turns the bit
+  GameObject* glue = nullptr;     // "Glue", the four spots after the straws
+  GameObject* Glue1 = nullptr;    // "Glue1", the two spots after the red straws
+  GameObject* battery = nullptr;  // "Battery"
+  GameObject* motor = nullptr;    // "Motor"
+  GameObject* fan = nullptr;      // "Fan"
+  GameObject* car = nullptr;      // the race's car
+  GameObject* leftButton = nullptr;
+  GameObject* rightButton = nullptr;
+  std::vector<GameObject*> straws, redsStraws, Tires;  // only element 0 starts with its collider on
+  std::vector<GameObject*> cars, carComponents, carPos;
+  GameObject* CenterCollider = nullptr;  // the drop target of every step; the car is built on its middle
+  GameObject* mentosCollider = nullptr;
+  // pos1: 0-1 drill places, 2-3 straws' first places (local), 4-7 glue places, 8-9 second glue
+  // places, 10-13 tire places (local). pos2: 0-1 drilling ends, 2-3 straw ends (local), 4-7 and 8-9
+  // where the glue touches the bottle. Points off the work place are world points.
+  std::vector<Vec2> pos1, pos2;
+  GameObject* loadingImag = nullptr;
+  GameObject* minigame = nullptr;
+  GameObject* skip = nullptr;
+  GameObject* retry = nullptr;
+  GameObject* prize = nullptr;  // arrives on the table when the car is finished
+  GameObject* dim = nullptr;    // dims the room behind the ending card
+  float cardDelay = 1.2f;       // when the celebration's card shows after the prize set off
+
+  // --- runtime ---
+  Vec3 prevPosition;
+  bool isDrill = true, isglue = true, isglue1 = true, isBottle = true, isTire = true, isBattery = true, isStraw = true,
+       isRedStraw = true, isMotor = true, isFan = true, isCarLeft = false, isCarRight = false, isSkip = true,
+       isRetry = true, isFill = false;
+
+  Experment4();
+  void Start() override;
   void Bind(FieldBinder& b) override;
+
+  // Step button 10: for now the finished car goes straight to the ending.
+  void CarRace();
+  // Bound before Home on the home control: the menu keeps the loop channels playing, so the
+  // drill is stopped on the way out.
+  void StopLoops();
+
+  // The middle of the work place (CenterCollider's position): every "at the middle" point of the
+  // steps is taken from it.
+  Vec3 Work(Vec2 offset = {}) const;
+
+ protected:
+  void RestoreOnRelease(GameObject* item) override;
+
+ private:
+  void Declare();
+  Routine BottlePlaced(ObjectRef item);
+  Routine Drilled(ObjectRef tool);
+  Routine StrawPlaced(ObjectRef straw, int index);
+  Routine Glued(ObjectRef tool);
+  Routine RedStrawPlaced(ObjectRef straw, int index);
+  Routine Glued1(ObjectRef tool);
+  void BatteryPlaced();
+  void MotorPlaced();
+  void FanPlaced();
+  void TirePlaced(ObjectRef tire, int index);
+  void NextHint(int hintItem, Vec3 target);
+  void Narrate(int text, int line);
+  GameObject* Mark(int i) const;
+  void ShowMark(int i);
+  static constexpr float kMarkGrowSeconds = 0.3f;
+  Routine DimForTheCard();
 };
 
 }  // namespace tl

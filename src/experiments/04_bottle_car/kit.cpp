@@ -1,4 +1,6 @@
-// The bottle car's item presses (scene 6): every item lands with a sparkle and its hint.
+// The bottle car's item presses (scene 6): every item lands with a sparkle and its hint, and only
+// then can it be picked: its collider (or that of the first element of its group) goes on at the
+// landing, so nothing is grabbed in mid-flight.
 #include "experiments/04_bottle_car/experment4.h"
 #include "experiments/experiments.h"
 #include "framework/experiment_kit.h"
@@ -11,18 +13,38 @@ namespace {
 
 class BottleCarKit final : public ExperimentKit {
  public:
-  // Items 0-9.
+  // Items 0-9; the marks Items2[0..13] are shown by the script's chains; Btn[10] starts the race.
   BottleCarKit()
-      : ExperimentKit({.scene = 6,
-                       .operation = "Experiment4",
-                       .script = "Experment4",
-                       .lists = {.Items = 10, .pos = 10, .Btn = 10, .indePos = 10, .rot = 10, .pos1 = 10}}) {}
+      : ExperimentKit(
+            {.scene = 6,
+             .operation = "Experiment4",
+             .script = "Experment4",
+             .lists = {
+                 .Items = 10, .pos = 10, .Btn = 11, .indePos = 10, .rot = 10, .pos1 = 10, .Items2 = 14, .text = 4}}) {}
 
   void CollectItem(GameController& gc, int id) override {
     gc.FlyItem(id, [&gc, id] {
       Sound(sfx::Whoosh);
-      if (id <= 9) gc.StandardLanding(id);
+      if (id > 9) return;
+      gc.StandardLanding(id);
+      Pickable(gc, id);
     });
+  }
+
+ private:
+  static void Pickable(GameController& gc, int id) {
+    GameObject* item = ObjectEntry(gc.Items, id, "Items");
+    if (!item) return;
+    Experment4* car = As<Experment4>(gc.exp4);
+    const std::vector<GameObject*>* group = !car      ? nullptr
+                                            : id == 2 ? &car->straws
+                                            : id == 4 ? &car->redsStraws
+                                            : id == 9 ? &car->Tires
+                                                      : nullptr;
+    if (group)
+      GameController::ColliderOn(ObjectEntry(*group, 0, "exp4 list"));
+    else if (id != 2 && id != 4 && id != 9)
+      GameController::ColliderOn(item);
   }
 };
 

@@ -1,0 +1,342 @@
+// The real bottle car scene played as a child would: the bottle onto the work place, the drill at
+// its two holes, the straws, four glue spots, the red straws, two more glue spots, the battery, the
+// motor, the fan and the four tires, then the flag button, the prize and the card. The same moves,
+// kept as an input script, replay through the program to the same final state.
+#include <gmock/gmock.h>
+
+#include <algorithm>
+
+#include "experiments/04_bottle_car/experment4.h"
+#include "framework/game_controller.h"
+#include "platform/core/log.h"
+#include "play/walkthrough.h"
+#include "shell/game_manager.h"
+
+namespace tl {
+namespace {
+
+using ::testing::Contains;
+using ::testing::IsEmpty;
+using ::testing::Not;
+
+constexpr Vec2 kWork{0, -2.5f};  // the middle of the work place on the table's mat
+
+class BottleCar : public Walkthrough {
+ protected:
+  BottleCar() : Walkthrough(6, "04_bottle_car") {}
+
+  Experment4& Car() const {
+    auto* car = dynamic_cast<Experment4*>(Controller().exp4);
+    if (!car) throw std::runtime_error("no Experment4 in the scene");
+    return *car;
+  }
+  bool Pickable(const std::string& id) const { return Object(id).collider()->enabled && Shown(id); }
+  static void ExpectNear(Vec2 got, Vec2 want, const std::string& what) {
+    EXPECT_NEAR(got.x, want.x, 0.02f) << what;
+    EXPECT_NEAR(got.y, want.y, 0.02f) << what;
+  }
+
+  // A tool worked `times` times: each time it goes to its spot, shows the spot's mark and comes
+  // back to where it was picked up; between the times the hand points at the next spot.
+  void WorkTool(const std::string& tool, int times, double seconds, int firstMark, int marksPerTime) {
+    for (int i = 0; i < times; ++i) {
+      SCOPED_TRACE(tool + " time " + std::to_string(i));
+      ASSERT_TRUE(Pickable(tool)) << "tool not ready";
+      const Vec2 rest = At(tool);
+      Drag(tool, kWork);
+      Seconds(seconds);
+      for (int m = 0; m < marksPerTime; ++m)
+        EXPECT_TRUE(Shown("mark-" + std::to_string(firstMark + i * marksPerTime + m) +
+                          (tool == "item-1-drill" ? (m ? "-hole" : "-drill-dust") : "-glue")));
+      if (i + 1 < times) {
+        ExpectNear(At(tool), rest, "back where it was picked up");
+        if (tool != "item-1-drill") {
+          EXPECT_EQ(Object(tool).sprite()->layer, DrawLayer::Mold) << "the glue stays above the table's things";
+        }
+        ExpectHintOnVisibleTarget();
+      }
+    }
+    EXPECT_FALSE(Shown(tool)) << "put away after its last time";
+  }
+  // Each element of a group dragged onto the work place; the next one opens when it is in place.
+  void PlaceGroup(const std::string& prefix, int count, double seconds) {
+    for (int i = 0; i < count; ++i) {
+      const std::string id = prefix + std::to_string(i);
+      SCOPED_TRACE(id);
+      ASSERT_TRUE(Pickable(id)) << "not ready";
+      if (i + 1 < count) EXPECT_FALSE(Pickable(prefix + std::to_string(i + 1))) << "opens one at a time";
+      Drag(id, kWork);
+      Seconds(seconds);
+      if (i + 1 < count) ExpectHintOnVisibleTarget();
+    }
+  }
+  void PlaceOne(const std::string& id, Vec2 where) {
+    ASSERT_TRUE(Pickable(id));
+    Drag(id, kWork);
+    Seconds(1.2);
+    ExpectNear(At(id), where, id + " in its place");
+  }
+
+  void PlayToTheEnd() {
+    Step("bottle arrives", [&] { TapStepButton(0); });
+    ExpectHintOnVisibleTarget();
+    Step("bottle placed", [&] {
+      Drag("item-0-bottle", kWork);
+      Seconds(1.2);
+      ExpectNear(At("item-0-bottle"), kWork, "the bottle lies on the work place");
+      EXPECT_FLOAT_EQ(Object("item-0-bottle").localScale().x, 1);
+    });
+
+    TapStepButton(1);
+    ExpectHintOnVisibleTarget();
+    Step("holes drilled", [&] {
+      WorkTool("item-1-drill", 2, 5.2, 0, 2);
+      EXPECT_TRUE(Shown("btn-2"));
+    });
+
+    TapStepButton(2);
+    ExpectHintOnVisibleTarget();
+    Step("straws in", [&] { PlaceGroup("straw-", 2, 4.2); });
+
+    TapStepButton(3);
+    ExpectHintOnVisibleTarget();
+    Step("glued", [&] { WorkTool("item-3-glue", 4, 3.2, 4, 1); });
+
+    TapStepButton(4);
+    ExpectHintOnVisibleTarget();
+    Step("red straws in", [&] {
+      PlaceGroup("red-straw-", 2, 4.2);
+      ExpectNear(At("red-straw-1"), At("straw-1"), "in the same place as the straw");
+    });
+
+    TapStepButton(5);
+    ExpectHintOnVisibleTarget();
+    Step("glued again", [&] { WorkTool("item-5-second-glue", 2, 3.2, 8, 1); });
+
+    TapStepButton(6);
+    ExpectHintOnVisibleTarget();
+    Step("battery on", [&] {
+      const Vec2 from = At("item-6-battery");
+      Press(from);
+      EXPECT_FALSE(Object("item-0-bottle").animator()->enabled()) << "the bottle stays as placed";
+      EXPECT_FLOAT_EQ(Object("item-0-bottle").localScale().x, 1);
+      Move(Vec2{from.x / 2, (from.y + kWork.y) / 2});
+      Move(kWork);
+      Release();
+      Seconds(1.2);
+      ExpectNear(At("item-6-battery"), kWork, "the battery in its place");
+    });
+    TapStepButton(7);
+    ExpectHintOnVisibleTarget();
+    Step("motor on", [&] { PlaceOne("item-7-motor", {kWork.x, kWork.y + 1}); });
+    TapStepButton(8);
+    ExpectHintOnVisibleTarget();
+    Step("fan on", [&] { PlaceOne("item-8-fan", {kWork.x, kWork.y + 1.7f}); });
+
+    TapStepButton(9);
+    ExpectHintOnVisibleTarget();
+    Step("tires on", [&] {
+      PlaceGroup("tire-", 4, 1.2);
+      for (int i = 0; i < 4; ++i) {
+        EXPECT_FALSE(Shown("tire-" + std::to_string(i))) << "replaced by its mark";
+        EXPECT_TRUE(Shown("mark-" + std::to_string(10 + i) + "-tire"));
+      }
+    });
+
+    Step("celebration", [&] {
+      TapStepButton(10);
+      Seconds(2.0);
+      EXPECT_FALSE(Shown("btn-10"));
+      EXPECT_TRUE(Shown("item-10-trophy"));
+      EXPECT_TRUE(Shown("ending/card")) << "the way on is offered";
+    });
+  }
+};
+
+TEST_F(BottleCar, PlaysFromTheIntroToTheCelebrationWithASoundForEveryStep) {
+  OpenThroughMenu();
+  PlayToTheEnd();
+
+  EXPECT_THAT(Calls("bottle arrives"), Contains("OneShotSound 13")) << "the item lands";
+  EXPECT_THAT(Calls("bottle placed"), Contains("OneShotSound 12"));
+  EXPECT_THAT(Calls("bottle placed"), Contains("TaskSound 1"));
+  const StepCalls& drill = Calls("holes drilled");
+  EXPECT_EQ(std::count(drill.begin(), drill.end(), "AudioSourceLoop 20 true"), 2) << "the drill drills twice";
+  EXPECT_EQ(std::count(drill.begin(), drill.end(), "AudioSourceLoop 20 false"), 2) << "and stops each time";
+  EXPECT_THAT(drill, Contains("OneShotSound 14"));
+  EXPECT_THAT(drill, Contains("OneShotSound 17")) << "both holes done";
+  EXPECT_THAT(Calls("straws in"), Contains("OneShotSound 16"));
+  EXPECT_THAT(Calls("straws in"), Contains("TaskSound 10"));
+  const StepCalls& glued = Calls("glued");
+  EXPECT_EQ(std::count(glued.begin(), glued.end(), "TaskSound 0"), 4) << "one squeeze per spot";
+  EXPECT_THAT(glued, Contains("OneShotSound 15"));
+  EXPECT_THAT(Calls("red straws in"), Contains("OneShotSound 18"));
+  EXPECT_THAT(Calls("glued again"), Contains("OneShotSound 15"));
+  EXPECT_THAT(Calls("battery on"), Contains("TaskSound 8"));
+  EXPECT_THAT(Calls("motor on"), Contains("TaskSound 7"));
+  EXPECT_THAT(Calls("fan on"), Contains("TaskSound 3"));
+  EXPECT_THAT(Calls("tires on"), Contains("TaskSound 14"));
+  EXPECT_THAT(Calls("celebration"), Contains("OneShotSound 10")) << "the fanfare";
+  EXPECT_THAT(Debug::Warnings(), IsEmpty());
+
+  Tap("ending/experiments");
+  Frames(3);
+  EXPECT_EQ(game().engine().ActiveSceneIndex(), 2);
+}
+
+TEST_F(BottleCar, TheKeptInputScriptIsTheseMovesAndReplaysToTheSameFinalState) {
+  OpenDirectly();
+  PlayToTheEnd();
+  KeepScript("The bottle car built from the intro to the celebration, in world coordinates.");
+  const nlohmann::json replayed = ReplayThroughProgram();
+  EXPECT_TRUE(ShownIn(replayed, "mark-13-tire"));
+  EXPECT_TRUE(ShownIn(replayed, "ending/card"));
+}
+
+TEST_F(BottleCar, TheCardsOtherControlBuildsTheCarAgain) {
+  OpenThroughMenu();
+  PlayToTheEnd();
+  EXPECT_TRUE(Shown("ending-dim")) << "the room dims behind the card";
+  Tap("ending/again");
+  WaitUntil([&] { return game().engine().ActiveSceneIndex() == 6; }, 10, "the experiment to open again");
+  Frames(1);
+  EXPECT_FALSE(Shown("mark-1-hole")) << "a fresh bottle";
+  EXPECT_FALSE(Shown("ending/card"));
+  EXPECT_FALSE(Shown("ending-dim"));
+}
+
+// The drill shows where it bites at once and the hole after its 3 s of drilling, turning its bit
+// and buzzing meanwhile; a press on it while it works picks nothing.
+TEST_F(BottleCar, TheDrillMakesEachHoleAfterItsDrilling) {
+  OpenThroughMenu();
+  TapStepButton(0);
+  Drag("item-0-bottle", kWork);
+  TapStepButton(1);
+  const GameManager* gm = GameManager::Instance();
+  ASSERT_NE(gm, nullptr);
+  const Vec2 tray = At("item-1-drill");
+  Drag("item-1-drill", Vec2{0, 3.5f});  // up on the wall: a miss
+  ExpectNear(At("item-1-drill"), tray, "a missed drill goes back");
+  EXPECT_FALSE(Shown("mark-0-drill-dust"));
+  for (int hole = 0; hole < 2; ++hole) {
+    SCOPED_TRACE("hole " + std::to_string(hole));
+    const std::string dust = "mark-" + std::to_string(2 * hole) + "-drill-dust";
+    const std::string done = "mark-" + std::to_string(2 * hole + 1) + "-hole";
+    Drag("item-1-drill", kWork);
+    Seconds(1.1);
+    EXPECT_TRUE(Shown(dust));
+    EXPECT_FALSE(Shown(done));
+    EXPECT_TRUE(Object("drill-bit").animator()->enabled()) << "the bit turns";
+    EXPECT_THAT(game().recordedAudio()->LoopingOn(gm->audioSource->channel), ::testing::EndsWith("fx/20.wav"));
+    Tap("item-1-drill");
+    EXPECT_EQ(Car().selectedItem, nullptr) << "picked while drilling";
+    Seconds(3.0);
+    EXPECT_TRUE(Shown(done));
+    EXPECT_FALSE(Object("drill-bit").animator()->enabled());
+    EXPECT_EQ(game().recordedAudio()->LoopingOn(gm->audioSource->channel), "");
+    Seconds(1.1);
+  }
+  EXPECT_FALSE(Shown("item-1-drill")) << "put away after the second hole";
+  EXPECT_TRUE(Shown("btn-2"));
+}
+
+// A bottle dropped beside the work place goes back to the tray as it was, wobbling again from the
+// start of its animation, and the next drag places it.
+TEST_F(BottleCar, AMissedBottleGoesBackAsItWasAndCanBePlacedAfter) {
+  OpenThroughMenu();
+  TapStepButton(0);
+  const Vec2 tray = At("item-0-bottle");
+  ASSERT_TRUE(HintCycles());
+  Press("item-0-bottle");
+  EXPECT_FALSE(HintCycles()) << "the hand hint stops at the pick";
+  EXPECT_FALSE(Object("item-0-bottle").animator()->enabled()) << "still while held";
+  Move(Vec2{4, 3});
+  Move(Vec2{3, 3.5f});
+  Release();
+  Frames(1);
+  ExpectNear(At("item-0-bottle"), tray, "back on the tray");
+  EXPECT_FLOAT_EQ(Object("item-0-bottle").localScale().x, 0.5f);
+  EXPECT_TRUE(Object("item-0-bottle").animator()->enabled());
+  EXPECT_FALSE(Car().stop);
+  EXPECT_EQ(Car().selectedItem, nullptr);
+
+  Drag("item-0-bottle", kWork);
+  Seconds(1.2);
+  ExpectNear(At("item-0-bottle"), kWork, "placed at the second try");
+}
+
+// Presses on what is not in play pick nothing and leave the step as it was: an item in mid-flight,
+// the next straw while the first is still to go, the placed bottle, and a straw's neighbour while
+// the first one slides in (the press is free then, but the neighbour is not open yet).
+TEST_F(BottleCar, PressesOnWhatIsNotInPlayPickNothing) {
+  OpenThroughMenu();
+  WaitUntil([&] { return Shown("btn-0"); }, 40, "the first button");
+  Seconds(0.5);
+  Tap("btn-0");
+  Seconds(0.4);
+  Press("item-0-bottle");  // still flying onto the table
+  EXPECT_EQ(Car().selectedItem, nullptr) << "picked in mid-flight";
+  Release();
+  Seconds(1.0);
+  Drag("item-0-bottle", kWork);
+  Seconds(1.2);
+
+  Step("taps on the placed bottle", [&] {
+    Tap("item-0-bottle");
+    Tap(kWork);
+  });
+  EXPECT_THAT(Calls("taps on the placed bottle"), Not(Contains("OneShotSound 5"))) << "no pick sound";
+  EXPECT_EQ(Car().selectedItem, nullptr);
+
+  TapStepButton(1);
+  for (int i = 0; i < 2; ++i) {
+    Drag("item-1-drill", kWork);
+    Seconds(5.2);
+  }
+  TapStepButton(2);
+  Tap("straw-1");
+  EXPECT_EQ(Car().selectedItem, nullptr) << "the second straw is not open yet";
+  Drag("straw-0", kWork);
+  Seconds(1.5);  // sliding in; the press is free again
+  EXPECT_FALSE(Car().stop);
+  Press("straw-1");
+  EXPECT_EQ(Car().selectedItem, nullptr);
+  Release();
+  Seconds(3);
+  ASSERT_TRUE(Pickable("straw-1")) << "opened by the first straw's chain";
+  Drag("straw-1", kWork);
+  Seconds(4.2);
+  EXPECT_TRUE(Shown("btn-3"));
+  EXPECT_THAT(Debug::Warnings(), IsEmpty());
+}
+
+// Back (to the carousel) or home (to the menu) in the middle of the drilling leaves cleanly, and
+// the drill's loop stops with it.
+struct Leaving {
+  const char* control;
+  int scene;
+};
+class BottleCarLeaving : public BottleCar, public ::testing::WithParamInterface<Leaving> {};
+
+TEST_P(BottleCarLeaving, WhileTheDrillDrills) {
+  OpenThroughMenu();
+  TapStepButton(0);
+  Drag("item-0-bottle", kWork);
+  TapStepButton(1);
+  Drag("item-1-drill", kWork);
+  Seconds(2.0);
+  const GameManager* gm = GameManager::Instance();
+  ASSERT_NE(gm, nullptr);
+  EXPECT_THAT(game().recordedAudio()->LoopingOn(gm->audioSource->channel), ::testing::EndsWith("fx/20.wav"));
+  Tap(GetParam().control);
+  WaitUntil([&] { return game().engine().ActiveSceneIndex() == GetParam().scene; }, 10, "the scene it leads to");
+  Seconds(4);
+  EXPECT_EQ(game().recordedAudio()->LoopingOn(gm->audioSource->channel), "") << "the drill still drills";
+  EXPECT_THAT(Debug::Warnings(), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, BottleCarLeaving, ::testing::Values(Leaving{"nav/back", 2}, Leaving{"nav/home", 1}),
+                         [](const auto& info) { return std::string(info.param.scene == 2 ? "Back" : "Home"); });
+
+}  // namespace
+}  // namespace tl
