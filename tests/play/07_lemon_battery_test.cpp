@@ -18,7 +18,7 @@ using ::testing::Contains;
 using ::testing::IsEmpty;
 using ::testing::Not;
 
-constexpr Vec2 kWorkArea{0.45f, -1.05f};  // the lemon row, where the wires drop
+constexpr Vec2 kWorkArea{0.41f, -2.95f};  // the lemon row, where the wires drop
 
 void ExpectSame(Vec2 a, Vec2 b) {
   EXPECT_FLOAT_EQ(a.x, b.x);
@@ -236,6 +236,24 @@ TEST_F(LemonBattery, TheCoinWaitsInItsTrayForTheNextLemon) {
   Move(Vec2{-4.5f, -1.5f});
   EXPECT_EQ(Battery().selectedItem, &Object("item-2-coin")) << "still in the hand, not dropped";
   Release();
+}
+
+// The on-screen back control in the middle of a cut, with the close-up open and the knife's chain
+// running, leaves for the experiments cleanly.
+TEST_F(LemonBattery, BackDuringACutLeavesCleanly) {
+  OpenThroughMenu();
+  TapStepButton(0);
+  LineUpLemons();
+  TapStepButton(1);
+  Tap(Place(0));
+  Seconds(1.1);
+  Drag("item-1-knife", "popup-lemon");
+  Seconds(1.2);
+  ASSERT_TRUE(Shown("lemon-popup"));
+  Tap("nav/back");
+  WaitUntil([&] { return game().engine().ActiveSceneIndex() == 2; }, 5, "the experiments to open");
+  Seconds(3);
+  EXPECT_THAT(Debug::Warnings(), IsEmpty());
 }
 
 class LemonBatteryWires : public LemonBattery {

@@ -278,7 +278,14 @@ Routine Experment7::Items(int id) {
 Routine Experment7::ItemsDisactive(bool isActive, int id) {
   co_await Wait(1);
   if (isActive) {
-    if (selection) selection->HandHintOn({0.78f, 1.76f}, {1.02f, 0.25f, 0}, {0, 0, 188});
+    // The hand starts at the tool of this pass in its tray, so that it shows what to drag.
+    Vec2 from{0.78f, 1.76f};
+    for (GameObject* tool : {knife, coin, Steal})
+      if (tool && tool->activeInHierarchy()) {
+        from = tool->position().xy();
+        break;
+      }
+    if (selection) selection->HandHintOn(from, {1.02f, 0.25f, 0}, {0, 0, 188});
     GameController::ColliderOn(knife);
     GameController::ColliderOn(coin);
     GameController::ColliderOn(Steal);
