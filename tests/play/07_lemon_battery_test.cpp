@@ -182,6 +182,22 @@ TEST_F(LemonBattery, AMissedLemonReturnsAndTheRowGoesOn) {
   EXPECT_TRUE(Object(Place(0)).sprite()->enabled);
 }
 
+// A press on the lemon while it flies to its place picks nothing: the placement keeps stop set
+// until the lemon is back in the tray.
+TEST_F(LemonBattery, APressDuringTheLemonsFlightPicksNothing) {
+  OpenThroughMenu();
+  TapStepButton(0);
+  Drag("item-0-lemon", Place(0));
+  Seconds(0.5);
+  Step("press in flight", [&] { Tap("item-0-lemon"); });
+  EXPECT_THAT(Calls("press in flight"), Not(Contains("OneShotSound 5"))) << "no tap feedback";
+  EXPECT_EQ(Battery().selectedItem, nullptr);
+  Seconds(1);
+  EXPECT_TRUE(Object(Place(0)).sprite()->enabled);
+  EXPECT_FALSE(Battery().stop);
+  EXPECT_TRUE(ColliderOn(Place(1))) << "the next place is open";
+}
+
 // Taps on what is not in play yet: a lemon out of turn, the knife before the popup opens, a lemon
 // tapped twice. None of them opens anything or holds anything.
 TEST_F(LemonBattery, TapsOnWhatIsNotInPlayDoNothing) {
