@@ -87,7 +87,7 @@ void Experment7::Start() {
 
   AddDrop("Lemon", DropTarget([this] { return ValueAt(lemons, counter); }),
           {.place = Placement::MoveTo([this] { return PositionOf(ValueAt(lemons, counter)); }, 1),
-           .onArrive = [this](GameObject* l) { StartChain(LemonPlaced(l)); }});
+           .onArrive = [this](GameObject* l) { LemonPlaced(l); }});
   AddDrop("Light", wireCollider,
           {.place = Placement::MoveTo(kLightPlace, 1), .disablesTarget = true, .onArrive = [this](GameObject* l) {
              LightClipped(l);
@@ -125,7 +125,7 @@ void Experment7::PopupCloses() {
 
 // --- the four lemons in a row ---------------------------------------------------------------------
 
-Routine Experment7::LemonPlaced(ObjectRef item) {
+void Experment7::LemonPlaced(GameObject* item) {
   const int c = counter;
   GameObject* place = ValueAt(lemons, c);
   if (place && place->sprite()) place->sprite()->enabled = true;
@@ -133,7 +133,7 @@ Routine Experment7::LemonPlaced(ObjectRef item) {
   Show(Child(place, 3), false);  // the ring gives way to the lemon
   if (c >= kLastLemon) {
     Task(task::WellDone);
-    Show(item.Get(), false);
+    Show(item, false);
     Sound(sfx::Arpeggio);
     Effect(fx::Sparkle);
     if (isLemon) {
@@ -144,11 +144,9 @@ Routine Experment7::LemonPlaced(ObjectRef item) {
     counter = 0;
   } else {
     Task(task::GreatJob);
-    if (GameObject* l = item.Get()) {
-      l->SetPosition(previousPosition);
-      SetDrawLayerRecursive(l, "Default");
-      SetCollider(l, true);
-    }
+    item->SetPosition(previousPosition);
+    SetDrawLayerRecursive(item, "Default");
+    SetCollider(item, true);
     Sound(sfx::Plonk);
     EffectAt(fx::Sparkle, place);
     counter = c + 1;
@@ -161,7 +159,6 @@ Routine Experment7::LemonPlaced(ObjectRef item) {
     }
   }
   stop = false;
-  co_return;
 }
 
 // --- the popup passes: knife, coin, steel ---------------------------------------------------------

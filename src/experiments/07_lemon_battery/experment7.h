@@ -46,7 +46,7 @@ class Experment7 : public DragScript {
 
  private:
   void LemonTapped(GameObject* place);
-  Routine LemonPlaced(ObjectRef item);
+  void LemonPlaced(GameObject* item);
   Routine KnifeCuts(ObjectRef item);
   void CoinIn(GameObject* item);
   void SteelIn(GameObject* item);
