@@ -10,6 +10,7 @@
 namespace tl {
 namespace {
 
+constexpr int kLight = 9;   // the light clipped on to the wires
 constexpr int kPrize = 11;  // the trophy that ends the experiment
 
 class LemonBatteryKit final : public ExperimentKit {
@@ -60,6 +61,8 @@ class LemonBatteryKit final : public ExperimentKit {
       gc.StandardHint(id);
       GameController::ColliderOn(item);
     }
+    if (id == kLight)  // the ring where the light clips on shows with the light
+      if (const Experment7* b = As<Experment7>(gc.exp7)) Show(Child(b->wireCollider, 0), true);
     Sound(sfx::Twinkle);
     EffectAt(fx::Sparkle, item);
   }
