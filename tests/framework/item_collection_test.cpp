@@ -513,7 +513,7 @@ std::vector<Landing> BalloonPump() {
 INSTANTIATE_TEST_SUITE_P(Experiment6, LandingTest, ::testing::ValuesIn(In(8, BalloonPump())), LandingName);
 
 // Experiment 7: items 1 to 3 point the arrow at the first lemon instead of a hand hint; item 4
-// narrates; every landing ends with effect sound 18 and the sparkle.
+// narrates; the prize (11) only lands; every landing ends with effect sound 18 and the sparkle.
 std::vector<Landing> LemonBattery() {
   std::vector<Landing> rows;
   rows.push_back(
@@ -525,8 +525,11 @@ std::vector<Landing> LemonBattery() {
                     .animations = {{Thing::Lemon}},
                     .arrow = kExp7Lemon});
   rows.push_back({.id = 4, .cues = {Sound(18), Effect(6)}, .narration = 3});
-  for (int id : {5, 6, 7, 8, 9, 11})
+  for (int id : {5, 6, 7, 8, 9})
     rows.push_back({.id = id, .cues = {Sound(18), Effect(6)}, .hint = kStandardHint, .colliders = {kThisItem}});
+  // The prize is not dragged: it lands without a hand hint that nothing would end, and the scene's
+  // celebration follows.
+  rows.push_back({.id = 11, .cues = {Sound(18), Effect(6), Sound(10), {"TaskSound 7"}}});
   return rows;
 }
 INSTANTIATE_TEST_SUITE_P(Experiment7, LandingTest, ::testing::ValuesIn(In(9, LemonBattery())), LandingName);

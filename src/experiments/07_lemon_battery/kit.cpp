@@ -10,6 +10,9 @@
 namespace tl {
 namespace {
 
+constexpr int kLight = 9;   // the light clipped on to the wires
+constexpr int kPrize = 11;  // the trophy that ends the experiment
+
 class LemonBatteryKit final : public ExperimentKit {
  public:
   // Items 0-9 and 11; item 4 narrates text 3.
@@ -29,7 +32,11 @@ class LemonBatteryKit final : public ExperimentKit {
     c.isActive = true;
     EffectAt(fx::Sparkle, ValueAt(c.Items, 6));  // Items[6], although the step is item 4's
     HintBetween(c, ValueAt(c.pos1, 4), PositionOf(ValueAt(c.indePos, 4)).xy(), ValueAt(c.rot, 4));
-    GameController::ColliderOn(ValueAt(c.Items, 4));
+    GameObject* pair = ValueAt(c.Items, 4);
+    GameController::ColliderOn(pair);
+    // The pair's collider only holds the two wires; each wire is picked by its own.
+    if (pair)
+      for (int i = 0; i < pair->childCount(); ++i) GameController::ColliderOn(pair->GetChild(i));
     return true;
   }
 
@@ -47,11 +54,15 @@ class LemonBatteryKit final : public ExperimentKit {
         if (const Vec2* at = Entry(battery->pos1, 0, "exp7.pos1")) gc.ArrowIndecator(at->x, at->y, 0, 0, -90, true);
     } else if (id == 4) {
       gc.Narrate(3, 5);
-    } else {  // 0, and 5 and up
+    } else if (id == kPrize) {
+      // The prize is not dragged: the ending celebration takes over, so no hand hint is left cycling.
+    } else {  // 0, and 5 to 9
       gc.isActive = true;
       gc.StandardHint(id);
       GameController::ColliderOn(item);
     }
+    if (id == kLight)  // the ring where the light clips on shows with the light
+      if (const Experment7* b = As<Experment7>(gc.exp7)) Show(Child(b->wireCollider, 0), true);
     Sound(sfx::Twinkle);
     EffectAt(fx::Sparkle, item);
   }
