@@ -183,6 +183,8 @@ void Experment9::Start() {
            .atDrop = [this](GameObject*) { isClay = false; },
            .onArrive =
                [this](GameObject* c) {
+                 // Exactly on its mark, whatever path the finger took.
+                 c->SetPosition(PositionOf(selection ? ValueAt(selection->Items2, 6) : nullptr));
                  Show(c, false);
                  if (selection) {
                    Show(ValueAt(selection->Items2, 6), true);
