@@ -8,7 +8,7 @@ namespace tl {
 
 bool RiseLevel(GameObject* level, float rate, float top, float dt) {
   Sprite* s = level ? level->sprite() : nullptr;
-  if (!s) return false;
+  if (!s) return true;  // nothing to fill: the step goes on
   if (s->size.y < top) {
     s->size.y += rate * dt;
     return false;
@@ -19,7 +19,7 @@ bool RiseLevel(GameObject* level, float rate, float top, float dt) {
 
 bool DrainLevel(GameObject* level, float rate, float dt) {
   Sprite* s = level ? level->sprite() : nullptr;
-  if (!s) return false;
+  if (!s) return true;
   if (s->size.x > 0) {
     s->size.x -= rate * dt;
     return false;

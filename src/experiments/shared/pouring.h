@@ -10,7 +10,8 @@ namespace tl {
 
 // One frame of a rising level: the drawn height of `level`'s sprite grows by rate x dt. On the
 // frame it reaches `top` the height is set to exactly `top` and true is returned (also when it
-// was already there); false while it still rises or without a sprite.
+// was already there); false while it still rises. Without a sprite it is done at once, so a
+// faulty scene never holds the experiment up.
 bool RiseLevel(GameObject* level, float rate, float top, float dt);
 // One frame of a level that drains sideways: the drawn width shrinks by rate x dt; on the frame it
 // reaches 0 the width is set to exactly 0 and true is returned.
