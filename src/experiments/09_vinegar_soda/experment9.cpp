@@ -316,6 +316,7 @@ Routine Experment9::VinegarPoured(ObjectRef item) {
   ToDefault(item.Get());
   co_await Rotate(item.Get(), {0, 0, -106.5f}, 1);
   Loop(loop::Pouring, true);
+  Show(Child(item.Get(), 2), true);  // the stream into the funnel
   PlayParticles(Child(item.Get(), 2));
   PlayParticles(Child(bottle, 0));
   isDrink = true;
