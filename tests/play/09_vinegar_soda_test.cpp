@@ -219,6 +219,24 @@ TEST_F(VinegarSoda, AMissReturnsTheObjectAndTheStepGoesOn) {
   EXPECT_NEAR(At("item-0-bottle").y, kWorkPlace.y, 1e-4f);
 }
 
+// The colour bottle let go beside the vinegar: nothing is poured, and the next try pours.
+TEST_F(VinegarSoda, APourDroppedBesideItsTargetComesBack) {
+  OpenThroughMenu();
+  PlaceBottle();
+  TapStepButton(1);
+  const Vec2 home = At("item-1-color");
+  Drag(home, Vec2{0.5f, 2.5f});
+  Seconds(1.2);
+  EXPECT_NEAR(At("item-1-color").x, home.x, 1e-4f);
+  EXPECT_NEAR(At("item-1-color").y, home.y, 1e-4f);
+  EXPECT_TRUE(Shown("fizz-vinegar-clear")) << "no colour yet";
+  EXPECT_TRUE(Object("item-1-color").collider()->enabled) << "still there to try again";
+
+  Drag("item-1-color", "fizz-vinegar");
+  Seconds(5.2);
+  EXPECT_TRUE(Shown("fizz-vinegar-colored"));
+}
+
 // What a child may try out of turn does nothing harmful.
 TEST_F(VinegarSoda, ObjectsOutOfTurnStayWhereTheyAre) {
   OpenThroughMenu();
