@@ -198,6 +198,21 @@ TEST_F(VinegarSoda, TheKeptInputScriptIsTheseMovesAndReplaysToTheSameFinalState)
   EXPECT_TRUE(ShownIn(replayed, "ending/card"));
 }
 
+// Play again starts a fresh table: an empty bottle, the funnel and the cap back at their first steps.
+TEST_F(VinegarSoda, TheCardsOtherControlPlaysTheExperimentAgain) {
+  OpenDirectly();
+  PlayToTheEnd();
+  Tap("ending/again");
+  WaitUntil([&] { return game().engine().ActiveSceneIndex() == 11; }, 10, "the experiment to open again");
+  Frames(1);
+  EXPECT_FALSE(Shown("item-0-bottle"));
+  EXPECT_EQ(LevelHeight(), 0.0f);
+  EXPECT_EQ(Script().funelId, 0);
+  EXPECT_EQ(Script().capId, 0);
+  EXPECT_FALSE(Script().isBottleWater);
+  EXPECT_FALSE(Shown("ending/card"));
+}
+
 // A miss returns the object and the step stays open; the bottle comes back small and wobbling.
 TEST_F(VinegarSoda, AMissReturnsTheObjectAndTheStepGoesOn) {
   OpenThroughMenu();
