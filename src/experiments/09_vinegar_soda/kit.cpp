@@ -15,15 +15,22 @@ namespace {
 class VinegarSodaKit final : public ExperimentKit {
  public:
   // Items 0-5 fly; buttons 8 and 9 fly Items[6] and [7], 8 opens button 9, 9's line (text 4)
-  // button 10; 6 and 7 show Items2[1], [2], [5]; line 12 switches Items2[8]-[11]; 4 narrates text 0.
+  // button 10; 6 and 7 show Items2[1], [2], [5]; line 12 switches Items2[8]-[11]; 4 narrates text 0;
+  // button 11 (after the last line) brings the prize, Items[11], whose landing ends the experiment.
+  // The script reads Items[8], Btn[10] and text[1]-[6] too.
   VinegarSodaKit()
       : ExperimentKit(
             {.scene = 11,
              .operation = "Experiment9",
              .script = "Experment9",
-             .lists = {.Items = 8, .pos = 6, .Btn = 11, .indePos = 4, .rot = 4, .pos1 = 4, .Items2 = 12, .text = 5}}) {}
+             .lists = {
+                 .Items = 12, .pos = 12, .Btn = 12, .indePos = 4, .rot = 4, .pos1 = 4, .Items2 = 12, .text = 7}}) {}
 
   void CollectItem(GameController& gc, int id) override {
+    if (id == 11) {  // the prize
+      gc.FlyItem(id, [] { Sound(sfx::Whoosh); });
+      return;
+    }
     if (id >= 0 && id <= 5) {
       gc.FlyItem(id, [&gc, id] { Landed(gc, id); });
       return;

@@ -1,0 +1,339 @@
+// The real vinegar-and-soda bottle scene played as a child would: the bottle to the work place,
+// colour into the vinegar, the funnel, the vinegar poured until the bottle is full, the soda shaken
+// in, the funnel put away, the cap's close-up with the drill, the straw and the clay, the cap onto
+// the bottle, the play button, the drain, the prize and the card. The same moves, kept as an input
+// script, replay through the program to the same final state.
+#include <gmock/gmock.h>
+
+#include "experiments/09_vinegar_soda/experment9.h"
+#include "framework/game_controller.h"
+#include "platform/core/log.h"
+#include "play/walkthrough.h"
+#include "shell/game_manager.h"
+
+namespace tl {
+namespace {
+
+using ::testing::Contains;
+using ::testing::IsEmpty;
+
+constexpr Vec2 kWorkPlace{0, -1.4f};
+constexpr Vec2 kBackControl{-6.7f, 4.2f};  // the navigation's back control, top left
+
+class VinegarSoda : public Walkthrough {
+ protected:
+  VinegarSoda() : Walkthrough(11, "09_vinegar_soda") {}
+
+  Experment9& Script() { return *game().engine().FindScript<Experment9>(); }
+  float LevelHeight() { return Object("fizz-bottle-liquid").sprite()->size.y; }
+  bool Ready(const std::string& id) { return Shown(id) && Object(id).collider()->enabled; }
+
+  // Up to the bottle standing at the work place and the vinegar beside it.
+  void PlaceBottle() {
+    Step("bottle arrives", [&] { TapStepButton(0); });
+    ExpectHintOnVisibleTarget();
+    Step("bottle placed", [&] {
+      Drag("item-0-bottle", "fizz-work-place");
+      Seconds(2.2);
+      EXPECT_NEAR(At("item-0-bottle").x, kWorkPlace.x, 1e-4f);
+      EXPECT_NEAR(At("item-0-bottle").y, kWorkPlace.y, 1e-4f);
+      EXPECT_TRUE(Shown("fizz-vinegar")) << "the vinegar slides in";
+      EXPECT_NEAR(At("fizz-vinegar").x, -2.09f, 1e-4f);
+    });
+  }
+
+  // Colour, funnel and vinegar: the bottle is full and the soda's button shows.
+  void FillBottle() {
+    TapStepButton(1);
+    ExpectHintOnVisibleTarget();
+    Step("colour poured", [&] {
+      Drag("item-1-color", "fizz-vinegar");
+      Seconds(5.2);
+      EXPECT_TRUE(Shown("fizz-vinegar-colored"));
+      EXPECT_FALSE(Shown("fizz-vinegar-clear"));
+      EXPECT_FALSE(Shown("item-1-color")) << "put away";
+    });
+    TapStepButton(2);
+    ExpectHintOnVisibleTarget();
+    Step("funnel on", [&] {
+      Drag("item-2-funnel", "fizz-work-place");
+      Seconds(2.1);
+      EXPECT_NEAR(At("item-2-funnel").y, 0.3f, 1e-4f) << "in the bottle's mouth";
+      WaitUntil([&] { return Script().isVinsgar; }, 30, "the funnel's line to end");
+    });
+    ExpectHintOnVisibleTarget();
+    Step("vinegar poured", [&] {
+      Drag("fizz-vinegar", "fizz-work-place");
+      Seconds(3.0);
+      EXPECT_GT(LevelHeight(), 0) << "the level rises";
+      EXPECT_LT(LevelHeight(), 2);
+      WaitUntil([&] { return !Script().isDrink; }, 10, "the bottle to fill");
+      EXPECT_FLOAT_EQ(LevelHeight(), 2.0f);
+      WaitUntil([&] { return Shown("btn-3"); }, 40, "the soda's button");
+      EXPECT_FALSE(Shown("fizz-vinegar"));
+    });
+  }
+
+  // Soda in, funnel away, the cap's close-up: drill, straw, clay.
+  void PrepareCap() {
+    TapStepButton(3);
+    ExpectHintOnVisibleTarget();
+    Step("soda shaken", [&] {
+      Drag("item-3-soda", "fizz-work-place");
+      WaitUntil([&] { return Ready("item-2-funnel"); }, 10, "the funnel to be free");
+      EXPECT_TRUE(Shown("fizz-bottle-soda")) << "the soda lies in the bottle";
+      EXPECT_FALSE(Shown("item-3-soda"));
+    });
+    ExpectHintOnVisibleTarget();
+    Step("funnel away", [&] {
+      Drag("item-2-funnel", "fizz-funnel-place");
+      Seconds(1.2);
+      EXPECT_FALSE(Shown("item-2-funnel"));
+    });
+    TapStepButton(4);  // the cap, and the character's line about it
+    TapStepButton(5);
+    Step("close-up", [&] {
+      ASSERT_TRUE(Ready("item-4-cap"));
+      Tap("item-4-cap");
+      Seconds(1.1);
+      EXPECT_TRUE(Shown("fizz-closeup"));
+      EXPECT_TRUE(Ready("fizz-popup-drill"));
+    });
+    ExpectHintOnVisibleTarget();
+    Step("hole drilled", [&] {
+      Drag("fizz-popup-drill", "fizz-popup-cap");
+      Seconds(1.5);
+      if (const GameManager* gm = GameManager::Instance()) {
+        EXPECT_THAT(game().recordedAudio()->LoopingOn(gm->audioSource->channel), ::testing::EndsWith("fx/20.wav"))
+            << "the drill turns";
+      }
+      Seconds(2.0);
+      EXPECT_FALSE(Shown("fizz-closeup"));
+    });
+    TapStepButton(6);
+    ExpectHintOnVisibleTarget();
+    Step("straw in", [&] {
+      Drag("fizz-popup-straw", "fizz-popup-cap");
+      Seconds(2.6);
+      EXPECT_TRUE(Shown("fizz-cap-straw")) << "the cap on the table has its straw";
+    });
+    TapStepButton(7);
+    ExpectHintOnVisibleTarget();
+    Step("clay on", [&] {
+      Drag("fizz-popup-clay", "fizz-popup-cap");
+      Seconds(2.2);
+      EXPECT_TRUE(Shown("fizz-cap-clay"));
+      EXPECT_TRUE(Ready("item-4-cap"));
+    });
+    ExpectHintOnVisibleTarget();
+  }
+
+  // The cap onto the bottle, the basin and the water, the play button, the drain and the prize.
+  void Finish() {
+    Step("cap on", [&] {
+      Drag("item-4-cap", "item-0-bottle");
+      Seconds(2.2);
+      EXPECT_EQ(Object("item-4-cap").parent(), &Object("item-0-bottle"));
+      EXPECT_NEAR(At("item-4-cap").x, 0, 0.05f) << "on the bottle's mouth";
+      EXPECT_NEAR(At("item-4-cap").y, 0.34f, 0.05f);
+    });
+    TapStepButton(8);
+    TapStepButton(9);
+    Step("play", [&] {
+      TapStepButton(10);
+      EXPECT_TRUE(Shown("basin-phase"));
+      WaitUntil([&] { return Script().isBottleWater; }, 30, "the line about the gas");
+      Seconds(2);
+      EXPECT_TRUE(Shown("basin-phase-fountain"));
+      EXPECT_LT(Object("basin-phase-liquid").sprite()->size.x, 0.96f) << "the liquid drains";
+      WaitUntil([&] { return !Script().isBottleWater; }, 10, "the bottle to drain");
+      EXPECT_FLOAT_EQ(Object("basin-phase-liquid").sprite()->size.x, 0.0f);
+    });
+    Step("celebration", [&] {
+      TapStepButton(11);
+      Seconds(2.0);
+      EXPECT_TRUE(Shown("item-11-trophy"));
+      EXPECT_TRUE(Shown("ending/card"));
+    });
+  }
+
+  void PlayToTheEnd() {
+    PlaceBottle();
+    FillBottle();
+    PrepareCap();
+    Finish();
+  }
+};
+
+TEST_F(VinegarSoda, PlaysFromTheIntroToTheCelebrationWithASoundForEveryStep) {
+  OpenThroughMenu();
+  PlayToTheEnd();
+
+  EXPECT_THAT(Calls("bottle arrives"), Contains("OneShotSound 13"));
+  EXPECT_THAT(Calls("bottle placed"), Contains("TaskSound 0"));
+  EXPECT_THAT(Calls("bottle placed"), Contains("Particles 1 0 0"));
+  EXPECT_THAT(Calls("colour poured"), Contains("OneShotSound 3")) << "the colour drops in";
+  EXPECT_THAT(Calls("colour poured"), Contains("OneShotSound 14"));
+  EXPECT_THAT(Calls("vinegar poured"), Contains("AudioSourceLoop 11 true")) << "it pours";
+  EXPECT_THAT(Calls("vinegar poured"), Contains("OneShotSound 17"));
+  EXPECT_EQ(std::count(Calls("soda shaken").begin(), Calls("soda shaken").end(), "OneShotSound 8"), 2)
+      << "two shakes, two rattles";
+  EXPECT_THAT(Calls("close-up"), Contains("OneShotSound 5"));
+  EXPECT_THAT(Calls("hole drilled"), Contains("AudioSourceLoop 20 true"));
+  EXPECT_THAT(Calls("play"), Contains("TaskSound 14"));
+  EXPECT_THAT(Calls("celebration"), Contains("OneShotSound 10")) << "the fanfare";
+  EXPECT_THAT(Debug::Warnings(), IsEmpty());
+
+  Tap("ending/experiments");
+  Frames(3);
+  EXPECT_EQ(game().engine().ActiveSceneIndex(), 2);
+}
+
+TEST_F(VinegarSoda, TheKeptInputScriptIsTheseMovesAndReplaysToTheSameFinalState) {
+  OpenDirectly();
+  PlayToTheEnd();
+  KeepScript("The vinegar-and-soda bottle played from the intro to the celebration, in world coordinates.");
+  const nlohmann::json replayed = ReplayThroughProgram();
+  EXPECT_TRUE(ShownIn(replayed, "basin-phase"));
+  EXPECT_TRUE(ShownIn(replayed, "ending/card"));
+}
+
+// Play again starts a fresh table: an empty bottle, the funnel and the cap back at their first steps.
+TEST_F(VinegarSoda, TheCardsOtherControlPlaysTheExperimentAgain) {
+  OpenDirectly();
+  PlayToTheEnd();
+  Tap("ending/again");
+  WaitUntil([&] { return game().engine().ActiveSceneIndex() == 11; }, 10, "the experiment to open again");
+  Frames(1);
+  EXPECT_FALSE(Shown("item-0-bottle"));
+  EXPECT_EQ(LevelHeight(), 0.0f);
+  EXPECT_EQ(Script().funelId, 0);
+  EXPECT_EQ(Script().capId, 0);
+  EXPECT_FALSE(Script().isBottleWater);
+  EXPECT_FALSE(Shown("ending/card"));
+}
+
+// A miss returns the object and the step stays open; the bottle comes back small and wobbling.
+TEST_F(VinegarSoda, AMissReturnsTheObjectAndTheStepGoesOn) {
+  OpenThroughMenu();
+  TapStepButton(0);
+  const Vec2 home = At("item-0-bottle");
+  Press("item-0-bottle");
+  EXPECT_FLOAT_EQ(Object("item-0-bottle").localScale().x, 1.0f) << "big while held";
+  Move(Vec2{4.0f, 1.5f});
+  Release();
+  Frames(1);
+  EXPECT_NEAR(At("item-0-bottle").x, home.x, 1e-4f);
+  EXPECT_NEAR(At("item-0-bottle").y, home.y, 1e-4f);
+  EXPECT_FLOAT_EQ(Object("item-0-bottle").localScale().x, 0.5f);
+  EXPECT_TRUE(Object("item-0-bottle").animator()->enabled());
+  EXPECT_FALSE(Script().stop);
+
+  Drag("item-0-bottle", "fizz-work-place");
+  Seconds(1.2);
+  EXPECT_NEAR(At("item-0-bottle").y, kWorkPlace.y, 1e-4f);
+}
+
+// The colour bottle let go beside the vinegar: nothing is poured, and the next try pours.
+TEST_F(VinegarSoda, APourDroppedBesideItsTargetComesBack) {
+  OpenThroughMenu();
+  PlaceBottle();
+  TapStepButton(1);
+  const Vec2 home = At("item-1-color");
+  Drag(home, Vec2{0.5f, 2.5f});
+  Seconds(1.2);
+  EXPECT_NEAR(At("item-1-color").x, home.x, 1e-4f);
+  EXPECT_NEAR(At("item-1-color").y, home.y, 1e-4f);
+  EXPECT_TRUE(Shown("fizz-vinegar-clear")) << "no colour yet";
+  EXPECT_TRUE(Object("item-1-color").collider()->enabled) << "still there to try again";
+
+  Drag("item-1-color", "fizz-vinegar");
+  Seconds(5.2);
+  EXPECT_TRUE(Shown("fizz-vinegar-colored"));
+}
+
+// What a child may try out of turn does nothing harmful.
+TEST_F(VinegarSoda, ObjectsOutOfTurnStayWhereTheyAre) {
+  OpenThroughMenu();
+  PlaceBottle();
+  TapStepButton(1);
+  Drag("item-1-color", "fizz-vinegar");
+  Seconds(5.2);
+
+  // The vinegar before the funnel's line: it cannot be picked at all.
+  const Vec2 jar = At("fizz-vinegar");
+  Drag("fizz-vinegar", "fizz-work-place");
+  Seconds(1.2);
+  EXPECT_NEAR(At("fizz-vinegar").x, jar.x, 1e-4f);
+  EXPECT_FALSE(Script().isDrink);
+
+  // The funnel picked again during its own placement: it goes on to the bottle.
+  TapStepButton(2);
+  Drag("item-2-funnel", "fizz-work-place");
+  Frames(10);
+  Drag(At("item-2-funnel"), Vec2{4, 2});
+  Seconds(2.2);
+  EXPECT_NEAR(At("item-2-funnel").y, 0.3f, 1e-4f);
+  EXPECT_EQ(Script().selectedItem, nullptr);
+}
+
+// The cap is a button until its close-up is done; after the clay it is dragged, small.
+TEST_F(VinegarSoda, TheCapIsTappedBeforeItsCloseUpAndDraggedAfter) {
+  OpenDirectly();
+  PlaceBottle();
+  FillBottle();
+  PrepareCap();
+  // PrepareCap tapped it: the tap held nothing.
+  Press("item-4-cap");
+  EXPECT_EQ(Script().selectedItem, &Object("item-4-cap"));
+  EXPECT_FLOAT_EQ(Object("item-4-cap").localScale().x, 0.33f);
+  Move(Vec2{5, 2});
+  Release();
+  Frames(1);
+  EXPECT_EQ(Object("item-4-cap").parent()->name(), "CapHolder") << "not on the bottle";
+  Drag("item-4-cap", "item-0-bottle");
+  Seconds(2.2);
+  EXPECT_EQ(Object("item-4-cap").parent(), &Object("item-0-bottle"));
+}
+
+// The funnel released beside its place: the place stays out and a second try still lands.
+TEST_F(VinegarSoda, TheFunnelsPlaceStaysAfterAMiss) {
+  OpenThroughMenu();
+  PlaceBottle();
+  FillBottle();
+  TapStepButton(3);
+  Drag("item-3-soda", "fizz-work-place");
+  WaitUntil([&] { return Ready("item-2-funnel"); }, 10, "the funnel to be free");
+  Drag(At("item-2-funnel"), Vec2{-4, 2});
+  Frames(1);
+  EXPECT_TRUE(Shown("fizz-funnel-place"));
+  EXPECT_NEAR(At("item-2-funnel").y, 0.3f, 1e-4f) << "back on the bottle";
+  Drag("item-2-funnel", "fizz-funnel-place");
+  Seconds(1.2);
+  EXPECT_FALSE(Shown("item-2-funnel"));
+  EXPECT_TRUE(Shown("btn-4"));
+}
+
+// Back in the middle of the pour leaves for the carousel with the pouring sound stopped.
+TEST_F(VinegarSoda, BackDuringThePourLeavesCleanly) {
+  OpenThroughMenu();
+  PlaceBottle();
+  TapStepButton(1);
+  Drag("item-1-color", "fizz-vinegar");
+  Seconds(5.2);
+  TapStepButton(2);
+  Drag("item-2-funnel", "fizz-work-place");
+  WaitUntil([&] { return Script().isVinsgar; }, 30, "the funnel's line to end");
+  Drag("fizz-vinegar", "fizz-work-place");
+  Seconds(2);
+  ASSERT_TRUE(Script().isDrink);
+  Tap(kBackControl);
+  WaitUntil([&] { return game().engine().ActiveSceneIndex() == 2; }, 5, "the carousel");
+  Frames(2);
+  ASSERT_NE(GameManager::Instance(), nullptr);
+  EXPECT_FALSE(GameManager::Instance()->audioSource->playing) << "the pouring stopped";
+  EXPECT_THAT(Debug::Warnings(), IsEmpty());
+}
+
+}  // namespace
+}  // namespace tl
