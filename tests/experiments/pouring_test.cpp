@@ -17,7 +17,7 @@ struct LevelCase {
 };
 void PrintTo(const LevelCase& c, std::ostream* os) { *os << c.name; }
 
-class LevelTest : public ::testing::TestWithParam<LevelCase> {
+class PouredLevelTest : public ::testing::TestWithParam<LevelCase> {
  protected:
   GameObject* Level(Vec2 size) {
     GameObject* o = t_->CreateObject("Level");
@@ -34,7 +34,7 @@ class LevelTest : public ::testing::TestWithParam<LevelCase> {
   TestEngine t_;
 };
 
-TEST_P(LevelTest, TheVinegarRisesAtHalfAUnitASecondAndStopsAtExactlyTwo) {
+TEST_P(PouredLevelTest, TheVinegarRisesAtHalfAUnitASecondAndStopsAtExactlyTwo) {
   GameObject* water = Level({0.96f, 0});
   const int frames = FramesUntil([&](float dt) { return RiseLevel(water, 0.5f, 2, dt); });
   EXPECT_NEAR(frames / GetParam().hz, 4.0, 2.0 / GetParam().hz) << "0 to 2 at 0.5 a second";
@@ -42,7 +42,7 @@ TEST_P(LevelTest, TheVinegarRisesAtHalfAUnitASecondAndStopsAtExactlyTwo) {
   EXPECT_EQ(water->sprite()->size.x, 0.96f) << "the width is left alone";
 }
 
-TEST_P(LevelTest, TheBottleDrainsAtAFifthOfAUnitASecondAndStopsAtExactlyZero) {
+TEST_P(PouredLevelTest, TheBottleDrainsAtAFifthOfAUnitASecondAndStopsAtExactlyZero) {
   GameObject* liquid = Level({0.96f, 1.6f});
   const int frames = FramesUntil([&](float dt) { return DrainLevel(liquid, 0.2f, dt); });
   EXPECT_NEAR(frames / GetParam().hz, 4.8, 2.0 / GetParam().hz);
@@ -50,7 +50,7 @@ TEST_P(LevelTest, TheBottleDrainsAtAFifthOfAUnitASecondAndStopsAtExactlyZero) {
   EXPECT_EQ(liquid->sprite()->size.y, 1.6f);
 }
 
-INSTANTIATE_TEST_SUITE_P(FrameRates, LevelTest, ::testing::Values(LevelCase{"At30Hz", 30}, LevelCase{"At60Hz", 60}),
+INSTANTIATE_TEST_SUITE_P(FrameRates, PouredLevelTest, ::testing::Values(LevelCase{"At30Hz", 30}, LevelCase{"At60Hz", 60}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A long last frame carries the level past its end; the next frame puts it back on the mark, and
