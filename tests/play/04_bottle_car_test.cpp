@@ -196,13 +196,12 @@ TEST_F(BottleCar, TheKeptInputScriptIsTheseMovesAndReplaysToTheSameFinalState) {
 TEST_F(BottleCar, TheCardsOtherControlBuildsTheCarAgain) {
   OpenThroughMenu();
   PlayToTheEnd();
-  EXPECT_TRUE(Shown("ending-dim")) << "the room dims behind the card";
+  EXPECT_TRUE(Shown("ending/card")) << "the card, over the dimmed room";
   Tap("ending/again");
   WaitUntil([&] { return game().engine().ActiveSceneIndex() == 6; }, 10, "the experiment to open again");
   Frames(1);
   EXPECT_FALSE(Shown("mark-1-hole")) << "a fresh bottle";
   EXPECT_FALSE(Shown("ending/card"));
-  EXPECT_FALSE(Shown("ending-dim"));
 }
 
 // The drill shows where it bites at once and the hole after its 3 s of drilling, turning its bit

@@ -54,8 +54,6 @@ void Experment4::Bind(FieldBinder& b) {
   b.Field("skip", skip);
   b.Field("retry", retry);
   b.Field("prize", prize);
-  b.Field("dim", dim);
-  b.Field("cardDelay", cardDelay);
   b.Field("prevPosition", prevPosition);
   b.Field("isDrill", isDrill);
   b.Field("isglue", isglue);
@@ -417,12 +415,6 @@ void Experment4::CarRace() {
   Sound(sfx::Whoosh);
   prize->SetActive(true);
   DoMove(prize, Work({2.6f, 0.2f}), 1.0f);
-  StartChain(DimForTheCard());
-}
-
-Routine Experment4::DimForTheCard() {
-  co_await Wait(cardDelay);
-  Show(dim, true);
 }
 
 }  // namespace tl

@@ -39,8 +39,6 @@ class Experment4 : public DragScript {
   GameObject* skip = nullptr;
   GameObject* retry = nullptr;
   GameObject* prize = nullptr;  // arrives on the table when the car is finished
-  GameObject* dim = nullptr;    // dims the room behind the ending card
-  float cardDelay = 1.2f;       // when the celebration's card shows after the prize set off
 
   // --- runtime ---
   Vec3 prevPosition;
@@ -82,7 +80,6 @@ class Experment4 : public DragScript {
   GameObject* Mark(int i) const;
   void ShowMark(int i);
   static constexpr float kMarkGrowSeconds = 0.3f;
-  Routine DimForTheCard();
 };
 
 }  // namespace tl
