@@ -14,7 +14,8 @@
 //   };
 //   RegisterExperimentKit(std::make_unique<ColaFountainKit>());
 //
-// Kits and tools are registered once per run, before the first scene loads (RegisterExperiments).
+// Kits and tools are registered with the script types, before the first scene loads
+// (RegisterExperimentScripts in experiments/experiments.h); registering again replaces.
 #pragma once
 
 #include <memory>
