@@ -232,19 +232,46 @@ TEST_F(GlassCircuit, TheSaltIsPickedOnlyOnce) {
   EXPECT_EQ(Circuit().selectedItem, nullptr);
 }
 
-// The on-screen back control while the salt shakes, its routine still running, leaves cleanly.
-TEST_F(GlassCircuit, BackWhileTheSaltShakesLeavesCleanly) {
+// Back or Home in the middle of a chain (the salt shaking with its routine running, the wire
+// pumping) leaves cleanly, with nothing of the experiment called after.
+struct Leave {
+  const char* control;
+  int scene;
+  bool duringWire;  // false: while the salt shakes
+};
+void PrintTo(const Leave& l, std::ostream* os) { *os << l.control << (l.duringWire ? " wire" : " salt"); }
+
+class LeavingTheGlass : public GlassCircuit, public ::testing::WithParamInterface<Leave> {};
+
+TEST_P(LeavingTheGlass, MidChainGoesCleanly) {
   OpenThroughMenu();
   PlayToTheMagnet();
   TapStepButton(3);
   TapStepButton(4);
   Drag("item-4-salt", "item-0-glass");
   Seconds(2.0);
-  Tap("nav/back");
-  WaitUntil([&] { return game().engine().ActiveSceneIndex() == 2; }, 5, "the experiments to open");
-  Seconds(6);
+  if (GetParam().duringWire) {
+    Seconds(5.0);
+    TapStepButton(7);
+    TapStepButton(8);
+    Drag("item-8-wire", "item-7-bulb");
+    Seconds(1.5);
+  }
+  Tap(GetParam().control);
+  WaitUntil([&] { return game().engine().ActiveSceneIndex() == GetParam().scene; }, 5, "the scene to change");
+  Step("after leaving", [&] { Seconds(6); });
+  EXPECT_THAT(Calls("after leaving"), Not(Contains("TaskSound 2"))) << "the salt's routine ended with its scene";
+  EXPECT_THAT(Calls("after leaving"), Not(Contains("TaskSound 0"))) << "the wire's chain ended with its scene";
   EXPECT_THAT(Debug::Warnings(), IsEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Controls, LeavingTheGlass,
+                         ::testing::Values(Leave{"nav/back", 2, false}, Leave{"nav/home", 1, false},
+                                           Leave{"nav/back", 2, true}, Leave{"nav/home", 1, true}),
+                         [](const auto& info) {
+                           return std::string(info.param.control).substr(4) +
+                                  (info.param.duringWire ? "DuringTheWire" : "DuringTheSalt");
+                         });
 
 }  // namespace
 }  // namespace tl

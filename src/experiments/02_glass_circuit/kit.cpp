@@ -11,7 +11,7 @@ namespace {
 
 class GlassCircuitKit final : public ExperimentKit {
  public:
-  // Items 0, 1, 3, 4, 7-9; the hints of items 1 and 4; item 9 is the prize.
+  // Items 0, 1, 3, 4, 7-9; the hints of items 1, 4 and 8; item 9 is the prize.
   GlassCircuitKit()
       : ExperimentKit({.scene = 4,
                        .operation = "Experiment2",
