@@ -2,6 +2,7 @@
 #include "experiments/experiments.h"
 
 #include "experiments/01_stick_drone/sticks_draging.h"
+#include "experiments/02_glass_circuit/experiment1.h"
 #include "experiments/03_cola_fountain/experment3.h"
 #include "experiments/04_bottle_car/experment4.h"
 #include "experiments/07_lemon_battery/experment7.h"
@@ -14,6 +15,7 @@ namespace tl {
 
 void RegisterExperimentScripts(ScriptRegistry& registry) {
   registry.Add<SticksDraging>();
+  registry.Add<Experiment1>();
   registry.Add<Experment3>();
   registry.Add<Experment4>();
   registry.Add<Experment7>();

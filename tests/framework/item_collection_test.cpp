@@ -434,16 +434,18 @@ INSTANTIATE_TEST_SUITE_P(
              .hint = Hint{kIndePos, 139.5f, kItem0Child3},
              .colliders = {kThisItem}},
             {.id = 3, .cues = {Sound(12), Effect(6)}, .nextButton = 4, .arrow = kLeftRow},
+            // The salt's landing opens the glass again, which the magnet's drop had closed.
             {.id = 4,
              .cues = {Sound(12), Effect(0)},
              .hint = Hint{kIndePos, 139.5f, kItems2First},
-             .colliders = {kThisItem}},
+             .colliders = {kThisItem, Item(0)}},
             {.id = 7, .cues = {Sound(12), Effect(6)}, .colliders = {kThisItem}, .nextButton = 8, .arrow = kRightRow},
             {.id = 8,
              .cues = {Sound(12), Effect(7)},
-             .hint = Hint{At(-4.62f, -0.53f), -25, At(-4.52f, 1.57f)},
+             .hint = Hint{At(-4.62f, -0.53f), -25, At(-3.43f, 0.5f)},  // ends on the bulb
              .colliders = {kThisItem}},
-            {.id = 9, .cues = {Sound(12), Effect(6)}, .nextButton = 10},  // a button past 8 lays no arrow
+            // The prize: nothing more than its landing, then the scene's celebration.
+            {.id = 9, .cues = {Sound(12), Effect(6), Sound(10), {"TaskSound 7"}}},
         })),
     LandingName);
 

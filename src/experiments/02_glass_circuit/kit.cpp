@@ -11,12 +11,12 @@ namespace {
 
 class GlassCircuitKit final : public ExperimentKit {
  public:
-  // Items 0, 1, 3, 4, 7-9; item 9 opens button 10; the hints of items 1 and 4.
+  // Items 0, 1, 3, 4, 7-9; the hints of items 1, 4 and 8; item 9 is the prize.
   GlassCircuitKit()
       : ExperimentKit({.scene = 4,
                        .operation = "Experiment2",
-                       .script = "",
-                       .lists = {.Items = 10, .pos = 10, .Btn = 11, .indePos = 5, .Items2 = 2}}) {}
+                       .script = "Experiment1",
+                       .lists = {.Items = 10, .pos = 10, .Btn = 11, .indePos = 9, .pos1 = 9, .Items2 = 2}}) {}
 
   void CollectItem(GameController& gc, int id) override {
     if (PressWithoutItem(gc, id)) return;
@@ -48,9 +48,14 @@ class GlassCircuitKit final : public ExperimentKit {
         gc.HintFrom(ObjectEntry(gc.indePos, 4, "indePos"), {0, 0, 139.5f});
         if (GameObject* target = ObjectEntry(gc.Items2, 1, "Items2")) gc.movePos = target->position();
         GameController::ColliderOn(item);
+        // The magnet's drop closed the glass; the salt and then the bulb go into it.
+        GameController::ColliderOn(ObjectEntry(gc.Items, 0, "Items"));
         break;
       case 8:
-        HintUpAtTheLeft(gc, item);
+        // From the wire up to the bulb it clips onto (pos1[8]), not to the wall above it.
+        gc.isActive = true;
+        EffectAt(fx::SteamPuff, item);
+        HintBetween(gc, ValueAt(gc.pos1, 8), PositionOf(ObjectEntry(gc.indePos, 8, "indePos")).xy(), {0, 0, -25});
         GameController::ColliderOn(item);
         break;
       case 7:
@@ -58,7 +63,10 @@ class GlassCircuitKit final : public ExperimentKit {
         gc.NextButton(8);
         GameController::ColliderOn(item);
         break;
-      default:  // 0, 3 and above 8
+      case 9:  // the prize: the ending celebration takes over
+        EffectAt(fx::Sparkle, item);
+        break;
+      default:  // 0, 3 and above 9
         EffectAt(fx::Sparkle, item);
         gc.NextButton(id + 1);
         break;
