@@ -33,7 +33,13 @@ class ClayVolcano : public Walkthrough {
 
   // The plate and the bottle on it, glued.
   void SetUpBottle() {
-    Step("plate arrives", [&] { TapStepButton(0); });
+    // The plate's button animates itself after it is hidden: it stays hidden, the bottle's shows.
+    Step("plate arrives", [&] {
+      TapStepButton(0);
+      Seconds(1.0);
+      EXPECT_FALSE(Shown("btn-0"));
+      EXPECT_TRUE(Shown("btn-1"));
+    });
     TapStepButton(1);
     ExpectHintOnVisibleTarget();
     Step("bottle placed", [&] {
@@ -112,6 +118,8 @@ class ClayVolcano : public Walkthrough {
   // Vinegar and colour, the pour, the eruption, the last line, the prize and the card.
   void Erupt() {
     TapStepButton(8);
+    Seconds(1.0);
+    EXPECT_FALSE(Shown("btn-8"));
     TapStepButton(9);
     ExpectHintOnVisibleTarget();
     Step("colour", [&] {
@@ -211,6 +219,21 @@ TEST_F(ClayVolcano, TheKeptInputScriptIsTheseMovesAndReplaysToTheSameFinalState)
   const nlohmann::json replayed = ReplayThroughProgram();
   EXPECT_TRUE(ShownIn(replayed, "volcano-foam-5"));
   EXPECT_TRUE(ShownIn(replayed, "ending/card"));
+}
+
+// Play again starts a fresh table: an empty bottle and every step back at its start.
+TEST_F(ClayVolcano, TheCardsOtherControlPlaysTheExperimentAgain) {
+  OpenDirectly();
+  PlayToTheEnd();
+  Tap("ending/again");
+  WaitUntil([&] { return game().engine().ActiveSceneIndex() == 7; }, 10, "the experiment to open again");
+  Frames(1);
+  EXPECT_FALSE(Shown("item-1-bottle"));
+  EXPECT_EQ(SodaLevel(), 0.0f);
+  EXPECT_FALSE(Shown("volcano-foam-5"));
+  EXPECT_TRUE(Script().isBottle);
+  EXPECT_FALSE(Script().isVinsgar);
+  EXPECT_FALSE(Shown("ending/card"));
 }
 
 // A miss returns the object and the step stays open; the bottle comes back small and wobbling.
