@@ -498,7 +498,8 @@ std::vector<Landing> ClayVolcano() {
                       .arrow = id == 0 ? kLeftRow : kRightRow});
     else
       rows.push_back({.id = id, .cues = {Sound(13), Effect(6)}, .hint = kStandardHint, .colliders = {kThisItem}});
-  rows.push_back({.id = 10, .cues = {Sound(13)}});
+  // The prize only lands, and the scene's celebration follows.
+  rows.push_back({.id = 10, .cues = {Sound(13), Sound(10), {"TaskSound 7"}}});
   return rows;
 }
 INSTANTIATE_TEST_SUITE_P(Experiment5, LandingTest, ::testing::ValuesIn(In(7, ClayVolcano())), LandingName);

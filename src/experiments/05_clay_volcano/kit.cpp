@@ -12,10 +12,12 @@ class ClayVolcanoKit final : public ExperimentKit {
  public:
   // Items 0-10; item 8 opens button 9.
   ClayVolcanoKit()
-      : ExperimentKit({.scene = 7,
-                       .operation = "Experiment5",
-                       .script = "",
-                       .lists = {.Items = 11, .pos = 11, .Btn = 11, .indePos = 10, .rot = 10, .pos1 = 10}}) {}
+      : ExperimentKit(
+            {.scene = 7,
+             .operation = "Experiment5",
+             .script = "Experment5",
+             .lists = {
+                 .Items = 11, .pos = 11, .Btn = 11, .indePos = 10, .rot = 10, .pos1 = 10, .Items2 = 13, .text = 2}}) {}
 
   void CollectItem(GameController& gc, int id) override {
     gc.FlyItem(id, [&gc, id] {

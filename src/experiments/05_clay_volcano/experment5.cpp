@@ -1,0 +1,324 @@
+// The clay mountain on the drag model: each drop starts its reaction as a chain; the baking soda's
+// level rises each frame while the box is shaken, and the vinegar sets off the foam in stages.
+#include "experiments/05_clay_volcano/experment5.h"
+
+#include "experiments/shared/pouring.h"
+#include "framework/game_controller.h"
+#include "framework/s2_paper_circuit.h"
+#include "framework/scene_access.h"
+#include "framework/services.h"
+
+namespace tl {
+namespace {
+
+constexpr Vec3 kBottlePlace{0, -1, 0};
+constexpr Vec3 kPaperPlace{-0.06f, -1.08f, 0};
+constexpr Vec3 kTapeStart{-1.04f, -0.31f, 0};
+constexpr Vec3 kMountainPlace{-0.06f, -2.43f, 0};
+constexpr Vec3 kVinegarPlace{-0.81f, 1.64f, 0};
+constexpr Vec3 kColourPlace{-3.55f, 0.72f, 0};
+constexpr Vec3 kSodaHigh{-0.692f, 2.033f, 0}, kSodaLow{-0.512f, 1.929f, 0};
+constexpr float kTapeLeg = 0.4f;
+
+// The tape's strokes after it is set down: where each move ends, and the mark of the paper it
+// shows before it starts (-1: a strip is pulled off the roll instead).
+struct TapeLeg {
+  Vec3 to;
+  int mark;
+};
+constexpr TapeLeg kTapeLegs[] = {
+    {{1, -0.31f, 0}, -1},     {{-1.33f, -0.85f, 0}, 2}, {{1.1f, -0.85f, 0}, -1},  {{-1.58f, -1.28f, 0}, 3},
+    {{1.46f, -1.28f, 0}, -1}, {{-1.55f, -1.78f, 0}, 4}, {{1.68f, -1.78f, 0}, -1},
+};
+// The foam's stages, shown one after the other once the vinegar is in.
+constexpr int kFirstFoam = 7, kLastFoam = 12;
+constexpr double kFoamStep = 0.3;
+
+void PlayParticles(GameObject* o) {
+  if (o && o->particles()) o->particles()->Play();
+}
+void StopParticles(GameObject* o) {
+  if (o && o->particles()) o->particles()->Stop();
+}
+void ToDefault(GameObject* o) {
+  if (o) SetDrawLayerRecursive(o, "Default");
+}
+void SetScale(GameObject* o, float s) {
+  if (o) o->SetLocalScale({s, s, o->localScale().z});
+}
+
+}  // namespace
+
+Experment5::Experment5() : DragScript({.tapSound = sfx::Pop, .tapParticle = fx::TapStars}) {}
+
+void Experment5::Bind(FieldBinder& b) {
+  DragScript::Bind(b);
+  b.Field("bottle", bottle);
+  b.Field("glue", glue);
+  b.Field("funel", funel);
+  b.Field("soda", soda);
+  b.Field("bakingSoda", bakingSoda);
+  b.Field("ClayMountain", ClayMountain);
+  b.Field("paper", paper);
+  b.Field("tape", tape);
+  b.Field("vinegar", vinegar);
+  b.Field("colorBottle", colorBottle);
+  b.Field("CenterCollider", CenterCollider);
+  b.Field("pos1", pos1, 3);
+  b.Field("pos2", pos2, 2);
+  b.Field("prevPosition", prevPosition);
+  b.Field("isFunel", isFunel);
+  b.Field("isglue", isglue);
+  b.Field("isClay", isClay);
+  b.Field("isBottle", isBottle);
+  b.Field("isTire", isTire);
+  b.Field("isSoda", isSoda);
+  b.Field("isBakingSoda", isBakingSoda);
+  b.Field("isVinsgar", isVinsgar);
+  b.Field("isColorBottle", isColorBottle);
+  b.Field("isPaper", isPaper);
+  b.Field("isTape", isTape);
+}
+
+void Experment5::Start() {
+  stop = false;
+  counter = 0;
+  isFunel = isglue = isClay = isBottle = isTire = isSoda = isColorBottle = isPaper = isTape = true;
+  isVinsgar = false;
+  isBakingSoda = false;
+
+  // --- picks, in the order a press tests them; each waits for its step button to enable it ---
+  AddCandidate(bottle, isBottle, {.arrow = ArrowHint::At({0, 0.5f})}, [](GameObject* b, int) {
+    SetAnimator(b, false);
+    SetScale(b, 0.7f);
+  });
+  AddCandidate(funel, isFunel, {.arrow = ArrowHint::At({0, 1.06f})});
+  AddCandidate(glue, isglue, {.arrow = ArrowHint::At({0, -1.47f})});
+  AddCandidate(soda, isSoda, {.arrow = ArrowHint::At({0, 1.2f})});
+  AddCandidate(paper, isPaper, {.arrow = ArrowHint::At({0, 0})});
+  AddCandidate(ClayMountain, isClay, {.arrow = ArrowHint::At({0, 0})});
+  AddCandidate(tape, isTape, {.arrow = ArrowHint::At({0, 0})});
+  AddCandidate(vinegar, isVinsgar, {.arrow = ArrowHint::At({0, 0})});
+  AddCandidate(colorBottle, isColorBottle, {.arrow = ArrowHint::At({-2.88f, 0.7f})});
+
+  // --- drops, by the held object's name; all but the colour bottle land on the work place ---
+  AddDrop("Bottle", CenterCollider, {.place = Placement::MoveTo(kBottlePlace, 1), .onArrive = [this](GameObject* o) {
+                                       StartChain(BottlePlaced(o));
+                                     }});
+  AddDrop("Soda", CenterCollider,
+          {.place = Placement::MoveTo([this] { return Vec3(ValueAt(pos1, 2)); }, 1),
+           .onArrive = [this](GameObject* o) { StartChain(SodaShaken(o)); }});
+  AddDrop("Paper", CenterCollider, {.place = Placement::MoveTo(kPaperPlace, 1), .onArrive = [this](GameObject* o) {
+                                      StartChain(PaperLaid(o));
+                                    }});
+  AddDrop("Tape", CenterCollider,
+          {.place = Placement::MoveTo(kTapeStart, kTapeLeg),
+           .toDefault = true,
+           .clearsStop = true,
+           .onArrive = [this](GameObject* o) { StartChain(TapeStrokes(o)); }});
+  AddDrop("Funel", CenterCollider,
+          {.place = Placement::MoveTo([this] { return Vec3(ValueAt(pos1, 1)); }, 1),
+           .toDefault = true,
+           .atDrop = [this](GameObject*) { isFunel = false; },
+           .onArrive = [this](GameObject* o) { StartChain(FunnelSeated(o)); }});
+  AddDrop("Glue", CenterCollider,
+          {.place = Placement::MoveTo([this] { return Vec3(ValueAt(pos1, 0)); }, 1),
+           .onArrive = [this](GameObject* o) { StartChain(GlueApplied(o)); }});
+  AddDrop("ClayMountain", CenterCollider,
+          {.place = Placement::MoveTo(kMountainPlace, 1),
+           .onArrive = [this](GameObject* o) { StartChain(MountainSet(o)); }});
+  AddDrop("Vinegar", CenterCollider,
+          {.place = Placement::MoveTo(kVinegarPlace, 1), .toDefault = true, .onArrive = [this](GameObject* o) {
+             StartChain(VinegarPoured(o));
+           }});
+  AddDrop("ColorBottle", vinegar, {.place = Placement::MoveTo(kColourPlace, 1), .onArrive = [this](GameObject* o) {
+                                     StartChain(ColourPoured(o));
+                                   }});
+}
+
+void Experment5::ContinuousWork() {
+  if (isBakingSoda) MixtureFilling();
+}
+
+void Experment5::MixtureFilling() {
+  if (RiseLevel(bakingSoda, kFillRate, kFillTop, Time::deltaTime())) isBakingSoda = false;
+}
+
+void Experment5::RestoreOnRelease(GameObject* item) {
+  if (item->name() != "Bottle") return;
+  SetScale(item, 0.5f);
+  if (Animator* a = item->animator()) {
+    a->SetEnabled(true);
+    a->Reset();
+  }
+}
+
+GameObject* Experment5::Mark(int i) const { return selection ? ValueAt(selection->Items2, i) : nullptr; }
+
+void Experment5::Narrate(int text, int line) {
+  if (selection) selection->isCharacter = true;
+  if (TextScript) TextScript->NarrationStep(text, line);
+}
+
+// 1. The bottle stands on the plate at the work place.
+Routine Experment5::BottlePlaced(ObjectRef item) {
+  Task(task::Brilliant);
+  SetScale(item.Get(), 1);
+  ToDefault(item.Get());
+  Effect(fx::Fizz);
+  Sound(sfx::Plonk);
+  if (selection) selection->NextPhaseButton(2);
+  isBottle = false;
+  stop = false;
+  co_return;
+}
+
+// 2. The glue is pressed on at the bottle's foot (its blob grows meanwhile) and goes back.
+Routine Experment5::GlueApplied(ObjectRef item) {
+  if (const ObjectRef blob = Child(item.Get(), 0)) {
+    DoScale(blob.Get(), {1, 1, 0}, 1).OnComplete([blob] { Show(blob.Get(), false); });
+  }
+  co_await Move(item.Get(), Vec3(ValueAt(pos2, 0)), 1);
+  Task(task::GreatJob);
+  Show(Mark(0), true);
+  co_await Move(item.Get(), previousPosition, 1);
+  stop = false;
+  Sound(sfx::Click);
+  Effect(fx::Bubbles);
+  Show(item.Get(), false);
+  if (selection) selection->NextPhaseButton(3);
+}
+
+// 3. The funnel settles into the bottle's mouth; the character asks for the baking soda.
+Routine Experment5::FunnelSeated(ObjectRef item) {
+  co_await Move(item.Get(), Vec3(ValueAt(pos2, 1)), 1);
+  Task(task::WellDone);
+  Sound(sfx::Ding);
+  Narrate(0, 4);
+  stop = false;
+}
+
+// 4. The soda box tips over the funnel and is shaken twice; the soda's level rises in the bottle.
+Routine Experment5::SodaShaken(ObjectRef item) {
+  co_await Rotate(item.Get(), {0, 0, -120}, 0.5f);
+  StartCoroutine(SaltRotation(item));
+  stop = false;
+  isSoda = false;
+  co_await ShakeBox(item, kSodaHigh, kSodaLow, 2, 0.3f, [this, item] {
+    isBakingSoda = true;
+    Sound(sfx::Rattle);
+    PlayParticles(Child(item.Get(), 0));
+    PlayParticles(Mark(1));
+  });
+}
+
+// Beside the shaking: the powder stops, and the box turns up and goes back.
+Routine Experment5::SaltRotation(ObjectRef other) {
+  const Vec3 home = previousPosition;
+  co_await Wait(2.0);
+  StopParticles(Child(other.Get(), 0));
+  co_await Wait(1.0);
+  if (!other) co_return;
+  Task(task::WellDone);
+  co_await Rotate(other.Get(), {0, 0, 0}, 1);
+  co_await Move(other.Get(), home, 1);
+  Show(other.Get(), false);
+  if (selection) selection->NextPhaseButton(5);
+}
+
+// 5. The paper is laid round the bottle.
+Routine Experment5::PaperLaid(ObjectRef item) {
+  Task(task::NiceOne);
+  SetScale(item.Get(), 0.8f);
+  ToDefault(item.Get());
+  Effect(fx::Fizz);
+  Sound(sfx::Arpeggio);
+  if (selection) selection->NextPhaseButton(6);
+  isPaper = false;
+  stop = false;
+  co_return;
+}
+
+// 6. Four strokes of tape across the paper, from the top down; each leaves a strip behind.
+Routine Experment5::TapeStrokes(ObjectRef item) {
+  const Vec3 home = previousPosition;
+  for (const TapeLeg& leg : kTapeLegs) {
+    if (leg.mark < 0) {
+      Sound(sfx::Tape);
+    } else {
+      Show(Mark(leg.mark), true);
+    }
+    co_await Move(item.Get(), leg.to, kTapeLeg);
+  }
+  Task(task::YouDidIt);
+  Show(Mark(5), true);
+  co_await Move(item.Get(), home, 1);
+  Show(item.Get(), false);
+  Sound(sfx::Arpeggio);
+  if (selection) selection->NextPhaseButton(7);
+  Effect(fx::Sparkle);
+}
+
+// 7. The clay mountain goes over the bottle; only its mouth shows at the top.
+Routine Experment5::MountainSet(ObjectRef item) {
+  Task(task::NiceOne);
+  SetScale(item.Get(), 0.8f);
+  ToDefault(item.Get());
+  Effect(fx::Fizz);
+  Sound(sfx::Arpeggio);
+  if (selection) selection->NextPhaseButton(8);
+  isClay = false;
+  stop = false;
+  co_return;
+}
+
+// 8. The colour drops into the vinegar; the colour bottle goes away and the vinegar may be poured.
+Routine Experment5::ColourPoured(ObjectRef item) {
+  ToDefault(item.Get());
+  co_await PourColour(item, vinegar, [this] { stop = false; });
+  Task(task::WellDone);
+  co_await Move(item.Get(), previousPosition, 1);
+  Sound(sfx::Click);
+  if (selection) {
+    selection->isActive = true;
+    selection->HandHintOn({-3.54f, 0.74f}, {-0.4f, 0.98f, 0}, {0, 0, -70});
+  }
+  Effect(fx::Sparkle);
+  Show(item.Get(), false);
+  isVinsgar = true;
+}
+
+// 9. The vinegar tips over the mountain's mouth and pours.
+Routine Experment5::VinegarPoured(ObjectRef item) {
+  co_await Rotate(item.Get(), {0, 0, -106.5f}, 1);
+  Loop(loop::Pouring, true);
+  PlayParticles(Child(item.Get(), 2));
+  StartCoroutine(ChemicalActive(item));
+}
+
+// The eruption: the foam rises out of the mouth and runs down the mountain in stages; the vinegar
+// turns up and goes back; the last line.
+Routine Experment5::ChemicalActive(ObjectRef other) {
+  const Vec3 home = previousPosition;
+  co_await Wait(1.0);
+  for (int i = kFirstFoam; i < kLastFoam; ++i) {
+    Show(Mark(i), true);
+    co_await Wait(kFoamStep);
+  }
+  Show(Mark(kLastFoam), true);
+  Show(Child(other.Get(), 2), false);
+  co_await Wait(0.5);
+  if (!other) co_return;
+  Show(Child(other.Get(), 1), false);
+  Loop(loop::Stop, false);
+  co_await Rotate(other.Get(), {0, 0, 0}, 1);
+  Task(task::WowLook);
+  co_await Move(other.Get(), home, 1);
+  Show(other.Get(), false);
+  Narrate(1, 10);
+  Sound(sfx::Arpeggio);
+  Effect(fx::Sparkle);
+  stop = false;
+}
+
+}  // namespace tl
