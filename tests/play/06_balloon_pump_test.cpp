@@ -40,8 +40,10 @@ class BalloonPump : public Walkthrough {
     EXPECT_NEAR(At(id).y, p.y, 1e-4f) << id;
   }
   // A drag from the object to `to` whose every point survives the input script's rounding.
-  void DragTo(const std::string& from, Vec2 to) {
-    const Vec2 a = Rounded(At(from)), b = Rounded(to);
+  // `grip`: where the finger takes the object, from its middle.
+  void DragTo(const std::string& from, Vec2 to, Vec2 grip = {}) {
+    const Vec2 at = At(from);
+    const Vec2 a = Rounded({at.x + grip.x, at.y + grip.y}), b = Rounded(to);
     Press(a);
     Move(Rounded({(a.x + b.x) / 2, (a.y + b.y) / 2}));
     Move(b);
@@ -108,7 +110,7 @@ class BalloonPump : public Walkthrough {
   void Glass() {
     Bring(4);
     Step("glass placed", [&] {
-      DragTo("item-4-glass", {1.36f, -1.73f});
+      DragTo("item-4-glass", {1.36f, -1.73f}, {0.3f, 0.4f});  // off its middle: the sparkle is at the glass
       Seconds(1.2);
       ExpectAt("item-4-glass", {1.36f, -1.73f});
       EXPECT_TRUE(Pump().isCap);
@@ -228,7 +230,8 @@ TEST_F(BalloonPump, PlaysFromTheIntroToTheCelebrationWithASoundForEveryStep) {
   };
   for (const auto& [step, calls] : expected)
     for (const std::string& call : calls) EXPECT_THAT(Calls(step), Contains(call)) << step;
-  // The glass sparkles where it stands and makes no tap sound.
+  // The glass sparkles where it stood on the tray, not under the finger, and makes no tap sound.
+  EXPECT_THAT(Calls("glass placed"), Contains(::testing::StartsWith("Particles 2 4.5 -2.")));
   EXPECT_THAT(Calls("glass placed"), Not(Contains("OneShotSound 5")));
   EXPECT_THAT(Debug::Warnings(), IsEmpty());
 
