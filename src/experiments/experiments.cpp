@@ -6,6 +6,7 @@
 #include "experiments/03_cola_fountain/experment3.h"
 #include "experiments/04_bottle_car/experment4.h"
 #include "experiments/05_clay_volcano/experment5.h"
+#include "experiments/06_balloon_pump/experment6.h"
 #include "experiments/07_lemon_battery/experment7.h"
 #include "experiments/08_spinner_balloons/experment8.h"
 #include "experiments/09_vinegar_soda/experment9.h"
@@ -20,6 +21,7 @@ void RegisterExperimentScripts(ScriptRegistry& registry) {
   registry.Add<Experment3>();
   registry.Add<Experment4>();
   registry.Add<Experment5>();
+  registry.Add<Experment6>();
   registry.Add<Experment7>();
   registry.Add<Experment8>();
   registry.Add<Experment9>();

@@ -510,7 +510,8 @@ std::vector<Landing> BalloonPump() {
   for (int id = 0; id <= 5; ++id)
     rows.push_back({.id = id, .cues = {Sound(13), Effect(6)}, .hint = kStandardHint, .colliders = {kThisItem}});
   rows.push_back({.id = 6, .cues = {Sound(13)}, .narration = 2});
-  rows.push_back({.id = 10, .cues = {Sound(13)}});
+  // The prize: its landing, then the scene's celebration.
+  rows.push_back({.id = 10, .cues = {Sound(13), Sound(10), {"TaskSound 7"}}});
   return rows;
 }
 INSTANTIATE_TEST_SUITE_P(Experiment6, LandingTest, ::testing::ValuesIn(In(8, BalloonPump())), LandingName);

@@ -11,12 +11,15 @@ namespace {
 
 class BalloonPumpKit final : public ExperimentKit {
  public:
-  // Items 0-6 and 10; item 6 narrates text 2, whose line hints item 6.
+  // Items 0-6 and 10; item 6 narrates text 2, whose line hints item 6. The script shows the marks
+  // Items2[0] to [4] and narrates texts 0, 1 and 3.
   BalloonPumpKit()
-      : ExperimentKit({.scene = 8,
-                       .operation = "Experiment6",
-                       .script = "",
-                       .lists = {.Items = 11, .pos = 11, .Btn = 11, .indePos = 7, .rot = 7, .pos1 = 7, .text = 3}}) {}
+      : ExperimentKit(
+            {.scene = 8,
+             .operation = "Experiment6",
+             .script = "Experment6",
+             .lists = {.Items = 11, .pos = 11, .Btn = 11, .indePos = 7, .rot = 7, .pos1 = 7, .Items2 = 5, .text = 4}}) {
+  }
 
   void CollectItem(GameController& gc, int id) override {
     gc.FlyItem(id, [&gc, id] {

@@ -1,0 +1,317 @@
+// The balloon air pump on the drag model: what each pick does, where each held object drops, the
+// reactions of the placements, the jug's pour, and the pump that moves the water into the glass.
+#include "experiments/06_balloon_pump/experment6.h"
+
+#include "experiments/shared/falling_cap.h"
+#include "experiments/shared/liquid_level.h"
+#include "framework/game_controller.h"
+#include "framework/s2_paper_circuit.h"
+#include "framework/scene_access.h"
+#include "framework/services.h"
+
+namespace tl {
+
+namespace {
+
+// Where each object is set down on the work place (world).
+constexpr Vec3 kBottlePlace{0, -0.73f, 0};
+constexpr Vec3 kGlassPlace{1.36f, -1.73f, 0};
+constexpr Vec3 kDrillPlace{1.91f, -1.346f, 0};
+constexpr Vec3 kGluePlace{0.98f, 0.714f, 0};
+constexpr Vec3 kStrawPlace{0.86f, 0.05f, 0};
+constexpr Vec3 kStrawIn{0.07f, -1.43f, 0};  // down into the bottle once it is over the hole
+constexpr Vec3 kJugPlace{-0.77f, 2.02f, 0};
+constexpr Vec3 kBalloonPlace{0, 1.95f, 0};
+constexpr Vec3 kBalloonSquashed{0, 1.48f, 0};
+constexpr Vec2 kRestingBottleScale{0.5f, 0.5f};
+constexpr float kJugTilt = -100;
+
+void PlayParticles(GameObject* o) {
+  if (o && o->particles()) o->particles()->Play();
+}
+void StopParticles(GameObject* o) {
+  if (o && o->particles()) o->particles()->Stop();
+}
+void ToDefault(GameObject* o) {
+  if (o) SetDrawLayerRecursive(o, "Default");
+}
+void Resize(GameObject* o, float s) {
+  if (o) o->SetLocalScale({s, s, o->localScale().z});
+}
+
+}  // namespace
+
+Experment6::Experment6()
+    : DragScript({.tapSound = sfx::Pop, .tapParticle = fx::TapStars, .noFollowName = "Cap", .tracksMovement = false}) {}
+
+void Experment6::Bind(FieldBinder& b) {
+  DragScript::Bind(b);
+  b.Field("bottle", bottle);
+  b.Field("drill", drill);
+  b.Field("glue", glue);
+  b.Field("straw", straw);
+  b.Field("glass", glass);
+  b.Field("cap", cap);
+  b.Field("jug", jug);
+  b.Field("water", water);
+  b.Field("ballon", ballon);
+  b.Field("CenterCollider", CenterCollider);
+  b.Field("pos1", pos1);
+  b.Field("pos2", pos2);
+  b.Field("prevPosition", prevPosition);
+  b.Field("isDrill", isDrill);
+  b.Field("isglue", isglue);
+  b.Field("isBallon", isBallon);
+  b.Field("isBottle", isBottle);
+  b.Field("isGlass", isGlass);
+  b.Field("isStraw", isStraw);
+  b.Field("isDrink", isDrink);
+  b.Field("isGlassFilling", isGlassFilling);
+  b.Field("isCap", isCap);
+  b.Field("isJug", isJug);
+  b.Method("AirPump", this, &Experment6::AirPump);
+  b.Method("StopLoops", this, &Experment6::StopLoops);
+}
+
+void Experment6::Start() {
+  stop = false;
+  counter = 0;
+  isDrill = isglue = isBallon = isBottle = isGlass = isStraw = isJug = true;
+  isDrink = isGlassFilling = isCap = false;
+
+  const ArrowHint toTheSide = ArrowHint::At({1.55f, -0.72f}, -180);
+  const ArrowHint toTheTop = ArrowHint::At({0.02f, 2.76f}, -90);
+  AddCandidate(bottle, isBottle, {.arrow = ArrowHint::At({0, 0.5f}, -90)}, [](GameObject* b, int) {
+    SetAnimator(b, false);
+    Resize(b, 0.7f);
+  });
+  AddCandidate(drill, isDrill, {.arrow = toTheSide}, [](GameObject* d, int) {
+    if (d->parent()) d->SetParent(nullptr, /*worldPositionStays=*/true);
+  });
+  AddCandidate(glue, isglue, {.arrow = toTheSide}, [](GameObject* g, int) { Resize(g, 0.8f); });
+  AddCandidate(straw, isStraw, {.arrow = toTheSide}, [](GameObject* s, int) {
+    SetAnimator(s, false);
+    Resize(s, 0.8f);
+  });
+  // The glass sparkles where it stands, not under the finger, and makes no tap sound.
+  AddCandidate(glass, isGlass, {.arrow = ArrowHint::At({1.54f, -1.01f}, -90), .tapFeedback = false},
+               [](GameObject* g, int) { EffectAt(fx::TapStars, g); });
+  // The cap is a tap: it comes off and falls, and the jug's button opens at once.
+  AddCandidate(cap, isCap, {.arrow = ArrowHint::Off(), .handHint = false}, [this](GameObject* c, int) {
+    FreeFallingCap(c);
+    SetCollider(c, false);
+    if (selection) selection->NextPhaseButton(5);
+  });
+  AddCandidate(jug, isJug, {.arrow = toTheTop});
+  AddCandidate(ballon, isBallon, {.arrow = toTheTop});
+
+  AddDrop("Bottle", CenterCollider, {.place = Placement::MoveTo(kBottlePlace, 1), .onArrive = [this](GameObject*) {
+                                       StartChain(BottlePlaced());
+                                     }});
+  AddDrop("Glass", CenterCollider, {.place = Placement::MoveTo(kGlassPlace, 1), .onArrive = [this](GameObject* g) {
+                                      StartChain(GlassPlaced(g));
+                                    }});
+  AddDrop("Drill", CenterCollider,
+          {.place = Placement::MoveTo(kDrillPlace, 1),
+           .toDefault = true,
+           .atDrop = [this](GameObject*) { isDrill = false; },
+           .onArrive = [this](GameObject* d) { StartChain(Drilling(d)); }});
+  AddDrop("Glue", CenterCollider, {.place = Placement::MoveTo(kGluePlace, 1), .onArrive = [this](GameObject* g) {
+                                     StartChain(GluePlaced(g));
+                                   }});
+  AddDrop("Straw", CenterCollider, {.place = Placement::MoveTo(kStrawPlace, 1), .onArrive = [this](GameObject* s) {
+                                      StartChain(StrawPlaced(s));
+                                    }});
+  AddDrop("Jug", CenterCollider,
+          {.place = Placement::MoveTo(kJugPlace, 1), .onArrive = [this](GameObject* j) { StartChain(JugPlaced(j)); }});
+  AddDrop("Ballon", CenterCollider, {.place = Placement::MoveTo(kBalloonPlace, 1), .onArrive = [this](GameObject* b) {
+                                       StartChain(BalloonPlaced(b));
+                                     }});
+}
+
+void Experment6::OnTouchMoved() {
+  // A held cap stays where physics takes it, and the cap's step is over once it is held.
+  if (selectedItem && selectedItem->name() == "Cap") isCap = false;
+  DragScript::OnTouchMoved();
+}
+
+void Experment6::RestoreOnRelease(GameObject* item) {
+  if (item->name() == "Bottle") ResetReleasedBottle(item, kRestingBottleScale);
+  if (item == cap) RestartFall(item);
+}
+
+void Experment6::ContinuousWork() {
+  if (isDrink) MixtureFilling();
+  if (isGlassFilling) GlassFilling();
+}
+
+// 1. The bottle stands in the middle; the character asks for the drill.
+Routine Experment6::BottlePlaced() {
+  Task(task::YouDidIt);
+  Resize(bottle, 0.8f);
+  ToDefault(bottle);
+  Sound(sfx::Twinkle);
+  Effect(fx::Fizz);
+  if (isBottle) {
+    if (TextScript) TextScript->NarrationStep(0, 1);
+    isBottle = false;
+  }
+  stop = false;
+  co_return;
+}
+
+// 2. The drill turns against the bottle.
+Routine Experment6::Drilling(ObjectRef item) {
+  Loop(loop::Drill, true);
+  SetAnimator(Child(item.Get(), 0), true);
+  StartChain(DrillOff(item));
+  co_return;
+}
+
+Routine Experment6::DrillOff(ObjectRef tmp) {
+  co_await Wait(0.5);
+  if (selection) Show(ValueAt(selection->Items2, 0), true);  // the hole
+  co_await Wait(0.5);
+  if (!tmp) co_return;
+  SetAnimator(Child(tmp.Get(), 0), false);
+  Loop(loop::Stop, false);
+  Task(task::WellDone);
+  co_await Move(tmp.Get(), previousPosition, 1);
+  Sound(sfx::Arpeggio);
+  Effect(fx::Confetti);
+  if (selection) selection->NextPhaseButton(2);
+  Show(tmp.Get(), false);
+  stop = false;
+}
+
+// 3. The straw goes into the hole.
+Routine Experment6::StrawPlaced(ObjectRef item) {
+  ToDefault(item.Get());
+  co_await Move(item.Get(), kStrawIn, 1);
+  Task(task::Super);
+  stop = false;
+  Sound(sfx::Plonk);
+  Effect(fx::Confetti);
+  if (selection) selection->NextPhaseButton(3);
+}
+
+// 4. A blob of glue seals the straw in the hole; the glue goes back and away.
+Routine Experment6::GluePlaced(ObjectRef item) {
+  const ObjectRef blob = Child(item.Get(), 0);
+  co_await Scale(blob.Get(), {1, 1, 1}, 1);
+  Task(task::GreatJob);
+  Show(blob.Get(), false);
+  if (selection) Show(ValueAt(selection->Items2, 1), true);
+  if (!item) co_return;
+  co_await Move(item.Get(), previousPosition, 1);
+  isglue = true;
+  stop = false;
+  Sound(sfx::Plonk);
+  Effect(fx::Bubbles);
+  Show(item.Get(), false);
+  if (selection) selection->NextPhaseButton(4);
+}
+
+// 5. The glass stands under the straw; the arrow points at the cap.
+Routine Experment6::GlassPlaced(ObjectRef item) {
+  Task(task::Perfect);
+  ToDefault(item.Get());
+  Sound(sfx::Click);
+  Effect(fx::Sparkle);
+  isCap = true;
+  stop = false;
+  if (selection) selection->ArrowAt(0, 2.7f, -90);
+  co_return;
+}
+
+// 7. The jug tips over the open bottle and pours.
+Routine Experment6::JugPlaced(ObjectRef item) {
+  ToDefault(item.Get());
+  co_await Rotate(item.Get(), {0, 0, kJugTilt}, 0.5f);
+  Show(Child(item.Get(), 1), false);
+  Show(Child(item.Get(), 2), true);
+  Effect(fx::SteamPuff);
+  PlayParticles(Child(item.Get(), 0));
+  Loop(loop::Pouring, true);
+  isDrink = true;
+}
+
+void Experment6::MixtureFilling() {
+  if (LevelOf(water) < kBottleFull) {
+    ChangeLevel(water, kBottleFill, Time::deltaTime(), kBottleFull);  // rises to full, never past it
+    return;
+  }
+  isDrink = false;
+  SetLevel(water, kBottleFull);
+  StartChain(JugRotation());
+}
+
+Routine Experment6::JugRotation() {
+  const ObjectRef j = jug;
+  const Vec3 home = previousPosition;
+  StopParticles(Child(j.Get(), 0));
+  Loop(loop::Stop, false);
+  co_await Wait(0.5);
+  if (!j) co_return;
+  Show(Child(j.Get(), 2), false);
+  Task(task::WellDone);
+  co_await Rotate(j.Get(), {0, 0, 0}, 1);
+  co_await Move(j.Get(), home, 0.5f);
+  Show(j.Get(), false);
+  if (TextScript) TextScript->NarrationStep(1, 6);
+  stop = false;
+}
+
+// 8. The balloon sits on the bottle's mouth; the character asks for the pump.
+Routine Experment6::BalloonPlaced(ObjectRef item) {
+  Task(task::Perfect);
+  ToDefault(item.Get());
+  Sound(sfx::Whoosh);
+  if (selection) Show(ValueAt(selection->Items2, 2), true);
+  if (isBallon) {
+    if (TextScript) TextScript->NarrationStep(3, 9);
+    isBallon = false;
+  }
+  co_return;  // stop stays set until the pump has squeezed the balloon
+}
+
+void Experment6::AirPump() {
+  if (isGlassFilling || !ballon) return;  // one pump; a second press while it runs does nothing
+  if (selection) {
+    Show(ValueAt(selection->Btn, 9), false);
+    PlayParticles(ValueAt(selection->Items2, 3));
+  }
+  isGlassFilling = true;
+  Loop(loop::Pouring, true);
+  StartChain(BalloonSquashed());
+  DoScale(ballon, {0.5f, 0.5f, 0.5f}, kPumpSeconds).OnComplete([] { Task(task::WowLook); });
+}
+
+void Experment6::StopLoops() { Loop(loop::Stop, false); }
+
+Routine Experment6::BalloonSquashed() {
+  co_await Move(ballon, kBalloonSquashed, kPumpSeconds);
+  stop = false;
+  Effect(fx::Confetti);
+}
+
+void Experment6::GlassFilling() {
+  GameObject* inGlass = selection ? ValueAt(selection->Items2, 4) : nullptr;
+  const float dt = Time::deltaTime();
+  if (LevelOf(water) > 0) {
+    ChangeLevel(water, -kBottleDrain, dt);
+    // The glass fills at its own rate and stops at its full mark rather than spilling past it.
+    ChangeLevel(inGlass, kGlassFill, dt, kGlassFull);
+    return;
+  }
+  Loop(loop::Stop, false);
+  isGlassFilling = false;
+  if (selection) {
+    Show(ValueAt(selection->Items2, 3), false);
+    selection->NextPhaseButton(10);
+  }
+  SetLevel(water, 0);
+  SetLevel(inGlass, kGlassFull);
+}
+
+}  // namespace tl
