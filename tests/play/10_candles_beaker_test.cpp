@@ -223,6 +223,31 @@ TEST_F(CandlesBeaker, NothingAnswersOutOfTurn) {
   EXPECT_THAT(Debug::Warnings(), IsEmpty());
 }
 
+// A soda box dropped beside the beaker comes back and leaves the beaker's collider on (its pick
+// turned it on); the beaker, already at the work place, then answers no press and stays there.
+TEST_F(CandlesBeaker, AMissedSodaLeavesTheBeakerInPlace) {
+  OpenThroughMenu();
+  Candles();
+  LightTheCandles();
+  TapStepButton(2);
+  Drag("item-2-beaker", kWorkPlace);
+  Seconds(1.1);
+  TapStepButton(3);
+  const Vec2 home = At("item-3-soda");
+  Drag("item-3-soda", Vec2{3.5f, 1.5f});  // up from its tray, clear of the beaker
+  Frames(2);
+  EXPECT_NEAR(At("item-3-soda").x, home.x, 1e-3);
+  ASSERT_TRUE(Object("item-2-beaker").collider()->enabled) << "the case this test is about";
+  Drag("item-2-beaker", kAside);
+  Frames(2);
+  EXPECT_NEAR(At("item-2-beaker").x, 0, 1e-3);
+  EXPECT_NEAR(At("item-2-beaker").y, 0, 1e-3);
+  EXPECT_FALSE(Script().stop);
+  Drag("item-3-soda", kWorkPlace);
+  WaitUntil([&] { return Shown("btn-4"); }, 15, "the vinegar's button");
+  EXPECT_THAT(Debug::Warnings(), IsEmpty());
+}
+
 // The light button shows with the lamp's button; pressed before the lamp is there it waits.
 TEST_F(CandlesBeaker, TheLightWaitsForTheLamp) {
   OpenThroughMenu();
