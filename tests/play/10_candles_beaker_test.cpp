@@ -132,6 +132,7 @@ class CandlesBeaker : public Walkthrough {
     Step("light", [&] {
       TapStepButton(9);
       EXPECT_TRUE(Shown("btn-10"));
+      ExpectHintOnVisibleTarget();  // the lamp's hint points at the light button
       Tap("btn-10");
       Frames(2);
       EXPECT_TRUE(Shown("candles-lamp-glow"));
