@@ -585,7 +585,8 @@ std::vector<Landing> CandlesBeaker() {
                     .hint = kStandardHint,
                     .colliders = {kThisItem},
                     .animations = id == 4 ? std::vector<Thing>{} : std::vector<Thing>{kThisItem}});
-  rows.push_back({.id = 11, .cues = {Sound(18), Effect(6)}});
+  // The prize lands and the scene's celebration follows.
+  rows.push_back({.id = 11, .cues = {Sound(18), Effect(6), Sound(10), {"TaskSound 7"}}});
   return rows;
 }
 INSTANTIATE_TEST_SUITE_P(Experiment10, LandingTest, ::testing::ValuesIn(In(12, CandlesBeaker())), LandingName);

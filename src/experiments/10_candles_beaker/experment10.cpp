@@ -1,10 +1,44 @@
-// The fields of Experment10 as the scene files fill them.
+// The candles and beaker on the drag model. One counter walks each of the three phases (candle,
+// lighter, beaker) through the candle places; only the current place takes a drop, and the third
+// place ends the phase. The vinegar's level rises in the beaker and sinks a step at each tilt.
 #include "experiments/10_candles_beaker/experment10.h"
 
+#include "experiments/shared/pouring.h"
+#include "framework/game_controller.h"
+#include "framework/s2_paper_circuit.h"
+#include "framework/scene_access.h"
+#include "framework/services.h"
+
 namespace tl {
+namespace {
+
+constexpr Vec3 kWorkPlace{0, 0, 0};
+constexpr Vec3 kSodaPlace{-0.55f, 1.93f, 0};
+constexpr Vec3 kSodaHigh{-0.692f, 2.033f, 0}, kSodaLow{-0.512f, 1.929f, 0};
+constexpr Vec3 kVinegarPlace{-0.77f, 1.89f, 0};
+constexpr Vec3 kBeakerHintFrom{0.12f, -0.85f, 0};
+constexpr Vec3 kBeakerHintRot{0, 0, 115.9f};
+
+void PlayParticles(GameObject* o) {
+  if (o && o->particles()) o->particles()->Play();
+}
+void ToDefault(GameObject* o) {
+  if (o) SetDrawLayerRecursive(o, "Default");
+}
+Vec3 Plus(Vec2 p, float dx, float dy) { return {p.x + dx, p.y + dy, 0}; }
+
+}  // namespace
+
+Experment10::Experment10()
+    : DragScript({.tapSound = sfx::Pop,
+                  .tapParticle = fx::TapStars,
+                  .handAtPick = HandAtPick::Killed,
+                  .noFollowName = "Cap",
+                  .tracksMovement = false,
+                  .writesCounter = false}) {}
 
 void Experment10::Bind(FieldBinder& b) {
-  BindDragFields(b);
+  DragScript::Bind(b);
   b.Field("candle", candle);
   b.Field("letter", letter);
   b.Field("beaker", beaker);
@@ -15,10 +49,10 @@ void Experment10::Bind(FieldBinder& b) {
   b.Field("soda", soda);
   b.Field("vinegar", vinegar);
   b.Field("water", water);
-  b.Field("candles", candles);
+  b.Field("candles", candles, 3);
   b.Field("CenterCollider", CenterCollider);
-  b.Field("pos1", pos1, 1);  // the hand-off of line 6 hints from pos1[0]
-  b.Field("pos2", pos2);
+  b.Field("pos1", pos1, 6);
+  b.Field("pos2", pos2, 3);
   b.Field("beakerId", beakerId);
   b.Field("waterSize", waterSize);
   b.Field("isLetter", isLetter);
@@ -28,6 +62,299 @@ void Experment10::Bind(FieldBinder& b) {
   b.Field("isSoda", isSoda);
   b.Field("isLemonCount", isLemonCount);
   b.Field("isDrink", isDrink);
+  b.Method("LightOn", this, &Experment10::LightOn);
+}
+
+void Experment10::Start() {
+  stop = false;
+  counter = 0;
+  beakerId = 0;
+  waterSize = kFull;
+  isLetter = isBeaker = isCandle = isVinsgar = isSoda = true;
+  isLemonCount = isDrink = false;
+
+  auto atCandle = ArrowHint::At([this](int) { return ValueAt(pos1, counter); });
+  auto small = [this](GameObject* o, int) {
+    SetCollider(ValueAt(candles, counter), true);
+    SetAnimator(o, false);
+    o->SetLocalScale({0.5f, 0.5f, o->localScale().z});
+  };
+  AddCandidate(candle, isCandle, {.arrow = atCandle}, small);
+  AddCandidate(letter, isLetter, {.arrow = atCandle}, small);
+  AddCandidate(beaker, isBeaker, {.arrow = ArrowHint::At([this](int) {
+                                    return beakerId == 1 ? ValueAt(pos1, counter) : Vec2{0.09f, 0.83f};
+                                  })},
+               [this](GameObject* o, int) {
+                 SetAnimator(o, false);
+                 // Upright and at its own size, however the wobble left it.
+                 o->SetLocalScale({1, 1, o->localScale().z});
+                 o->SetLocalEulerAngles({0, 0, 0});
+                 if (beakerId == 1) SetCollider(ValueAt(candles, counter), true);
+               });
+  AddCandidate(soda, isSoda, {.arrow = ArrowHint::At({0, 1.2f})},
+               [this](GameObject*, int) { SetCollider(beaker, true); });
+  AddCandidate(vinegar, isVinsgar, {.arrow = ArrowHint::At({0, 1.5f})},
+               [this](GameObject*, int) { SetCollider(beaker, true); });
+
+  auto currentPlace = [this] { return ValueAt(candles, counter); };
+  AddDrop("Candle", DropTarget(currentPlace),
+          {.place = Placement::MoveTo([this] { return PositionOf(ValueAt(candles, counter)); }, 1),
+           .onArrive = [this](GameObject* c) { CandlePlaced(c); }});
+  AddDrop("Soda", beaker,
+          {.place = Placement::MoveTo(kSodaPlace, 1),
+           .disablesTarget = true,
+           .atDrop = [this](GameObject*) { isSoda = false; },
+           .onArrive = [this](GameObject* s) { StartChain(SodaShaken(s)); }});
+  AddDrop("Letter", DropTarget(currentPlace),
+          {.place = Placement::LocalMoveTo([this] { return Vec3(ValueAt(pos2, counter)); }, 1),
+           .toDefault = true,
+           .onArrive = [this](GameObject* l) {
+             Sound(sfx::Lighter);
+             Show(Child(l, 0), true);
+             SetCollider(ValueAt(candles, counter), false);
+             StartChain(Letter(l));
+             stop = false;
+           }});
+  AddDrop("Beaker", CenterCollider,
+          {.place = Placement::MoveTo(kWorkPlace, 1),
+           .toDefault = true,
+           .when = [this] { return beakerId == 0; },
+           .atDrop =
+               [this](GameObject*) {
+                 Show(CenterCollider, false);
+                 isBeaker = false;
+               },
+           .onArrive = [this](GameObject*) { StartChain(BeakerPlaced()); }});
+  AddDrop("Beaker", DropTarget(currentPlace),
+          {.place = Placement::MoveTo([this] { return Vec3(ValueAt(pos1, counter + 3)); }, 1),
+           .disablesTarget = true,
+           .when = [this] { return beakerId != 0; },
+           .onArrive = [this](GameObject* b) { StartChain(TiltedOverCandle(b)); }});
+  AddDrop("Vinegar", beaker,
+          {.place = Placement::MoveTo(kVinegarPlace, 1), .disablesTarget = true, .onArrive = [this](GameObject* v) {
+             StartChain(VinegarPoured(v));
+           }});
+}
+
+void Experment10::ContinuousWork() {
+  if (isDrink) MixtureFilling();
+}
+
+void Experment10::SetLevel(float height) {
+  // The liquid's back and top layers keep the liquid's own height.
+  for (GameObject* o : {water, selection ? ValueAt(selection->Items2, 3) : nullptr,
+                        selection ? ValueAt(selection->Items2, 4) : nullptr})
+    if (o && o->sprite())
+      o->sprite()->size = {water && water->sprite() ? water->sprite()->size.x : o->sprite()->size.x, height};
+}
+
+void Experment10::MixtureFilling() {
+  const bool full = RiseLevel(water, kRiseRate, kFull, Time::deltaTime());
+  if (water && water->sprite()) SetLevel(water->sprite()->size.y);
+  if (!full) return;
+  isDrink = false;
+  StartCoroutine(ChemicalActive());
+}
+
+void Experment10::Narrate(int text, int line) {
+  if (selection) selection->isCharacter = true;
+  if (TextScript) TextScript->NarrationStep(text, line);
+}
+
+// 1. A candle on its place: the place's own candle shows; the dragged one jumps back for the next.
+void Experment10::CandlePlaced(GameObject* c) {
+  const int k = counter;
+  GameObject* place = ValueAt(candles, k);
+  if (k <= 1) {
+    Task(task::WellDone);
+    c->SetPosition(previousPosition);
+    SetCollider(c, true);
+    if (place && place->sprite()) place->sprite()->enabled = true;
+    SetCollider(place, false);
+    Sound(sfx::Plonk);
+    EffectAt(fx::Sparkle, place);
+    counter = k + 1;
+    if (selection) {
+      selection->isActive = true;
+      selection->HandHintOn(PositionOf(ValueAt(selection->indePos, 0)).xy(), Plus(ValueAt(pos1, k + 1), 0, -1.5f),
+                            ValueAt(selection->rot, 0));
+    }
+  } else {
+    Task(task::Awesome);
+    Show(c, false);
+    if (place && place->sprite()) place->sprite()->enabled = true;
+    SetCollider(place, false);
+    Sound(sfx::Arpeggio);
+    Effect(fx::Sparkle);
+    Narrate(0, 1);
+    counter = 0;
+  }
+  stop = false;
+}
+
+// 2. The lighter's flame lights the candle, then the lighter goes back.
+Routine Experment10::Letter(ObjectRef other) {
+  const int k = counter;
+  const Vec3 home = previousPosition;
+  co_await Wait(1.0);
+  Show(Child(ValueAt(candles, k), 0), true);
+  Show(Child(other.Get(), 0), false);
+  co_await Wait(0.5);
+  if (!other) co_return;
+  co_await Move(other.Get(), home, 1);
+  SetCollider(other.Get(), true);
+  if (k <= 1) {
+    Task(task::GreatJob);
+    Sound(sfx::Plonk);
+    EffectAt(fx::Sparkle, ValueAt(candles, k));
+    counter = k + 1;
+    if (selection) {
+      selection->isActive = true;
+      selection->HandHintOn(PositionOf(ValueAt(selection->indePos, 1)).xy(), Plus(ValueAt(pos1, k + 1), 1, -0.5f),
+                            ValueAt(selection->rot, 1));
+    }
+  } else {
+    Show(other.Get(), false);
+    SetCollider(ValueAt(candles, 2), false);
+    Sound(sfx::Arpeggio);
+    Effect(fx::Sparkle);
+    if (selection) selection->NextPhaseButton(2);
+    counter = 0;
+  }
+}
+
+// 3. The beaker stands at the work place.
+Routine Experment10::BeakerPlaced() {
+  Sound(sfx::Plonk);
+  Effect(fx::Sparkle);
+  Narrate(1, 3);
+  stop = false;
+  co_return;
+}
+
+// 4. The soda box tips over the beaker and is shaken twice; the foam spreads over the bottom.
+Routine Experment10::SodaShaken(ObjectRef item) {
+  ToDefault(item.Get());
+  co_await Rotate(item.Get(), {0, 0, -120}, 0.5f);
+  stop = false;
+  co_await Move(item.Get(), kSodaHigh, 0.3f);
+  co_await Move(item.Get(), kSodaLow, 0.3f);
+  Sound(sfx::Rattle);
+  PlayParticles(Child(item.Get(), 0));
+  co_await Move(item.Get(), kSodaHigh, 0.3f);
+  DoScale(Child(beaker, 0), {0.9f, 1, 1}, 2);
+  PlayParticles(Child(item.Get(), 0));
+  co_await Move(item.Get(), kSodaLow, 0.3f);
+  Sound(sfx::Rattle);
+  StartCoroutine(SaltRotation());
+}
+
+Routine Experment10::SaltRotation() {
+  const ObjectRef box = soda;
+  const Vec3 home = previousPosition;
+  co_await Wait(0.5);
+  Show(Child(box.Get(), 0), false);
+  co_await Wait(1.0);
+  if (!box) co_return;
+  co_await Rotate(box.Get(), {0, 0, 0}, 1);
+  Task(task::GreatJob);
+  co_await Move(box.Get(), home, 1);
+  Show(box.Get(), false);
+  if (selection) selection->NextPhaseButton(4);
+  Effect(fx::Sparkle);
+}
+
+// 5. The vinegar tips over the beaker and pours until the level is full.
+Routine Experment10::VinegarPoured(ObjectRef item) {
+  ToDefault(item.Get());
+  co_await Rotate(item.Get(), {0, 0, -110}, 1);
+  Loop(loop::Pouring, true);
+  Show(Child(item.Get(), 1), true);
+  if (selection) {
+    Show(ValueAt(selection->Items2, 3), true);
+    Show(ValueAt(selection->Items2, 4), true);
+  }
+  isDrink = true;
+}
+
+Routine Experment10::ChemicalActive() {
+  const ObjectRef jar = vinegar;
+  const Vec3 home = previousPosition;
+  Show(Child(jar.Get(), 0), false);
+  Show(Child(jar.Get(), 1), false);
+  co_await Wait(1.0);
+  Loop(loop::Stop, false);
+  if (!jar) co_return;
+  co_await Rotate(jar.Get(), {0, 0, 0}, 1);
+  Task(task::Awesome);
+  co_await Move(jar.Get(), home, 1);
+  Show(jar.Get(), false);
+  Show(CenterCollider, false);
+  Sound(sfx::Arpeggio);
+  Effect(fx::Sparkle);
+  SetCollider(beaker, true);
+  Narrate(2, 6);
+}
+
+// 6. The beaker tips over a candle: the gas pours out and the flame goes out with a puff of smoke.
+Routine Experment10::TiltedOverCandle(ObjectRef item) {
+  const int k = counter;
+  ToDefault(item.Get());
+  co_await Rotate(item.Get(), {0, 0, 100}, 1);
+  Sound(sfx::CandlesOut);
+  Show(Child(item.Get(), 1), true);
+  GameObject* place = ValueAt(candles, k);
+  Show(Child(place, 0), false);
+  PlayParticles(Child(place, 1));
+  StartCoroutine(Beaker(item, k));
+}
+
+Routine Experment10::Beaker(ObjectRef item, int c) {
+  const Vec3 home = previousPosition;
+  co_await Wait(1.0);
+  waterSize -= kTiltStep;
+  SetLevel(waterSize);
+  co_await Wait(2.0);
+  if (!item) co_return;
+  Show(Child(item.Get(), 0), false);
+  Show(Child(item.Get(), 1), false);
+  co_await Rotate(item.Get(), {0, 0, 0}, 1);
+  Task(task::WellDone);
+  co_await Move(item.Get(), home, 1);
+  if (c <= 1) {
+    SetCollider(item.Get(), true);
+    SetAnimator(item.Get(), true);
+    Sound(sfx::Plonk);
+    EffectAt(fx::Sparkle, ValueAt(candles, c));
+    counter = c + 1;
+    if (selection) {
+      selection->isActive = true;
+      selection->HandHintOn(kBeakerHintFrom.xy(), Plus(ValueAt(pos1, c + 1), 1, -0.5f), kBeakerHintRot);
+    }
+  } else {
+    Task(task::WowLook);
+    Show(item.Get(), false);
+    Sound(sfx::Arpeggio);
+    Effect(fx::Sparkle);
+    Narrate(3, 9);
+    counter = 0;
+  }
+  stop = false;
+}
+
+// 7. The light button: the lamp lights. It waits for the lamp to be on the table, since its
+// button shows together with the lamp's.
+void Experment10::LightOn() {
+  if (!selection) return;
+  GameObject* lamp = ValueAt(selection->Items, 9);
+  if (!lamp || !lamp->activeInHierarchy()) return;
+  // Nothing picks the lamp, so its hint ends here.
+  selection->isActive = false;
+  selection->HandHintKilled();
+  Show(ValueAt(selection->Btn, 10), false);
+  selection->NextPhaseButton(11);
+  SetAnimator(lamp, true);
+  Show(Child(lamp, 0), true);  // its glow
 }
 
 }  // namespace tl

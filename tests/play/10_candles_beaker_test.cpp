@@ -1,0 +1,290 @@
+// The real candles and beaker scene played as a child would: three candles onto their places, the
+// lighter held to each, the beaker at the work place, the soda shaken and the vinegar poured in,
+// the beaker tipped over each candle until every flame is out, the light, the prize and the card.
+// The same moves, kept as an input script, replay through the program to the same state.
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <string>
+
+#include "experiments/10_candles_beaker/experment10.h"
+#include "framework/game_controller.h"
+#include "platform/core/log.h"
+#include "play/walkthrough.h"
+
+namespace tl {
+namespace {
+
+using ::testing::Contains;
+using ::testing::IsEmpty;
+using ::testing::Not;
+
+// Beside the very middle: a held object exactly at the origin is not tested for a drop.
+constexpr Vec2 kWorkPlace{0.2f, 0.1f};
+constexpr Vec2 kAside{-3.0f, 1.0f};  // on the wall, beside every target
+
+std::string Place(int i) { return "candle-place-" + std::to_string(i); }
+std::string Flame(int i) { return Place(i) + "-flame"; }
+
+class CandlesBeaker : public Walkthrough {
+ protected:
+  CandlesBeaker() : Walkthrough(12, "10_candles_beaker") {}
+
+  Experment10& Script() {
+    auto* s = Object("candles-experiment").GetScript<Experment10>();
+    if (!s) ADD_FAILURE() << "no Experment10 in the scene";
+    return *s;
+  }
+  bool Ready(const std::string& id) { return Shown(id) && Object(id).collider()->enabled; }
+  float Level() { return Object("candles-beaker-liquid").sprite()->size.y; }
+
+  void Candles() {
+    Step("candle arrives", [&] { TapStepButton(0); });
+    ExpectHintOnVisibleTarget();
+    for (int i = 0; i < 3; ++i) {
+      SCOPED_TRACE(Place(i));
+      const Vec2 home = At("item-0-candle");
+      Step("candle " + std::to_string(i), [&] {
+        Drag("item-0-candle", Place(i));
+        Seconds(1.1);
+      });
+      EXPECT_TRUE(Object(Place(i)).sprite()->enabled) << "the candle stands on its place";
+      EXPECT_FALSE(Object(Place(i)).collider()->enabled);
+      if (i < 2) {
+        EXPECT_NEAR(At("item-0-candle").x, home.x, 1e-3) << "the candle is back for the next place";
+        EXPECT_TRUE(Ready("item-0-candle"));
+        EXPECT_EQ(Script().counter, i + 1);
+        ExpectHintOnVisibleTarget();
+      }
+    }
+    EXPECT_FALSE(Shown("item-0-candle"));
+    EXPECT_EQ(Script().counter, 0);
+  }
+  void LightTheCandles() {
+    Step("lighter arrives", [&] { TapStepButton(1); });
+    ExpectHintOnVisibleTarget();
+    for (int i = 0; i < 3; ++i) {
+      SCOPED_TRACE(Flame(i));
+      ASSERT_TRUE(Ready("item-1-lighter"));
+      Step("light " + std::to_string(i), [&] {
+        Drag("item-1-lighter", Place(i));
+        Seconds(1.1);
+        EXPECT_TRUE(Shown("candles-lighter-flame")) << "the lighter's flame is on at the wick";
+        Seconds(2.6);  // the candle catches, the lighter goes back
+      });
+      EXPECT_TRUE(Shown(Flame(i)));
+      if (i < 2) ExpectHintOnVisibleTarget();
+    }
+    EXPECT_FALSE(Shown("item-1-lighter"));
+  }
+  void FillTheBeaker() {
+    Step("beaker placed", [&] {
+      TapStepButton(2);
+      Drag("item-2-beaker", kWorkPlace);
+      Seconds(1.1);
+      EXPECT_NEAR(At("item-2-beaker").x, 0, 1e-3);
+      EXPECT_NEAR(At("item-2-beaker").y, 0, 1e-3);
+    });
+    Step("soda", [&] {
+      TapStepButton(3);
+      Drag("item-3-soda", kWorkPlace);
+      Seconds(5.0);
+      EXPECT_NEAR(Object("candles-beaker-foam").localScale().x, 0.9f, 1e-3) << "the foam covers the bottom";
+    });
+    Step("vinegar", [&] {
+      TapStepButton(4);
+      Drag("item-4-vinegar", kWorkPlace);
+      Seconds(3.0);
+      EXPECT_GT(Level(), 0.05f) << "the level rises while it pours";
+      EXPECT_LT(Level(), Experment10::kFull);
+      EXPECT_FLOAT_EQ(Object("candles-liquid-back").sprite()->size.y, Level()) << "its layers rise with it";
+      WaitUntil([&] { return Script().beakerId == 1; }, 30, "the beaker's phase");
+    });
+    EXPECT_FLOAT_EQ(Level(), Experment10::kFull);
+    EXPECT_FALSE(Shown("item-4-vinegar"));
+    ExpectHintOnVisibleTarget();
+  }
+  void PutOutTheFlames() {
+    for (int i = 0; i < 3; ++i) {
+      SCOPED_TRACE(Flame(i));
+      ASSERT_TRUE(Ready("item-2-beaker"));
+      Step("tilt " + std::to_string(i), [&] {
+        Drag("item-2-beaker", Place(i));
+        Seconds(2.2);
+        EXPECT_FALSE(Shown(Flame(i))) << "the flame is out";
+        EXPECT_TRUE(Shown("candles-beaker-gas"));
+        Seconds(5.0);
+      });
+      EXPECT_NEAR(Level(), Experment10::kFull - 0.26f * static_cast<float>(i + 1), 1e-4);
+      if (i < 2) {
+        EXPECT_TRUE(Shown(Flame(i + 1))) << "the next flame still burns";
+        ExpectHintOnVisibleTarget();
+      }
+    }
+    EXPECT_FALSE(Shown("item-2-beaker"));
+  }
+
+  void PlayToTheEnd() {
+    Candles();
+    LightTheCandles();
+    FillTheBeaker();
+    PutOutTheFlames();
+    Step("light", [&] {
+      TapStepButton(9);
+      EXPECT_TRUE(Shown("btn-10"));
+      ExpectHintOnVisibleTarget();  // the lamp's hint points at the light button
+      Tap("btn-10");
+      Frames(2);
+      EXPECT_TRUE(Shown("candles-lamp-glow"));
+      EXPECT_FALSE(Shown("btn-10"));
+    });
+    Step("celebration", [&] {
+      TapStepButton(11);
+      Seconds(2.0);
+      EXPECT_TRUE(Shown("item-11-trophy"));
+      EXPECT_TRUE(Shown("ending/card"));
+      EXPECT_NEAR(At("ending/card").x, 0, 1e-3) << "the card sits in the middle";
+    });
+  }
+};
+
+TEST_F(CandlesBeaker, PlaysFromTheIntroToTheCelebrationWithASoundForEveryStep) {
+  OpenThroughMenu();
+  PlayToTheEnd();
+
+  EXPECT_THAT(Calls("candle 0"), Contains("OneShotSound 12"));
+  EXPECT_THAT(Calls("candle 0"), Contains("TaskSound 0"));
+  EXPECT_THAT(Calls("candle 2"), Contains("OneShotSound 17"));
+  EXPECT_THAT(Calls("candle 2"), Contains("Particles 6 0 0"));
+  EXPECT_THAT(Calls("light 0"), Contains("OneShotSound 22"));
+  EXPECT_THAT(Calls("light 1"), Contains("TaskSound 1"));
+  EXPECT_THAT(Calls("soda"), Contains("OneShotSound 8"));
+  EXPECT_THAT(Calls("vinegar"), Contains("AudioSourceLoop 11 true"));
+  EXPECT_THAT(Calls("vinegar"), Contains("TaskSound 2"));
+  for (int i = 0; i < 3; ++i) EXPECT_THAT(Calls("tilt " + std::to_string(i)), Contains("OneShotSound 24"));
+  EXPECT_THAT(Calls("tilt 2"), Contains("TaskSound 14"));
+  EXPECT_THAT(Calls("celebration"), Contains("OneShotSound 10")) << "the fanfare";
+  EXPECT_FALSE(HintCycles()) << "no hand hint is left behind the card";
+  EXPECT_THAT(Debug::Warnings(), IsEmpty());
+
+  Tap("ending/experiments");
+  Frames(3);
+  EXPECT_EQ(game().engine().ActiveSceneIndex(), 2);
+}
+
+TEST_F(CandlesBeaker, TheKeptInputScriptIsTheseMovesAndReplaysToTheSameFinalState) {
+  OpenDirectly();
+  PlayToTheEnd();
+  KeepScript("The candles and beaker played from the intro to the celebration, in world coordinates.");
+  const nlohmann::json replayed = ReplayThroughProgram();
+  EXPECT_FALSE(ShownIn(replayed, "candle-place-2-flame"));
+  EXPECT_TRUE(ShownIn(replayed, "ending/card"));
+}
+
+// A candle dropped beside its place, or on a place whose turn has not come, comes back.
+TEST_F(CandlesBeaker, AMissOrAWrongPlaceReturnsTheCandle) {
+  OpenThroughMenu();
+  TapStepButton(0);
+  const Vec2 home = At("item-0-candle");
+  for (const Vec2 to : {kAside, At(Place(1))}) {
+    Drag("item-0-candle", to);
+    Frames(2);
+    EXPECT_NEAR(At("item-0-candle").x, home.x, 1e-3);
+    EXPECT_NEAR(At("item-0-candle").y, home.y, 1e-3);
+    EXPECT_FALSE(Script().stop);
+    EXPECT_EQ(Script().counter, 0);
+  }
+  EXPECT_FALSE(Object(Place(1)).sprite()->enabled);
+  Drag("item-0-candle", Place(0));
+  Seconds(1.1);
+  EXPECT_TRUE(Object(Place(0)).sprite()->enabled);
+  EXPECT_EQ(Script().counter, 1);
+}
+
+// The lighter taken again while it is still on its way back picks nothing; the candle places and
+// the beaker's work place answer nothing before their turn.
+TEST_F(CandlesBeaker, NothingAnswersOutOfTurn) {
+  OpenThroughMenu();
+  Tap(At(Place(0)));  // an empty place
+  Tap(kWorkPlace);    // the work place before the beaker
+  EXPECT_EQ(Script().selectedItem, nullptr);
+  Candles();
+  TapStepButton(1);
+  Drag("item-1-lighter", Place(0));
+  Seconds(2.0);  // the candle is catching; the lighter waits at the wick
+  Step("pressed while lighting", [&] {
+    Drag("item-1-lighter", Place(1));
+    Seconds(0.2);
+  });
+  EXPECT_EQ(Script().counter, 0) << "the first candle's turn is not over";
+  EXPECT_THAT(Calls("pressed while lighting"), Not(Contains("OneShotSound 22")));
+  Seconds(2.0);
+  EXPECT_EQ(Script().counter, 1);
+  EXPECT_TRUE(Ready("item-1-lighter"));
+  EXPECT_THAT(Debug::Warnings(), IsEmpty());
+}
+
+// A soda box dropped beside the beaker comes back and leaves the beaker's collider on (its pick
+// turned it on); the beaker, already at the work place, then answers no press and stays there.
+TEST_F(CandlesBeaker, AMissedSodaLeavesTheBeakerInPlace) {
+  OpenThroughMenu();
+  Candles();
+  LightTheCandles();
+  TapStepButton(2);
+  Drag("item-2-beaker", kWorkPlace);
+  Seconds(1.1);
+  TapStepButton(3);
+  const Vec2 home = At("item-3-soda");
+  Drag("item-3-soda", Vec2{3.5f, 1.5f});  // up from its tray, clear of the beaker
+  Frames(2);
+  EXPECT_NEAR(At("item-3-soda").x, home.x, 1e-3);
+  ASSERT_TRUE(Object("item-2-beaker").collider()->enabled) << "the case this test is about";
+  Drag("item-2-beaker", kAside);
+  Frames(2);
+  EXPECT_NEAR(At("item-2-beaker").x, 0, 1e-3);
+  EXPECT_NEAR(At("item-2-beaker").y, 0, 1e-3);
+  EXPECT_FALSE(Script().stop);
+  Drag("item-3-soda", kWorkPlace);
+  WaitUntil([&] { return Shown("btn-4"); }, 15, "the vinegar's button");
+  EXPECT_THAT(Debug::Warnings(), IsEmpty());
+}
+
+// The light button shows with the lamp's button; pressed before the lamp is there it waits.
+TEST_F(CandlesBeaker, TheLightWaitsForTheLamp) {
+  OpenThroughMenu();
+  Candles();
+  LightTheCandles();
+  FillTheBeaker();
+  PutOutTheFlames();
+  WaitUntil([&] { return Shown("btn-10"); }, 30, "the light button");
+  Frames(30);
+  Tap("btn-10");
+  Frames(2);
+  EXPECT_TRUE(Shown("btn-10")) << "still there for when the lamp has come";
+  EXPECT_FALSE(Shown("btn-11"));
+  TapStepButton(9);
+  Tap("btn-10");
+  Frames(2);
+  EXPECT_TRUE(Shown("candles-lamp-glow"));
+  EXPECT_FALSE(HintCycles()) << "the lamp's hint ends with the light";
+}
+
+// Leaving while the beaker is tipped over a flame leaves cleanly, by Back or by Home.
+class CandlesBeakerLeaving : public CandlesBeaker, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(CandlesBeakerLeaving, WhileTheBeakerIsTippedIsClean) {
+  OpenThroughMenu();
+  Candles();
+  LightTheCandles();
+  FillTheBeaker();
+  Drag("item-2-beaker", Place(0));
+  Seconds(1.5);  // tipped over the first candle
+  Tap(GetParam());
+  WaitUntil([&] { return game().engine().ActiveSceneIndex() != 12; }, 10, "the scene to be left");
+  Frames(90);
+  EXPECT_THAT(Debug::Warnings(), IsEmpty());
+}
+INSTANTIATE_TEST_SUITE_P(BackAndHome, CandlesBeakerLeaving, ::testing::Values("nav/back", "nav/home"));
+
+}  // namespace
+}  // namespace tl
