@@ -4,6 +4,7 @@
 #include "experiments/01_stick_drone/sticks_draging.h"
 #include "experiments/03_cola_fountain/experment3.h"
 #include "experiments/04_bottle_car/experment4.h"
+#include "experiments/04_bottle_car/race.h"
 #include "experiments/07_lemon_battery/experment7.h"
 #include "experiments/08_spinner_balloons/experment8.h"
 #include "experiments/09_vinegar_soda/experment9.h"
@@ -16,6 +17,7 @@ void RegisterExperimentScripts(ScriptRegistry& registry) {
   registry.Add<SticksDraging>();
   registry.Add<Experment3>();
   registry.Add<Experment4>();
+  RegisterBottleCarRace(registry);
   registry.Add<Experment7>();
   registry.Add<Experment8>();
   registry.Add<Experment9>();

@@ -1,12 +1,14 @@
 // The real bottle car scene played as a child would: the bottle onto the work place, the drill at
 // its two holes, the straws, four glue spots, the red straws, two more glue spots, the battery, the
-// motor, the fan and the four tires, then the flag button, the prize and the card. The same moves,
-// kept as an input script, replay through the program to the same final state.
+// motor, the fan and the four tires, then the race: crashed, retried and won by steering round
+// every obstacle, and the prize and the card. The same moves, kept as an input script, replay
+// through the program to the same final state.
 #include <gmock/gmock.h>
 
 #include <algorithm>
 
 #include "experiments/04_bottle_car/experment4.h"
+#include "experiments/04_bottle_car/race.h"
 #include "framework/game_controller.h"
 #include "platform/core/log.h"
 #include "play/walkthrough.h"
@@ -30,6 +32,43 @@ class BottleCar : public Walkthrough {
     if (!car) throw std::runtime_error("no Experment4 in the scene");
     return *car;
   }
+  tl::Car& Racer() const {
+    if (!Car().carObj) throw std::runtime_error("no Car on the race's car");
+    return *Car().carObj;
+  }
+  GameObject* Newest() const { return Racer().car.Get(); }
+  float CarX() const { return At("race-car").x; }
+  float BarWidth() const { return Object("bar").sprite()->size.x; }
+  size_t Obstacles() const { return FindAllWithTag("Corn").size(); }
+
+  // Holds a steering control until the car is on that side of `x`, then lets go.
+  void SteerPast(float x, bool right) {
+    Press(right ? "steer-right" : "steer-left");
+    for (int f = 0; f < 240 && (right ? CarX() < x : CarX() > x); ++f) Frames(1);
+    Release();
+  }
+  // Races until the bar is full, steering to the far side of each obstacle as it appears.
+  void RaceToTheWin() {
+    GameObject* seen = nullptr;
+    for (int f = 0; f < 60 * 40 && !Shown("btn-11"); ++f) {
+      GameObject* newest = Newest();
+      if (newest && newest != seen) {
+        seen = newest;
+        const bool goRight = newest->position().x < 0.5f;
+        if (goRight ? CarX() < 1.2f : CarX() > -1.2f) SteerPast(goRight ? 1.6f : -1.55f, goRight);
+      }
+      Frames(1);
+    }
+    ASSERT_TRUE(Shown("btn-11")) << "the race is not won";
+  }
+  // Steers into the first obstacle's lane and waits for the crash.
+  void CrashIntoTheFirstObstacle() {
+    WaitUntil([&] { return Newest() != nullptr; }, 6, "the first obstacle");
+    const float lane = Newest()->position().x;
+    if (std::abs(CarX() - lane) > 0.1f) SteerPast(lane, lane > CarX());
+    WaitUntil([&] { return Shown("retry"); }, 5, "the crash");
+  }
+
   bool Pickable(const std::string& id) const { return Object(id).collider()->enabled && Shown(id); }
   static void ExpectNear(Vec2 got, Vec2 want, const std::string& what) {
     EXPECT_NEAR(got.x, want.x, 0.02f) << what;
@@ -77,7 +116,7 @@ class BottleCar : public Walkthrough {
     ExpectNear(At(id), where, id + " in its place");
   }
 
-  void PlayToTheEnd() {
+  void BuildTheCar() {
     Step("bottle arrives", [&] { TapStepButton(0); });
     ExpectHintOnVisibleTarget();
     Step("bottle placed", [&] {
@@ -142,15 +181,58 @@ class BottleCar : public Walkthrough {
         EXPECT_TRUE(Shown("mark-" + std::to_string(10 + i) + "-tire"));
       }
     });
+  }
 
-    Step("celebration", [&] {
+  void PlayToTheEnd() {
+    BuildTheCar();
+    Step("race starts", [&] {
       TapStepButton(10);
-      Seconds(2.0);
       EXPECT_FALSE(Shown("btn-10"));
+      EXPECT_TRUE(Shown("race") && Shown("race-car") && Shown("steer-left") && Shown("steer-right"));
+      EXPECT_FALSE(Shown("item-0-bottle")) << "the car left the table for the road";
+      EXPECT_FALSE(Shown("tray-left") || Shown("tray-right"));
+      EXPECT_GT(BarWidth(), 0) << "the bar fills";
+    });
+    Step("crash", [&] {
+      CrashIntoTheFirstObstacle();
+      EXPECT_TRUE(Shown("skip"));
+      EXPECT_FALSE(Shown("steer-left") || Shown("steer-right"));
+      const float bar = BarWidth();
+      const Vec2 obstacle = Newest()->position().xy();
+      Seconds(1);
+      EXPECT_EQ(BarWidth(), bar) << "everything is still";
+      ExpectNear(Newest()->position().xy(), obstacle, "the obstacle stands");
+      EXPECT_FALSE(BG::isActive) << "the road stands";
+      EXPECT_FALSE(Object("race-car-fan").animator()->enabled()) << "the fan stops";
+    });
+    Step("retry", [&] {
+      Tap("retry");
+      EXPECT_FALSE(Shown("retry") || Shown("skip"));
+      EXPECT_TRUE(Shown("steer-left"));
+      Frames(1);
+      EXPECT_EQ(Obstacles(), 0u) << "the road is clear";
+      EXPECT_LT(BarWidth(), 0.01f) << "the bar starts again";
+      EXPECT_NEAR(CarX(), 0, 0.01f) << "back at the start";
+      EXPECT_TRUE(Object("race-car-fan").animator()->enabled());
+    });
+    Step("race won", [&] {
+      RaceToTheWin();
+      EXPECT_FALSE(Shown("retry") || Shown("steer-left") || Shown("steer-right"));
+      EXPECT_NEAR(BarWidth(), 3.64f, 0.001f);
+      EXPECT_TRUE(Shown("race-car")) << "the winner on the road";
+    });
+    ExpectHintOnVisibleTargetOrButton();
+    Step("celebration", [&] {
+      Tap("btn-11");
+      Seconds(2.0);
+      EXPECT_FALSE(Shown("race")) << "back in the room";
+      EXPECT_TRUE(Shown("item-0-bottle")) << "the car on the table";
       EXPECT_TRUE(Shown("item-10-trophy"));
       EXPECT_TRUE(Shown("ending/card")) << "the way on is offered";
     });
   }
+  // The win shows button 11 as the way on; it stands above the race.
+  void ExpectHintOnVisibleTargetOrButton() { EXPECT_TRUE(Shown("btn-11")); }
 };
 
 TEST_F(BottleCar, PlaysFromTheIntroToTheCelebrationWithASoundForEveryStep) {
@@ -176,6 +258,11 @@ TEST_F(BottleCar, PlaysFromTheIntroToTheCelebrationWithASoundForEveryStep) {
   EXPECT_THAT(Calls("motor on"), Contains("TaskSound 7"));
   EXPECT_THAT(Calls("fan on"), Contains("TaskSound 3"));
   EXPECT_THAT(Calls("tires on"), Contains("TaskSound 14"));
+  EXPECT_THAT(Calls("race starts"), Contains("AudioSourceLoop 27 true")) << "the engine purrs";
+  EXPECT_THAT(Calls("crash"), Contains("OneShotSound 26"));
+  EXPECT_THAT(Calls("crash"), Contains("AudioSourceLoop 0 false")) << "the engine stops";
+  EXPECT_THAT(Calls("retry"), Contains("AudioSourceLoop 27 true"));
+  EXPECT_THAT(Calls("race won"), Not(Contains("OneShotSound 26"))) << "no obstacle touched";
   EXPECT_THAT(Calls("celebration"), Contains("OneShotSound 10")) << "the fanfare";
   EXPECT_THAT(Debug::Warnings(), IsEmpty());
 
@@ -190,6 +277,7 @@ TEST_F(BottleCar, TheKeptInputScriptIsTheseMovesAndReplaysToTheSameFinalState) {
   KeepScript("The bottle car built from the intro to the celebration, in world coordinates.");
   const nlohmann::json replayed = ReplayThroughProgram();
   EXPECT_TRUE(ShownIn(replayed, "mark-13-tire"));
+  EXPECT_TRUE(ShownIn(replayed, "item-10-trophy"));
   EXPECT_TRUE(ShownIn(replayed, "ending/card"));
 }
 
