@@ -476,6 +476,20 @@ TEST_F(BottleCar, AFingerThatSlidesOffAControlStillStopsIt) {
   EXPECT_EQ(CarX(), x);
 }
 
+// The crash controls are hidden while the car races: presses where they will be do nothing, also
+// though both may be used from the start.
+TEST_F(BottleCar, PressesWhereTheCrashControlsWillBeDoNothingWhileRacing) {
+  StartTheRace();
+  Seconds(1);
+  const float bar = BarWidth();
+  Tap("retry");
+  Tap("skip");
+  Frames(3);
+  EXPECT_EQ(game().engine().ActiveSceneIndex(), 6) << "skipped while racing";
+  EXPECT_GT(BarWidth(), bar) << "the race goes on";
+  EXPECT_TRUE(Car().isSkip && Car().isRetry);
+}
+
 // A control held when the bar fills lets go with it: the car does not drift into the verge.
 TEST_F(BottleCar, AControlHeldAtTheWinLetsGo) {
   StartTheRace();
