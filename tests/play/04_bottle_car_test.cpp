@@ -234,8 +234,8 @@ class BottleCar : public Walkthrough {
       EXPECT_FALSE(Shown("retry") || Shown("steer-left") || Shown("steer-right"));
       EXPECT_NEAR(BarWidth(), 3.64f, 0.001f);
       EXPECT_TRUE(Shown("race-car")) << "the winner on the road";
+      EXPECT_TRUE(Shown("btn-11")) << "the way on, above the race";
     });
-    ExpectHintOnVisibleTargetOrButton();
     Step("celebration", [&] {
       Tap("btn-11");
       Seconds(2.0);
@@ -245,8 +245,6 @@ class BottleCar : public Walkthrough {
       EXPECT_TRUE(Shown("ending/card")) << "the way on is offered";
     });
   }
-  // The win shows button 11 as the way on; it stands above the race.
-  void ExpectHintOnVisibleTargetOrButton() { EXPECT_TRUE(Shown("btn-11")); }
 };
 
 TEST_F(BottleCar, PlaysFromTheIntroToTheCelebrationWithASoundForEveryStep) {
