@@ -5,6 +5,7 @@
 #include "experiments/02_glass_circuit/experiment1.h"
 #include "experiments/03_cola_fountain/experment3.h"
 #include "experiments/04_bottle_car/experment4.h"
+#include "experiments/04_bottle_car/race.h"
 #include "experiments/05_clay_volcano/experment5.h"
 #include "experiments/06_balloon_pump/experment6.h"
 #include "experiments/07_lemon_battery/experment7.h"
@@ -20,6 +21,7 @@ void RegisterExperimentScripts(ScriptRegistry& registry) {
   registry.Add<Experiment1>();
   registry.Add<Experment3>();
   registry.Add<Experment4>();
+  RegisterBottleCarRace(registry);
   registry.Add<Experment5>();
   registry.Add<Experment6>();
   registry.Add<Experment7>();

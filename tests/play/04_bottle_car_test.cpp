@@ -1,12 +1,14 @@
 // The real bottle car scene played as a child would: the bottle onto the work place, the drill at
 // its two holes, the straws, four glue spots, the red straws, two more glue spots, the battery, the
-// motor, the fan and the four tires, then the flag button, the prize and the card. The same moves,
-// kept as an input script, replay through the program to the same final state.
+// motor, the fan and the four tires, then the race: crashed, retried and won by steering round
+// every obstacle, and the prize and the card. The same moves, kept as an input script, replay
+// through the program to the same final state.
 #include <gmock/gmock.h>
 
 #include <algorithm>
 
 #include "experiments/04_bottle_car/experment4.h"
+#include "experiments/04_bottle_car/race.h"
 #include "framework/game_controller.h"
 #include "platform/core/log.h"
 #include "play/walkthrough.h"
@@ -30,6 +32,56 @@ class BottleCar : public Walkthrough {
     if (!car) throw std::runtime_error("no Experment4 in the scene");
     return *car;
   }
+  tl::Car& Racer() const {
+    if (!Car().carObj) throw std::runtime_error("no Car on the race's car");
+    return *Car().carObj;
+  }
+  GameObject* Newest() const { return Racer().car.Get(); }
+  float CarX() const { return At("race-car").x; }
+  float BarWidth() const { return Object("bar").sprite()->size.x; }
+  size_t Obstacles() const { return FindAllWithTag("Corn").size(); }
+
+  // Holds a steering control until the car is on that side of `x`, then lets go.
+  void SteerPast(float x, bool right) {
+    Press(right ? "steer-right" : "steer-left");
+    for (int f = 0; f < 240 && (right ? CarX() < x : CarX() > x); ++f) Frames(1);
+    Release();
+  }
+  // Drives until `done` or `seconds` pass, steering to the far side of each obstacle as it
+  // appears; `spawned` hears of each new obstacle.
+  void Drive(double seconds, const std::function<bool()>& done, const std::function<void(GameObject*)>& spawned = {}) {
+    GameObject* seen = nullptr;
+    for (int f = 0; f < seconds * 60 && !done(); ++f) {
+      GameObject* newest = Newest();
+      if (newest && newest != seen) {
+        seen = newest;
+        if (spawned) spawned(newest);
+        const bool goRight = newest->position().x < 0.5f;
+        if (goRight ? CarX() < 1.2f : CarX() > -1.2f) SteerPast(goRight ? 1.6f : -1.55f, goRight);
+      }
+      Frames(1);
+    }
+  }
+  void RaceToTheWin() {
+    Drive(40, [&] { return Shown("btn-11"); });
+    ASSERT_TRUE(Shown("btn-11")) << "the race is not won";
+  }
+  // The car built and button 10 tapped: the race has just started.
+  void StartTheRace() {
+    OpenThroughMenu();
+    BuildTheCar();
+    WaitUntil([&] { return Shown("btn-10"); }, 10, "the race button");
+    Seconds(0.5);
+    Tap("btn-10");
+  }
+  // Steers into the first obstacle's lane and waits for the crash.
+  void CrashIntoTheFirstObstacle() {
+    WaitUntil([&] { return Newest() != nullptr; }, 6, "the first obstacle");
+    const float lane = Newest()->position().x;
+    if (std::abs(CarX() - lane) > 0.1f) SteerPast(lane, lane > CarX());
+    WaitUntil([&] { return Shown("retry"); }, 5, "the crash");
+  }
+
   bool Pickable(const std::string& id) const { return Object(id).collider()->enabled && Shown(id); }
   static void ExpectNear(Vec2 got, Vec2 want, const std::string& what) {
     EXPECT_NEAR(got.x, want.x, 0.02f) << what;
@@ -77,10 +129,10 @@ class BottleCar : public Walkthrough {
     ExpectNear(At(id), where, id + " in its place");
   }
 
-  void PlayToTheEnd() {
-    Step("bottle arrives", [&] { TapStepButton(0); });
+  void BuildTheCar(const std::string& visit = "") {
+    Step(visit + "bottle arrives", [&] { TapStepButton(0); });
     ExpectHintOnVisibleTarget();
-    Step("bottle placed", [&] {
+    Step(visit + "bottle placed", [&] {
       Drag("item-0-bottle", kWork);
       Seconds(1.2);
       ExpectNear(At("item-0-bottle"), kWork, "the bottle lies on the work place");
@@ -89,33 +141,33 @@ class BottleCar : public Walkthrough {
 
     TapStepButton(1);
     ExpectHintOnVisibleTarget();
-    Step("holes drilled", [&] {
+    Step(visit + "holes drilled", [&] {
       WorkTool("item-1-drill", 2, 5.2, 0, 2);
       EXPECT_TRUE(Shown("btn-2"));
     });
 
     TapStepButton(2);
     ExpectHintOnVisibleTarget();
-    Step("straws in", [&] { PlaceGroup("straw-", 2, 4.2); });
+    Step(visit + "straws in", [&] { PlaceGroup("straw-", 2, 4.2); });
 
     TapStepButton(3);
     ExpectHintOnVisibleTarget();
-    Step("glued", [&] { WorkTool("item-3-glue", 4, 3.2, 4, 1); });
+    Step(visit + "glued", [&] { WorkTool("item-3-glue", 4, 3.2, 4, 1); });
 
     TapStepButton(4);
     ExpectHintOnVisibleTarget();
-    Step("red straws in", [&] {
+    Step(visit + "red straws in", [&] {
       PlaceGroup("red-straw-", 2, 4.2);
       ExpectNear(At("red-straw-1"), At("straw-1"), "in the same place as the straw");
     });
 
     TapStepButton(5);
     ExpectHintOnVisibleTarget();
-    Step("glued again", [&] { WorkTool("item-5-second-glue", 2, 3.2, 8, 1); });
+    Step(visit + "glued again", [&] { WorkTool("item-5-second-glue", 2, 3.2, 8, 1); });
 
     TapStepButton(6);
     ExpectHintOnVisibleTarget();
-    Step("battery on", [&] {
+    Step(visit + "battery on", [&] {
       const Vec2 from = At("item-6-battery");
       Press(from);
       EXPECT_FALSE(Object("item-0-bottle").animator()->enabled()) << "the bottle stays as placed";
@@ -128,25 +180,67 @@ class BottleCar : public Walkthrough {
     });
     TapStepButton(7);
     ExpectHintOnVisibleTarget();
-    Step("motor on", [&] { PlaceOne("item-7-motor", {kWork.x, kWork.y + 1}); });
+    Step(visit + "motor on", [&] { PlaceOne("item-7-motor", {kWork.x, kWork.y + 1}); });
     TapStepButton(8);
     ExpectHintOnVisibleTarget();
-    Step("fan on", [&] { PlaceOne("item-8-fan", {kWork.x, kWork.y + 1.7f}); });
+    Step(visit + "fan on", [&] { PlaceOne("item-8-fan", {kWork.x, kWork.y + 1.7f}); });
 
     TapStepButton(9);
     ExpectHintOnVisibleTarget();
-    Step("tires on", [&] {
+    Step(visit + "tires on", [&] {
       PlaceGroup("tire-", 4, 1.2);
       for (int i = 0; i < 4; ++i) {
         EXPECT_FALSE(Shown("tire-" + std::to_string(i))) << "replaced by its mark";
         EXPECT_TRUE(Shown("mark-" + std::to_string(10 + i) + "-tire"));
       }
     });
+  }
 
-    Step("celebration", [&] {
+  void PlayToTheEnd() {
+    BuildTheCar();
+    Step("race starts", [&] {
       TapStepButton(10);
-      Seconds(2.0);
       EXPECT_FALSE(Shown("btn-10"));
+      EXPECT_TRUE(Shown("race") && Shown("race-car") && Shown("steer-left") && Shown("steer-right"));
+      EXPECT_FALSE(Shown("item-0-bottle")) << "the car left the table for the road";
+      EXPECT_FALSE(Shown("tray-left") || Shown("tray-right"));
+      EXPECT_GT(BarWidth(), 0) << "the bar fills";
+    });
+    Step("crash", [&] {
+      CrashIntoTheFirstObstacle();
+      EXPECT_TRUE(Shown("skip"));
+      EXPECT_FALSE(Shown("steer-left") || Shown("steer-right"));
+      const float bar = BarWidth();
+      const Vec2 obstacle = Newest()->position().xy();
+      Seconds(1);
+      EXPECT_EQ(BarWidth(), bar) << "everything is still";
+      ExpectNear(Newest()->position().xy(), obstacle, "the obstacle stands");
+      EXPECT_FALSE(BG::isActive) << "the road stands";
+      EXPECT_FALSE(Object("race-car-fan").animator()->enabled()) << "the fan stops";
+    });
+    Step("retry", [&] {
+      Tap("retry");
+      EXPECT_FALSE(Shown("retry") || Shown("skip"));
+      EXPECT_TRUE(Shown("steer-left"));
+      Frames(1);
+      EXPECT_EQ(Obstacles(), 0u) << "the road is clear";
+      EXPECT_EQ(Newest(), nullptr) << "the car forgets the removed obstacle";
+      EXPECT_LT(BarWidth(), 0.01f) << "the bar starts again";
+      EXPECT_NEAR(CarX(), 0, 0.01f) << "back at the start";
+      EXPECT_TRUE(Object("race-car-fan").animator()->enabled());
+    });
+    Step("race won", [&] {
+      RaceToTheWin();
+      EXPECT_FALSE(Shown("retry") || Shown("steer-left") || Shown("steer-right"));
+      EXPECT_NEAR(BarWidth(), 3.64f, 0.001f);
+      EXPECT_TRUE(Shown("race-car")) << "the winner on the road";
+      EXPECT_TRUE(Shown("btn-11")) << "the way on, above the race";
+    });
+    Step("celebration", [&] {
+      Tap("btn-11");
+      Seconds(2.0);
+      EXPECT_FALSE(Shown("race")) << "back in the room";
+      EXPECT_TRUE(Shown("item-0-bottle")) << "the car on the table";
       EXPECT_TRUE(Shown("item-10-trophy"));
       EXPECT_TRUE(Shown("ending/card")) << "the way on is offered";
     });
@@ -176,6 +270,11 @@ TEST_F(BottleCar, PlaysFromTheIntroToTheCelebrationWithASoundForEveryStep) {
   EXPECT_THAT(Calls("motor on"), Contains("TaskSound 7"));
   EXPECT_THAT(Calls("fan on"), Contains("TaskSound 3"));
   EXPECT_THAT(Calls("tires on"), Contains("TaskSound 14"));
+  EXPECT_THAT(Calls("race starts"), Contains("AudioSourceLoop 27 true")) << "the engine purrs";
+  EXPECT_THAT(Calls("crash"), Contains("OneShotSound 26"));
+  EXPECT_THAT(Calls("crash"), Contains("AudioSourceLoop 0 false")) << "the engine stops";
+  EXPECT_THAT(Calls("retry"), Contains("AudioSourceLoop 27 true"));
+  EXPECT_THAT(Calls("race won"), Not(Contains("OneShotSound 26"))) << "no obstacle touched";
   EXPECT_THAT(Calls("celebration"), Contains("OneShotSound 10")) << "the fanfare";
   EXPECT_THAT(Debug::Warnings(), IsEmpty());
 
@@ -190,6 +289,7 @@ TEST_F(BottleCar, TheKeptInputScriptIsTheseMovesAndReplaysToTheSameFinalState) {
   KeepScript("The bottle car built from the intro to the celebration, in world coordinates.");
   const nlohmann::json replayed = ReplayThroughProgram();
   EXPECT_TRUE(ShownIn(replayed, "mark-13-tire"));
+  EXPECT_TRUE(ShownIn(replayed, "item-10-trophy"));
   EXPECT_TRUE(ShownIn(replayed, "ending/card"));
 }
 
@@ -309,6 +409,125 @@ TEST_F(BottleCar, PressesOnWhatIsNotInPlayPickNothing) {
   EXPECT_THAT(Debug::Warnings(), IsEmpty());
 }
 
+// An obstacle comes every 5 s from the race's start, each at one of the three lanes' places.
+TEST_F(BottleCar, AnObstacleComesEveryFiveSecondsInALane) {
+  StartTheRace();
+  const int64_t start = game().engine().FrameCount();
+  std::vector<double> times;
+  Drive(
+      16.5, [] { return false; },
+      [&](GameObject* obstacle) {
+        times.push_back((game().engine().FrameCount() - start) / 60.0);
+        const Vec2 p = obstacle->position().xy();
+        EXPECT_TRUE(std::abs(p.x + 1.2f) < 0.01f || std::abs(p.x) < 0.01f || std::abs(p.x - 1.2f) < 0.01f) << p.x;
+        EXPECT_GT(p.y, 5.5f) << "out of sight when it appears";
+        EXPECT_EQ(obstacle->tag(), "Corn");
+      });
+  ASSERT_EQ(times.size(), 3u);
+  for (size_t i = 0; i < times.size(); ++i) EXPECT_NEAR(times[i], 5.0 * (i + 1), 0.05) << "obstacle " << i;
+  EXPECT_FALSE(Shown("retry")) << "each one dodged";
+  EXPECT_LE(Obstacles(), 2u) << "passed obstacles go at the finish";
+}
+
+// A held control moves the car at 1.9 units a second and keeps it inside its edge.
+struct Edge {
+  const char* control;
+  float lo, hi;
+};
+class BottleCarSteering : public BottleCar, public ::testing::WithParamInterface<Edge> {};
+
+TEST_P(BottleCarSteering, AHeldControlStopsAtItsEdge) {
+  StartTheRace();
+  Seconds(0.3);
+  const float x0 = CarX();
+  Press(GetParam().control);
+  Seconds(0.5);
+  EXPECT_NEAR(std::abs(CarX() - x0), 0.95f, 0.05f) << "1.9 units a second";
+  Seconds(1.5);
+  for (int f = 0; f < 30; ++f) {
+    Frames(1);
+    EXPECT_GE(CarX(), GetParam().lo);
+    EXPECT_LE(CarX(), GetParam().hi);
+  }
+  Release();
+  const float held = CarX();
+  Seconds(0.5);
+  EXPECT_EQ(CarX(), held) << "stops when let go";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, BottleCarSteering,
+                         ::testing::Values(Edge{"steer-left", -1.64f - 0.04f, -1.6f},
+                                           Edge{"steer-right", 1.65f, 1.71f + 0.04f}),
+                         [](const auto& info) { return std::string(info.param.lo < 0 ? "Left" : "Right"); });
+
+// A finger that presses a control and slides off it still stops the car where it lifts.
+TEST_F(BottleCar, AFingerThatSlidesOffAControlStillStopsIt) {
+  StartTheRace();
+  Press("steer-right");
+  Move(Vec2{3.5f, 0});
+  Move(Vec2{0, 3});
+  Seconds(0.2);
+  Release();
+  EXPECT_FALSE(Car().isCarRight);
+  const float x = CarX();
+  Seconds(0.5);
+  EXPECT_EQ(CarX(), x);
+}
+
+// The crash controls are hidden while the car races: presses where they will be do nothing, also
+// though both may be used from the start.
+TEST_F(BottleCar, PressesWhereTheCrashControlsWillBeDoNothingWhileRacing) {
+  StartTheRace();
+  Seconds(1);
+  const float bar = BarWidth();
+  Tap("retry");
+  Tap("skip");
+  Frames(3);
+  EXPECT_EQ(game().engine().ActiveSceneIndex(), 6) << "skipped while racing";
+  EXPECT_GT(BarWidth(), bar) << "the race goes on";
+  EXPECT_TRUE(Car().isSkip && Car().isRetry);
+}
+
+// A control held when the bar fills lets go with it: the car does not drift into the verge.
+TEST_F(BottleCar, AControlHeldAtTheWinLetsGo) {
+  StartTheRace();
+  Drive(40, [&] { return BarWidth() > 3.5f; });
+  Press(CarX() > 0 ? "steer-left" : "steer-right");
+  WaitUntil([&] { return Shown("btn-11"); }, 3, "the win");
+  Frames(1);
+  EXPECT_FALSE(Car().isCarLeft || Car().isCarRight);
+  const float x = CarX();
+  Seconds(0.5);
+  EXPECT_EQ(CarX(), x);
+  Release();
+}
+
+// After a crash, skip leads to the carousel; coming back and racing again starts the road and the
+// obstacles afresh although the last race left the road's flags off.
+TEST_F(BottleCar, ACrashSkippedLeavesAndTheNextVisitRacesAgain) {
+  StartTheRace();
+  CrashIntoTheFirstObstacle();
+  Tap("skip");
+  WaitUntil([&] { return game().engine().ActiveSceneIndex() == 2; }, 10, "the carousel");
+  EXPECT_FALSE(PipeSpawner::isTrue);
+  EXPECT_FALSE(BG::isActive);
+
+  Controller().SceneLoad(6);
+  WaitUntil([&] { return game().engine().ActiveSceneIndex() == 6; }, 10, "the bottle car again");
+  Frames(1);
+  EXPECT_FALSE(Shown("race"));
+  BuildTheCar("again: ");
+  WaitUntil([&] { return Shown("btn-10"); }, 10, "the race button");
+  Tap("btn-10");
+  Seconds(1);
+  EXPECT_TRUE(BG::isActive) << "the road scrolls";
+  EXPECT_TRUE(PipeSpawner::isTrue) << "and is laid";
+  Drive(6, [] { return false; });
+  EXPECT_NE(Newest(), nullptr) << "obstacles come again";
+  EXPECT_FALSE(Shown("retry"));
+  EXPECT_THAT(Debug::Warnings(), IsEmpty());
+}
+
 // Back (to the carousel) or home (to the menu) in the middle of the drilling leaves cleanly, and
 // the drill's loop stops with it.
 struct Leaving {
@@ -331,6 +550,19 @@ TEST_P(BottleCarLeaving, WhileTheDrillDrills) {
   WaitUntil([&] { return game().engine().ActiveSceneIndex() == GetParam().scene; }, 10, "the scene it leads to");
   Seconds(4);
   EXPECT_EQ(game().recordedAudio()->LoopingOn(gm->audioSource->channel), "") << "the drill still drills";
+  EXPECT_THAT(Debug::Warnings(), IsEmpty());
+}
+
+TEST_P(BottleCarLeaving, WhileRacing) {
+  StartTheRace();
+  Seconds(2.0);
+  const GameManager* gm = GameManager::Instance();
+  ASSERT_NE(gm, nullptr);
+  EXPECT_THAT(game().recordedAudio()->LoopingOn(gm->audioSource->channel), ::testing::EndsWith("fx/27.wav"));
+  Tap(GetParam().control);
+  WaitUntil([&] { return game().engine().ActiveSceneIndex() == GetParam().scene; }, 10, "the scene it leads to");
+  Seconds(4);
+  EXPECT_EQ(game().recordedAudio()->LoopingOn(gm->audioSource->channel), "") << "the engine still purrs";
   EXPECT_THAT(Debug::Warnings(), IsEmpty());
 }
 

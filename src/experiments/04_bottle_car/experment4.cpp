@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "experiments/04_bottle_car/race.h"
 #include "framework/game_controller.h"
 #include "framework/s2_paper_circuit.h"
 #include "framework/scene_access.h"
@@ -29,6 +30,7 @@ Experment4::Experment4() : DragScript({.tapSound = sfx::Pop, .tapParticle = fx::
 
 void Experment4::Bind(FieldBinder& b) {
   BindDragFields(b);
+  b.Field("carObj", carObj);
   b.Field("bottle", bottle);
   b.Field("drill", drill);
   b.Field("glue", glue);
@@ -71,6 +73,8 @@ void Experment4::Bind(FieldBinder& b) {
   b.Field("isRetry", isRetry);
   b.Field("isFill", isFill);
   b.Method("CarRace", this, &Experment4::CarRace);
+  b.Method("LoadingFillin", this, &Experment4::LoadingFillin);
+  b.Method("ShowPrize", this, &Experment4::ShowPrize);
   b.Method("StopLoops", this, &Experment4::StopLoops);
 }
 
@@ -409,8 +413,116 @@ void Experment4::StopLoops() {
 }
 
 void Experment4::CarRace() {
-  // The race comes later: the finished car wins its prize at once and the ending plays.
-  if (selection) Show(ValueAt(selection->Btn, 10), false);
+  Loop(loop::EnginePurr, true);
+  Show(leftButton, true);
+  Show(rightButton, true);
+  Show(car, true);
+  Show(battery, false);
+  Show(motor, false);
+  Show(fan, false);
+  Show(bottle, false);
+  if (selection) {
+    Show(ValueAt(selection->Btn, 10), false);
+    Show(Mark(14), false);
+    Show(Mark(15), false);
+  }
+  Show(minigame, true);
+  isFill = true;
+  Car::isTrue = true;
+}
+
+void Experment4::ContinuousWork() {
+  if (car && (isCarLeft || isCarRight)) {
+    const float step = kSteerSpeed * Time::deltaTime();
+    Vec3 p = car->localPosition();
+    // The edges are not symmetric: a held control at an edge puts the car just inside it.
+    if (isCarLeft) {
+      p.x = p.x > -1.64f ? p.x - step : -1.6f;
+      car->SetLocalPosition({p.x, p.y, 0});
+    }
+    if (isCarRight) {
+      p.x = p.x < 1.71f ? p.x + step : 1.65f;
+      car->SetLocalPosition({p.x, p.y, 0});
+    }
+  }
+  if (isFill) LoadingFillin();
+}
+
+void Experment4::LoadingFillin() {
+  Sprite* bar = loadingImag ? loadingImag->sprite() : nullptr;
+  if (!bar) return;
+  if (bar->size.x < kBarFull) {
+    bar->size.x += kFillSpeed * Time::deltaTime();
+    return;
+  }
+  isFill = false;
+  bar->size.x = kBarFull;
+  if (selection) Show(ValueAt(selection->Btn, 11), true);
+  Show(skip, false);
+  Show(retry, false);
+  Show(leftButton, false);
+  Show(rightButton, false);
+  // The controls are gone: a control held at the win would otherwise steer the car into the verge.
+  isCarLeft = isCarRight = false;
+}
+
+void Experment4::OnTouchBegin() {
+  const bool wasStopped = stop;
+  DragScript::OnTouchBegin();
+  if (!wasStopped) RaceControls();
+}
+
+void Experment4::RaceControls() {
+  auto hit = [this](const GameObject* o) { return o && o->ColliderBounds().Contains(location.xy()); };
+  if (hit(rightButton)) isCarRight = true;
+  if (hit(leftButton)) isCarLeft = true;
+  if (isSkip && hit(skip)) {
+    isSkip = false;
+    if (selection) selection->SceneLoad(2);
+  }
+  if (isRetry && hit(retry)) Retry();
+}
+
+void Experment4::Retry() {
+  Loop(loop::EnginePurr, true);
+  isRetry = false;
+  Car::isTrue = true;
+  Car::isActive = true;
+  BG::isActive = true;
+  PipeSpawner::isTrue = true;
+  isFill = true;
+  Show(skip, false);
+  Show(retry, false);
+  Show(leftButton, true);
+  Show(rightButton, true);
+  if (car && carObj) car->SetPosition(carObj->prevPos);
+  for (GameObject* part : carComponents) SetAnimator(part, true);
+  if (loadingImag && loadingImag->sprite()) loadingImag->sprite()->size.x = 0;
+  for (GameObject* obstacle : FindAllWithTag("Corn")) Destroy(obstacle);
+}
+
+void Experment4::OnTouchEnded() {
+  DragScript::OnTouchEnded();
+  // location is still the press point unless something was dragged: a finger that slid off a
+  // control still stops it.
+  if (rightButton && rightButton->ColliderBounds().Contains(location.xy())) isCarRight = false;
+  if (leftButton && leftButton->ColliderBounds().Contains(location.xy())) isCarLeft = false;
+}
+
+void Experment4::ShowPrize() {
+  if (selection) Show(ValueAt(selection->Btn, 11), false);
+  Loop(loop::Stop, false);
+  Show(minigame, false);
+  Show(car, false);
+  Show(leftButton, false);
+  Show(rightButton, false);
+  Show(skip, false);
+  Show(retry, false);
+  // The finished car is back on the table for its prize.
+  Show(bottle, true);
+  Show(battery, true);
+  Show(motor, true);
+  Show(fan, true);
   if (!prize || prize->activeSelf()) return;
   Sound(sfx::Whoosh);
   prize->SetActive(true);

@@ -13,14 +13,15 @@ namespace {
 
 class BottleCarKit final : public ExperimentKit {
  public:
-  // Items 0-9; the marks Items2[0..13] are shown by the script's chains; Btn[10] starts the race.
+  // Items 0-9; the marks Items2[0..13] are shown by the script's chains, 14-15 (the trays) go at
+  // the race; Btn[10] starts the race and Btn[11] brings the prize.
   BottleCarKit()
       : ExperimentKit(
             {.scene = 6,
              .operation = "Experiment4",
              .script = "Experment4",
              .lists = {
-                 .Items = 10, .pos = 10, .Btn = 11, .indePos = 10, .rot = 10, .pos1 = 10, .Items2 = 14, .text = 4}}) {}
+                 .Items = 10, .pos = 10, .Btn = 12, .indePos = 10, .rot = 10, .pos1 = 10, .Items2 = 16, .text = 4}}) {}
 
   void CollectItem(GameController& gc, int id) override {
     gc.FlyItem(id, [&gc, id] {
