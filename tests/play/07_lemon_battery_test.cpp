@@ -272,6 +272,104 @@ TEST_F(LemonBattery, BackDuringACutLeavesCleanly) {
   EXPECT_THAT(Debug::Warnings(), IsEmpty());
 }
 
+// The close-up of the first lemon is open for the knife and the child does something else with it.
+// It has no close control, so whatever happens it stays open and takes the knife afterwards, or the
+// child leaves, and the scene opened again plays from its start.
+enum class Aside { KnifeBesideTheLemon, TapTheSameLemon, TapTheNextLemon, TapTheWall, Back, Home };
+struct AsideCase {
+  const char* name;
+  Aside aside;
+  int leavesTo = -1;  // the scene a leaving control opens; -1: the child stays
+};
+void PrintTo(const AsideCase& c, std::ostream* os) { *os << c.name; }
+
+class LemonCloseUpAside : public LemonBattery, public ::testing::WithParamInterface<AsideCase> {};
+
+TEST_P(LemonCloseUpAside, LeavesTheCloseUpOpenAndUsableOrLeavesCleanly) {
+  OpenThroughMenu();
+  TapStepButton(0);
+  LineUpLemons();
+  TapStepButton(1);
+  Tap(Place(0));
+  Seconds(1.1);
+  ASSERT_TRUE(Shown("lemon-popup"));
+  const Vec2 knife = At("item-1-knife");
+
+  const Vec2 lemon = At("popup-lemon");
+  switch (GetParam().aside) {
+    case Aside::KnifeBesideTheLemon:
+      Drag("item-1-knife", Vec2{lemon.x + 3.4f, lemon.y});  // past the close-up's edge
+      break;
+    case Aside::TapTheSameLemon:
+      Tap(Place(0));
+      break;
+    case Aside::TapTheNextLemon:
+      Tap(Place(1));
+      break;
+    case Aside::TapTheWall:
+      Tap(Vec2{-5.0f, 2.5f});
+      break;
+    case Aside::Back:
+      Tap("nav/back");
+      break;
+    case Aside::Home:
+      Tap("nav/home");
+      break;
+  }
+
+  if (GetParam().leavesTo < 0) {
+    Seconds(1.5);
+    EXPECT_TRUE(Shown("lemon-popup")) << "the close-up waits for the knife";
+    ExpectSame(At("item-1-knife"), knife);
+    EXPECT_EQ(Battery().selectedItem, nullptr);
+    EXPECT_FALSE(Battery().stop);
+    EXPECT_EQ(Battery().counter, 1) << "still the first lemon";
+    EXPECT_FALSE(ColliderOn(Place(1))) << "the next lemon waits for the cut";
+    EXPECT_FALSE(Object(Place(0)).GetChild(0)->activeSelf()) << "not cut yet";
+
+    Drag("item-1-knife", "popup-lemon");
+    Seconds(3.6);
+    EXPECT_TRUE(Object(Place(0)).GetChild(0)->activeSelf()) << "the knife still cuts";
+    EXPECT_FALSE(Object(Place(1)).GetChild(0)->activeSelf());
+    EXPECT_FALSE(Shown("lemon-popup"));
+    EXPECT_TRUE(ColliderOn(Place(1))) << "the next lemon is open";
+    EXPECT_THAT(Debug::Warnings(), IsEmpty());
+    return;
+  }
+
+  WaitUntil([&] { return game().engine().ActiveSceneIndex() == GetParam().leavesTo; }, 5, "the scene to change");
+  Step("after leaving", [&] { Seconds(4); });
+  EXPECT_THAT(Calls("after leaving"), Not(Contains("OneShotSound 2"))) << "no cut in another scene";
+  EXPECT_THAT(Debug::Warnings(), IsEmpty());
+
+  game().engine().RequestSceneLoad(9);
+  WaitUntil([&] { return game().engine().ActiveSceneIndex() == 9; }, 5, "the lemons to open again");
+  Frames(1);
+  EXPECT_FALSE(Shown("lemon-popup")) << "no close-up left open";
+  EXPECT_EQ(Battery().counter, 0);
+  EXPECT_FALSE(Battery().stop);
+  EXPECT_EQ(Battery().selectedItem, nullptr);
+  EXPECT_FALSE(Object(Place(0)).sprite()->enabled) << "an empty row";
+  TapStepButton(0);
+  LineUpLemons();
+  TapStepButton(1);
+  Tap(Place(0));
+  Seconds(1.1);
+  EXPECT_TRUE(Shown("lemon-popup"));
+  Drag("item-1-knife", "popup-lemon");
+  Seconds(3.6);
+  EXPECT_TRUE(Object(Place(0)).GetChild(0)->activeSelf()) << "played again to the first cut";
+  EXPECT_THAT(Debug::Warnings(), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LemonCloseUpAside,
+                         ::testing::Values(AsideCase{"KnifeBesideTheLemon", Aside::KnifeBesideTheLemon},
+                                           AsideCase{"TapTheSameLemon", Aside::TapTheSameLemon},
+                                           AsideCase{"TapTheNextLemon", Aside::TapTheNextLemon},
+                                           AsideCase{"TapTheWall", Aside::TapTheWall},
+                                           AsideCase{"Back", Aside::Back, 2}, AsideCase{"Home", Aside::Home, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 class LemonBatteryWires : public LemonBattery {
  protected:
   void SetUp() override {

@@ -5,6 +5,11 @@
 // script, replay through the program to the same final state.
 #include <gmock/gmock.h>
 
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
 #include "experiments/09_vinegar_soda/experment9.h"
 #include "framework/game_controller.h"
 #include "platform/core/log.h"
@@ -74,8 +79,9 @@ class VinegarSoda : public Walkthrough {
     });
   }
 
-  // Soda in, funnel away, the cap's close-up: drill, straw, clay.
-  void PrepareCap() {
+  // Soda in, funnel away, the cap's close-up: drill, straw, clay. `atMoment` runs (with its name)
+  // when the close-up has just opened or closed for a tool, so a test can try the tools there.
+  void PrepareCap(const std::function<void(const std::string&)>& atMoment = [](const std::string&) {}) {
     TapStepButton(3);
     ExpectHintOnVisibleTarget();
     Step("soda shaken", [&] {
@@ -98,8 +104,11 @@ class VinegarSoda : public Walkthrough {
       Seconds(1.1);
       EXPECT_TRUE(Shown("fizz-closeup"));
       EXPECT_TRUE(Ready("fizz-popup-drill"));
+      EXPECT_FALSE(Shown("fizz-popup-straw")) << "the straw waits for its button";
+      EXPECT_FALSE(Shown("fizz-popup-clay"));
     });
     ExpectHintOnVisibleTarget();
+    atMoment("drill open");
     Step("hole drilled", [&] {
       Drag("fizz-popup-drill", "fizz-popup-cap");
       Seconds(1.5);
@@ -109,23 +118,49 @@ class VinegarSoda : public Walkthrough {
       }
       Seconds(2.0);
       EXPECT_FALSE(Shown("fizz-closeup"));
+      EXPECT_FALSE(Shown("fizz-popup-drill")) << "the drill's work is done";
+      EXPECT_FALSE(Script().isDrill);
     });
-    TapStepButton(6);
+    atMoment("drill closed");
+    Step("straw opens", [&] {
+      TapStepButton(6);
+      EXPECT_TRUE(Shown("fizz-closeup")) << "the close-up opens again";
+      EXPECT_TRUE(Ready("fizz-popup-straw"));
+      EXPECT_FALSE(Shown("fizz-popup-drill")) << "the drill does not come back";
+      EXPECT_FALSE(Shown("fizz-popup-straw-in"));
+      EXPECT_FALSE(Shown("fizz-popup-clay")) << "the clay waits for its button";
+    });
     ExpectHintOnVisibleTarget();
+    atMoment("straw open");
     Step("straw in", [&] {
       Drag("fizz-popup-straw", "fizz-popup-cap");
       Seconds(2.6);
       EXPECT_TRUE(Shown("fizz-cap-straw")) << "the cap on the table has its straw";
+      EXPECT_FALSE(Shown("fizz-closeup"));
+      EXPECT_FALSE(Shown("fizz-popup-straw"));
+      EXPECT_FALSE(Script().isStraw);
     });
-    TapStepButton(7);
+    atMoment("straw closed");
+    Step("clay opens", [&] {
+      TapStepButton(7);
+      EXPECT_TRUE(Shown("fizz-closeup")) << "the close-up opens a third time";
+      EXPECT_TRUE(Ready("fizz-popup-clay"));
+      EXPECT_TRUE(Shown("fizz-popup-straw-in")) << "the straw stays through the cap";
+      EXPECT_FALSE(Shown("fizz-popup-straw"));
+      EXPECT_FALSE(Shown("fizz-popup-drill"));
+    });
     ExpectHintOnVisibleTarget();
+    atMoment("clay open");
     Step("clay on", [&] {
       Drag("fizz-popup-clay", "fizz-popup-cap");
       Seconds(2.2);
       EXPECT_TRUE(Shown("fizz-cap-clay"));
       EXPECT_TRUE(Ready("item-4-cap"));
+      EXPECT_FALSE(Shown("fizz-closeup"));
+      EXPECT_FALSE(Script().isClay);
     });
     ExpectHintOnVisibleTarget();
+    atMoment("clay closed");
   }
 
   // The cap onto the bottle, the basin and the water, the play button, the drain and the prize.
@@ -294,6 +329,44 @@ TEST_F(VinegarSoda, TheCapIsTappedBeforeItsCloseUpAndDraggedAfter) {
   Drag("item-4-cap", "item-0-bottle");
   Seconds(2.2);
   EXPECT_EQ(Object("item-4-cap").parent(), &Object("item-0-bottle"));
+}
+
+// At each opening and closing of the cap's close-up, a press on each tool picks only the one whose
+// turn it is; the one picked is let go where it lay and comes back, so the walkthrough goes on.
+TEST_F(VinegarSoda, TheCloseUpOpensForEachToolInTurnAndOnlyThatToolIsPicked) {
+  OpenThroughMenu();
+  PlaceBottle();
+  FillBottle();
+  const std::map<std::string, std::string> turn{
+      {"drill open", "fizz-popup-drill"}, {"straw open", "fizz-popup-straw"}, {"clay open", "fizz-popup-clay"}};
+  std::map<std::string, Vec2> rest;  // where each tool lay in the close-up when it first showed
+  std::vector<std::string> moments;
+  PrepareCap([&](const std::string& moment) {
+    moments.push_back(moment);
+    for (const char* tool : {"fizz-popup-drill", "fizz-popup-straw", "fizz-popup-clay"}) {
+      SCOPED_TRACE(moment + ", " + tool);
+      if (Shown(tool) && !rest.count(tool)) rest[tool] = At(tool);
+      if (!rest.count(tool)) continue;  // not shown yet: nothing there to press
+      const auto it = turn.find(moment);
+      const bool itsTurn = it != turn.end() && it->second == tool;
+      Press(rest[tool]);
+      EXPECT_EQ(Script().selectedItem == &Object(tool), itsTurn);
+      Release();
+      Seconds(0.3);
+      EXPECT_EQ(Script().selectedItem, nullptr);
+      EXPECT_FALSE(Script().stop) << "nothing left held";
+      if (itsTurn) {
+        EXPECT_TRUE(Ready(tool)) << "back in the close-up for the real drag";
+        EXPECT_NEAR(At(tool).x, rest[tool].x, 1e-4f);
+        EXPECT_NEAR(At(tool).y, rest[tool].y, 1e-4f);
+      }
+    }
+  });
+  EXPECT_EQ(moments, (std::vector<std::string>{"drill open", "drill closed", "straw open", "straw closed", "clay open",
+                                               "clay closed"}));
+  Finish();
+  EXPECT_TRUE(Shown("ending/card"));
+  EXPECT_THAT(Debug::Warnings(), IsEmpty());
 }
 
 // The funnel released beside its place: the place stays out and a second try still lands.
