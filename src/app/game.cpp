@@ -156,6 +156,9 @@ json Game::State() const {
     calls.push_back({{"frame", c.frame}, {"call", c.call}, {"args", c.args}});
   s["calls"] = calls;
   s["log"] = Debug::Lines();
+  // Only a long run lets records go; the dump then says how many of the oldest are missing.
+  if (e.callLog().Dropped()) s["callsDropped"] = e.callLog().Dropped();
+  if (Debug::DroppedLines()) s["logDropped"] = Debug::DroppedLines();
   json settings = json::object();
   for (auto& [k, v] : settings_->All()) settings[k] = v;
   s["settings"] = settings;

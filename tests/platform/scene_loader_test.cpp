@@ -88,6 +88,26 @@ class LoaderTest : public ::testing::Test {
   TestEngine t_{Registry(), "loader", -1};
 };
 
+// Copies get ids of their own that only they know: the scene's table does not grow with every
+// copy made in a long run, and a scene id still names the original.
+TEST_F(LoaderTest, CopiesLeaveTheScenesIdTableAsItWas) {
+  const auto& list = t_->BuildList();
+  const auto it = std::find(list.begin(), list.end(), "prefab.json");
+  ASSERT_NE(it, list.end());
+  SceneLoader loader(t_.engine(), t_->ScenePath(static_cast<int>(it - list.begin())));
+  loader.Load();
+  GameObject* original = loader.FindById("left/inner");
+  ASSERT_NE(original, nullptr);
+  for (int i = 0; i < 3; ++i) {
+    GameObject* copy = loader.Clone(original, nullptr);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy->id(), original->id());
+    EXPECT_EQ(loader.FindById(copy->id()), nullptr) << copy->id();
+    EXPECT_EQ(loader.FindById("left/inner"), original);
+    t_->Destroy(copy);
+  }
+}
+
 struct ErrorCase {
   const char* file;
   const char* message;  // what follows "<file>: "

@@ -1,6 +1,8 @@
 // Records sound calls instead of playing them.
 #include "platform/audio/recording_audio.h"
 
+#include "platform/core/bounded.h"
+
 namespace tl {
 
 ClipId RecordingAudio::LoadClip(const std::string& path) {
@@ -15,16 +17,16 @@ std::string RecordingAudio::Name(ClipId id) const {
 }
 
 void RecordingAudio::PlayOneShot(int channel, ClipId clip) {
-  events_.push_back({Event::Kind::OneShot, channel, Name(clip)});
+  PushBounded(events_, Event{Event::Kind::OneShot, channel, Name(clip)}, kMaxEvents, dropped_);
 }
 
 void RecordingAudio::PlayLoop(int channel, ClipId clip) {
-  events_.push_back({Event::Kind::Loop, channel, Name(clip)});
+  PushBounded(events_, Event{Event::Kind::Loop, channel, Name(clip)}, kMaxEvents, dropped_);
   loops_[channel] = Name(clip);
 }
 
 void RecordingAudio::StopChannel(int channel) {
-  events_.push_back({Event::Kind::Stop, channel, ""});
+  PushBounded(events_, Event{Event::Kind::Stop, channel, ""}, kMaxEvents, dropped_);
   loops_.erase(channel);
 }
 

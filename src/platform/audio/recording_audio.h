@@ -24,15 +24,22 @@ class RecordingAudio final : public AudioBackend {
   void PlayLoop(int channel, ClipId clip) override;
   void StopChannel(int channel) override;
 
+  // The newest kMaxEvents; older ones are counted as dropped until Clear().
   const std::vector<Event>& Events() const { return events_; }
+  size_t Dropped() const { return dropped_; }
+  static constexpr size_t kMaxEvents = 20000;
   // The clip looping on a channel now ("" when none).
   std::string LoopingOn(int channel) const;
-  void Clear() { events_.clear(); }
+  void Clear() {
+    events_.clear();
+    dropped_ = 0;
+  }
 
  private:
   std::string Name(ClipId id) const;
   std::map<std::string, ClipId> ids_;
   std::vector<Event> events_;
+  size_t dropped_ = 0;
   std::map<int, std::string> loops_;
 };
 

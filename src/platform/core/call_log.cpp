@@ -3,10 +3,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/core/bounded.h"
+
 namespace tl {
 
 void CallLog::Add(std::string call, std::vector<std::string> args) {
-  records_.push_back({frame_, std::move(call), std::move(args)});
+  PushBounded(records_, {frame_, std::move(call), std::move(args)}, kMaxRecords, dropped_);
 }
 
 std::string LogNumber(double v) {

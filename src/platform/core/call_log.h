@@ -1,7 +1,9 @@
 // The record of calls a player would hear or see happen: sounds, particle effects, ads, links.
-// Tests and the --state dump read it; it has no effect on play.
+// Tests and the --state dump read it; it has no effect on play. A long run keeps the newest
+// kMaxRecords and counts the rest as dropped.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,13 +19,20 @@ struct CallRecord {
 class CallLog {
  public:
   void Add(std::string call, std::vector<std::string> args = {});
+  static constexpr size_t kMaxRecords = 20000;
+
   const std::vector<CallRecord>& Records() const { return records_; }
-  void Clear() { records_.clear(); }
+  size_t Dropped() const { return dropped_; }  // oldest records let go since the last Clear()
+  void Clear() {
+    records_.clear();
+    dropped_ = 0;
+  }
   void SetFrame(int64_t frame) { frame_ = frame; }
 
  private:
   int64_t frame_ = 0;
   std::vector<CallRecord> records_;
+  size_t dropped_ = 0;
 };
 
 // Formats a number the way the log shows it: shortest text that reads back the same float.

@@ -16,6 +16,10 @@ class Debug {
   static void Warn(std::string_view line);
   static const std::vector<std::string>& Lines();
   static const std::vector<std::string>& Warnings();
+  // Each list keeps its newest kMaxLines; older ones are counted here until Clear().
+  static size_t DroppedLines();
+  static size_t DroppedWarnings();
+  static constexpr size_t kMaxLines = 20000;
   static void Clear();
   static void SetVerbose(bool verbose);
 };

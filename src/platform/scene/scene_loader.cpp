@@ -347,10 +347,11 @@ struct SceneLoader::Impl {
     GameObject* obj = owned.get();
     if (!id.empty()) {
       const std::string full = idPrefix + id;
+      // A copy's ids go only to the copy's own table: copies made all game long must not pile up
+      // (and dangle once removed) in the scene's.
       auto& table = cloneIds ? *cloneIds : ids;
       if (!cloneIds && ids.count(full)) Fail(c.At("id"), "duplicate id \"" + id + "\"");
       table[full] = obj;
-      if (cloneIds) ids[full] = obj;
       obj->id_ = full;
     }
     auto src = std::make_shared<ObjectSource>();
