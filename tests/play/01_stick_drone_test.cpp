@@ -136,8 +136,7 @@ TEST_F(StickDrone, PlaysFromTheIntroToTheCelebrationWithASoundForEveryStep) {
 TEST_F(StickDrone, TheCardsOtherControlPlaysTheExperimentAgain) {
   OpenDirectly();
   PlayToTheEnd();
-  Tap("ending/again");
-  WaitUntil([&] { return game().engine().ActiveSceneIndex() == 3; }, 10, "the experiment to open again");
+  PlayAgain();
   Frames(1);
   EXPECT_FALSE(Object("mounted-0").activeSelf()) << "a fresh table";
   EXPECT_FALSE(Shown("ending/card"));

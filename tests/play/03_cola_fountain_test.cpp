@@ -187,8 +187,7 @@ TEST_F(ColaFountain, PlaysFromTheIntroToTheCelebrationWithASoundForEveryStep) {
 TEST_F(ColaFountain, TheCardsOtherControlPlaysTheExperimentAgain) {
   OpenDirectly();
   PlayToTheEnd();
-  Tap("ending/again");
-  WaitUntil([&] { return game().engine().ActiveSceneIndex() == 5; }, 10, "the experiment to open again");
+  PlayAgain();
   Frames(1);
   EXPECT_NE(Object("cola-cover").parent(), nullptr) << "a fresh bottle with its cover";
   EXPECT_EQ(Height("cola-fountain"), 0.0f);

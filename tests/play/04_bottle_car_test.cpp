@@ -297,8 +297,7 @@ TEST_F(BottleCar, TheCardsOtherControlBuildsTheCarAgain) {
   OpenThroughMenu();
   PlayToTheEnd();
   EXPECT_TRUE(Shown("ending/card")) << "the card, over the dimmed room";
-  Tap("ending/again");
-  WaitUntil([&] { return game().engine().ActiveSceneIndex() == 6; }, 10, "the experiment to open again");
+  PlayAgain();
   Frames(1);
   EXPECT_FALSE(Shown("mark-1-hole")) << "a fresh bottle";
   EXPECT_FALSE(Shown("ending/card"));

@@ -225,8 +225,7 @@ TEST_F(ClayVolcano, TheKeptInputScriptIsTheseMovesAndReplaysToTheSameFinalState)
 TEST_F(ClayVolcano, TheCardsOtherControlPlaysTheExperimentAgain) {
   OpenDirectly();
   PlayToTheEnd();
-  Tap("ending/again");
-  WaitUntil([&] { return game().engine().ActiveSceneIndex() == 7; }, 10, "the experiment to open again");
+  PlayAgain();
   Frames(1);
   EXPECT_FALSE(Shown("item-1-bottle"));
   EXPECT_EQ(SodaLevel(), 0.0f);

@@ -252,8 +252,7 @@ TEST_F(BalloonPump, TheKeptInputScriptIsTheseMovesAndReplaysToTheSameFinalState)
 TEST_F(BalloonPump, TheCardsOtherControlPlaysTheExperimentAgain) {
   OpenDirectly();
   PlayToTheEnd();
-  Tap("ending/again");
-  WaitUntil([&] { return game().engine().ActiveSceneIndex() == 8; }, 10, "the experiment to open again");
+  PlayAgain();
   Frames(1);
   EXPECT_NE(Object("pump-bottle-cap").parent(), nullptr) << "a fresh bottle with its cap";
   EXPECT_EQ(Level("pump-bottle-water"), 0.0f);

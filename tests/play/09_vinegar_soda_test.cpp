@@ -237,8 +237,7 @@ TEST_F(VinegarSoda, TheKeptInputScriptIsTheseMovesAndReplaysToTheSameFinalState)
 TEST_F(VinegarSoda, TheCardsOtherControlPlaysTheExperimentAgain) {
   OpenDirectly();
   PlayToTheEnd();
-  Tap("ending/again");
-  WaitUntil([&] { return game().engine().ActiveSceneIndex() == 11; }, 10, "the experiment to open again");
+  PlayAgain();
   Frames(1);
   EXPECT_FALSE(Shown("item-0-bottle"));
   EXPECT_EQ(LevelHeight(), 0.0f);

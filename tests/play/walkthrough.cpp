@@ -207,6 +207,11 @@ void Walkthrough::TapStepButton(int k) {
   Seconds(1.2);
 }
 
+void Walkthrough::PlayAgain() {
+  Tap("ending/again");
+  WaitUntil([&] { return game_->engine().ActiveSceneIndex() == scene_; }, 10, "the experiment to open again");
+}
+
 void Walkthrough::WaitUntil(const std::function<bool()>& done, double seconds, const std::string& what) {
   const int limit = static_cast<int>(seconds * 60 + 0.5);
   for (int n = 0; !done(); ++n) {

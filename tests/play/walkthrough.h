@@ -82,6 +82,8 @@ class Walkthrough : public ::testing::Test {
   // Waits (up to 40 s) until step button `btn-k` shows, lets it settle 0.5 s, taps it and waits
   // 1.2 s while its item flies onto the table. Writes "# step button k" into the script.
   void TapStepButton(int k);
+  // Taps the ending card's "Play again" and waits (up to 10 s) until this scene is open again.
+  void PlayAgain();
 
   // --- time (whole frames of 1/60 s) ---
   void Frames(int n) { game_->Frames(n); }

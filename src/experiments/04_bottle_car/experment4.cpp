@@ -204,6 +204,16 @@ void Experment4::NextHint(int hintItem, Vec3 target) {
                         ValueAt(selection->rot, hintItem));
 }
 
+// The first straw of a pair is in: the second one wobbles, may be picked, and the hand shows it
+// its place.
+void Experment4::OpenSecondOfPair(const std::vector<GameObject*>& pair, const char* name) {
+  GameObject* next = ObjectEntry(pair, 1, name);
+  GameController::AnimationOn(next);
+  GameController::ColliderOn(next);
+  const Vec2 p = ValueAt(pos1, 1);
+  NextHint(2, {p.x - 1, p.y + 0.85f, 0});
+}
+
 void Experment4::Narrate(int text, int line) {
   if (TextScript) TextScript->NarrationStep(text, line);
 }
@@ -274,11 +284,7 @@ Routine Experment4::StrawPlaced(ObjectRef straw, int index) {
     Task(task::VeryGood);
     Sound(sfx::Plonk);
     counter = 1;
-    GameObject* next = ObjectEntry(straws, 1, "straws");
-    GameController::AnimationOn(next);
-    GameController::ColliderOn(next);
-    const Vec2 p = ValueAt(pos1, 1);
-    NextHint(2, {p.x - 1, p.y + 0.85f, 0});
+    OpenSecondOfPair(straws, "straws");
   }
 }
 
@@ -322,11 +328,7 @@ Routine Experment4::RedStrawPlaced(ObjectRef straw, int index) {
     Task(task::KeepGoing);
     Sound(sfx::Click);
     counter = 1;
-    GameObject* next = ObjectEntry(redsStraws, 1, "redsStraws");
-    GameController::AnimationOn(next);
-    GameController::ColliderOn(next);
-    const Vec2 p = ValueAt(pos1, 1);
-    NextHint(2, {p.x - 1, p.y + 0.85f, 0});
+    OpenSecondOfPair(redsStraws, "redsStraws");
   }
 }
 

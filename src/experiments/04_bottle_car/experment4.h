@@ -96,6 +96,7 @@ class Experment4 : public DragScript {
   void FanPlaced();
   void TirePlaced(ObjectRef tire, int index);
   void NextHint(int hintItem, Vec3 target);
+  void OpenSecondOfPair(const std::vector<GameObject*>& pair, const char* name);
   void Narrate(int text, int line);
   GameObject* Mark(int i) const;
   void ShowMark(int i);
