@@ -26,8 +26,8 @@ set(TL_STAGE_DIR ${CMAKE_BINARY_DIR}/stage)  # becomes the root of the preloaded
 
 # --- the game's files ------------------------------------------------------------------------
 # Scenes, prefabs and particle presets as written; pictures palette-reduced (flat art loses
-# nothing visible, and the download shrinks to about a third); sounds as made; the font cut down
-# to the characters the game's font code covers.
+# nothing visible, and the download shrinks to about a third); sounds as encoded (the .ogg files,
+# not the WAVs they were made from); the font cut down to the characters the game's font code covers.
 set(TL_STAGED)
 file(GLOB_RECURSE tl_web_data RELATIVE ${CMAKE_SOURCE_DIR}/assets CONFIGURE_DEPENDS
      ${CMAKE_SOURCE_DIR}/assets/scenes/*.json ${CMAKE_SOURCE_DIR}/assets/particles/*.json)
@@ -52,7 +52,7 @@ foreach(rel ${tl_web_art})
   list(APPEND TL_STAGED ${out})
 endforeach()
 
-file(GLOB_RECURSE tl_web_audio RELATIVE ${TL_WEB_GENERATED_FROM}/audio CONFIGURE_DEPENDS ${TL_WEB_GENERATED_FROM}/audio/*.wav)
+file(GLOB_RECURSE tl_web_audio RELATIVE ${TL_WEB_GENERATED_FROM}/audio CONFIGURE_DEPENDS ${TL_WEB_GENERATED_FROM}/audio/*.ogg)
 foreach(rel ${tl_web_audio})
   set(out ${TL_STAGE_DIR}/generated/audio/${rel})
   add_custom_command(OUTPUT ${out}

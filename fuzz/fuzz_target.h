@@ -1,5 +1,5 @@
 // Fuzz targets: each file of this folder defines LLVMFuzzerTestOneInput for one of the readers of
-// outside data (scene files, input scripts, the settings text, WAV clips, PNG pictures). A reader
+// outside data (scene files, input scripts, the settings text, WAV and Ogg Vorbis clips, PNG pictures). A reader
 // may refuse its input with its own clean error; anything else (a crash, an uncaught exception, a
 // sanitizer report, a hang) is a fault.
 //

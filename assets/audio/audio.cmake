@@ -1,8 +1,47 @@
 # Effect clips synthesised from recipes, spoken clips from espeak-ng, into ${TL_GENERATED_DIR}/audio:
 # fx/NN.wav from assets/audio/fx/NN.txt, task/NN.wav from line NN (counting from 0) of task_lines.txt.
+# Each WAV is then encoded to the NN.ogg beside it, which is what the game loads and ships; the WAV
+# stays as the build's intermediate (the synthesiser's tests judge it).
 set(TL_FX_CLIPS 28)
 set(TL_TASK_CLIPS 15)
 set(TL_TASK_VOICE -v en-us+f3 -s 140 -p 60)  # a bright, friendly, unhurried voice
+
+# Vorbis quality (oggenc -q) by kind of clip, at our 22050 Hz mono. The small synthetic effects show
+# the codec's noise first (a clean plip gains 4 dB of hiss between 4 and 8 kHz at 1, 3 dB at 2);
+# espeak-ng's speech holds little above 5 kHz and stays clear at 1.
+set(TL_FX_QUALITY 2)
+set(TL_SPEECH_QUALITY 1)
+# Frames of a loop's start encoded again after its end (see src/platform/audio/ogg.h): more than
+# a long Vorbis block's overlap, so the half the decoder blends in is clear of the stream's end.
+set(TL_LOOP_TAIL 2048)
+find_program(OGGENC oggenc REQUIRED)
+
+# tl_encode_clip(WAV OGG QUALITY [LOOP]): the rule that makes OGG from WAV, added to TL_AUDIO_OUTPUTS.
+# LOOP: the clip is played looped; it is encoded with its wrapped tail. A fixed stream serial
+# number keeps the files the same from build to build.
+function(tl_encode_clip wav ogg quality)
+  cmake_parse_arguments(arg "LOOP" "" "" ${ARGN})
+  get_filename_component(ogg_dir ${ogg} DIRECTORY)
+  set(encode ${OGGENC} --quiet --quality ${quality} --serial 1)
+  if(arg_LOOP)
+    file(RELATIVE_PATH rel ${TL_GENERATED_DIR} ${wav})
+    set(wrapped ${CMAKE_BINARY_DIR}/audio_loop/${rel})
+    get_filename_component(wrapped_dir ${wrapped} DIRECTORY)
+    add_custom_command(OUTPUT ${ogg}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${wrapped_dir} ${ogg_dir}
+      COMMAND sfxgen loop-tail ${wav} ${wrapped} ${TL_LOOP_TAIL}
+      COMMAND ${encode} --comment LOOPTAIL=${TL_LOOP_TAIL} --output ${ogg} ${wrapped}
+      DEPENDS ${wav} sfxgen
+      COMMENT "Encoding loop ${rel}" VERBATIM)
+  else()
+    add_custom_command(OUTPUT ${ogg}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${ogg_dir}
+      COMMAND ${encode} --output ${ogg} ${wav}
+      DEPENDS ${wav}
+      COMMENT "Encoding ${ogg}" VERBATIM)
+  endif()
+  set(TL_AUDIO_OUTPUTS ${TL_AUDIO_OUTPUTS} ${ogg} PARENT_SCOPE)
+endfunction()
 
 # sfxgen: the synthesiser as a library (the unit tests link it too) and the command-line tool,
 # which also reads and writes WAV files with the engine's own reader.
@@ -34,7 +73,14 @@ foreach(i RANGE ${last_fx})
     COMMAND sfxgen render ${recipe} ${fx_dir}/${i}.wav
     DEPENDS ${recipe} sfxgen
     COMMENT "Synthesising effect clip ${i}" VERBATIM)
-  list(APPEND TL_AUDIO_OUTPUTS ${fx_dir}/${i}.wav)
+  # A recipe's "loop on" decides how its clip is encoded, so the recipe is read at configure time.
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${recipe})
+  file(STRINGS ${recipe} loop_lines REGEX "^[ \t]*loop[ \t]+on([ \t#]|$)")
+  if(loop_lines)
+    tl_encode_clip(${fx_dir}/${i}.wav ${fx_dir}/${i}.ogg ${TL_FX_QUALITY} LOOP)
+  else()
+    tl_encode_clip(${fx_dir}/${i}.wav ${fx_dir}/${i}.ogg ${TL_FX_QUALITY})
+  endif()
 endforeach()
 
 # Spoken clips: espeak-ng reads the line, sfxgen trims the silence around it, normalises it to
@@ -72,7 +118,7 @@ foreach(i RANGE ${last_task})
     COMMAND sfxgen post ${task_raw_dir}/${nn}.wav ${task_dir}/${nn}.wav --peak -3 --floor -40 --pad 0.02 --fade 0.005
     DEPENDS ${task_lines_file} sfxgen
     COMMENT "Speaking task clip ${nn}: ${line}" VERBATIM)
-  list(APPEND TL_AUDIO_OUTPUTS ${task_dir}/${nn}.wav)
+  tl_encode_clip(${task_dir}/${nn}.wav ${task_dir}/${nn}.ogg ${TL_SPEECH_QUALITY})
 endforeach()
 
 add_custom_target(tl_audio DEPENDS ${TL_AUDIO_OUTPUTS})

@@ -1,5 +1,6 @@
 // Sound: WAV decoding of good and broken files, the silent backend, and the OpenAL backend on
 // OpenAL Soft's null device, its wave-file device (what is heard) and with no device at all.
+// (Ogg Vorbis decoding has its own tests, ogg_test.cpp.)
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <gmock/gmock.h>
@@ -18,6 +19,7 @@
 #include "platform/audio/audio_backend.h"
 #include "platform/audio/wav.h"
 #include "platform/core/log.h"
+#include "support/engine_fixture.h"
 
 namespace tl {
 namespace {
@@ -200,6 +202,8 @@ class ClipFiles {
     WriteTone("blip.wav", 880, 0.04, 1);
     WriteTone("stereo.wav", 660, 0.5, 2);
     std::ofstream(dir_ / "garbage.wav") << "this is not a sound";
+    std::ofstream(dir_ / "garbage.ogg") << "OggS and then nothing";
+    fs::copy_file(EngineCaseDir("audio") + "/stereo.ogg", dir_ / "stereo.ogg", fs::copy_options::overwrite_existing);
   }
   ~ClipFiles() { fs::remove_all(dir_); }
   std::string Path(const char* name) const { return (dir_ / name).string(); }
@@ -301,15 +305,22 @@ TEST_F(AudioOpenALTest, LoadsEachPathOnceAndWarnsOnceForEachBadFile) {
   EXPECT_NE(stereo, tone_);
   EXPECT_EQ(audio_->LoadClip(files_.Path("tone.wav")), tone_);
 
+  const ClipId ogg = audio_->LoadClip(files_.Path("stereo.ogg"));
+  EXPECT_NE(ogg, 0u);
+  EXPECT_NE(ogg, stereo);
+
   EXPECT_EQ(audio_->LoadClip(files_.Path("missing.wav")), 0u);
   EXPECT_EQ(audio_->LoadClip(files_.Path("garbage.wav")), 0u);
-  ASSERT_EQ(Debug::Warnings().size(), 2u);
+  EXPECT_EQ(audio_->LoadClip(files_.Path("garbage.ogg")), 0u);
+  ASSERT_EQ(Debug::Warnings().size(), 3u);
   EXPECT_THAT(Debug::Warnings()[0], HasSubstr("missing.wav"));
   EXPECT_THAT(Debug::Warnings()[1], HasSubstr("garbage.wav"));
+  EXPECT_THAT(Debug::Warnings()[2], HasSubstr("garbage.ogg: cut short"));
   Debug::Clear();
 
   audio_->PlayOneShot(0, stereo);
-  EXPECT_EQ(Playing().size(), 1u);
+  audio_->PlayOneShot(0, ogg);
+  EXPECT_EQ(Playing().size(), 2u);
 }
 
 TEST_F(AudioOpenALTest, OneShotsOverlapUpToEightVoicesAChannel) {

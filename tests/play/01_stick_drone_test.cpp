@@ -123,7 +123,7 @@ TEST_F(StickDrone, PlaysFromTheIntroToTheCelebrationWithASoundForEveryStep) {
   EXPECT_THAT(Calls("celebration"), Contains("OneShotSound 10")) << "the fanfare";
   const GameManager* gm = GameManager::Instance();
   ASSERT_NE(gm, nullptr);
-  EXPECT_THAT(game().recordedAudio()->LoopingOn(gm->audioSource->channel), ::testing::EndsWith("fx/06.wav"))
+  EXPECT_THAT(game().recordedAudio()->LoopingOn(gm->audioSource->channel), ::testing::EndsWith("fx/06.ogg"))
       << "the drone buzzes on";
   EXPECT_THAT(Debug::Warnings(), IsEmpty());
 

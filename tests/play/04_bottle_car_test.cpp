@@ -325,7 +325,7 @@ TEST_F(BottleCar, TheDrillMakesEachHoleAfterItsDrilling) {
     EXPECT_TRUE(Shown(dust));
     EXPECT_FALSE(Shown(done));
     EXPECT_TRUE(Object("drill-bit").animator()->enabled()) << "the bit turns";
-    EXPECT_THAT(game().recordedAudio()->LoopingOn(gm->audioSource->channel), ::testing::EndsWith("fx/20.wav"));
+    EXPECT_THAT(game().recordedAudio()->LoopingOn(gm->audioSource->channel), ::testing::EndsWith("fx/20.ogg"));
     Tap("item-1-drill");
     EXPECT_EQ(Car().selectedItem, nullptr) << "picked while drilling";
     Seconds(3.0);
@@ -544,7 +544,7 @@ TEST_P(BottleCarLeaving, WhileTheDrillDrills) {
   Seconds(2.0);
   const GameManager* gm = GameManager::Instance();
   ASSERT_NE(gm, nullptr);
-  EXPECT_THAT(game().recordedAudio()->LoopingOn(gm->audioSource->channel), ::testing::EndsWith("fx/20.wav"));
+  EXPECT_THAT(game().recordedAudio()->LoopingOn(gm->audioSource->channel), ::testing::EndsWith("fx/20.ogg"));
   Tap(GetParam().control);
   WaitUntil([&] { return game().engine().ActiveSceneIndex() == GetParam().scene; }, 10, "the scene it leads to");
   Seconds(4);
@@ -557,7 +557,7 @@ TEST_P(BottleCarLeaving, WhileRacing) {
   Seconds(2.0);
   const GameManager* gm = GameManager::Instance();
   ASSERT_NE(gm, nullptr);
-  EXPECT_THAT(game().recordedAudio()->LoopingOn(gm->audioSource->channel), ::testing::EndsWith("fx/27.wav"));
+  EXPECT_THAT(game().recordedAudio()->LoopingOn(gm->audioSource->channel), ::testing::EndsWith("fx/27.ogg"));
   Tap(GetParam().control);
   WaitUntil([&] { return game().engine().ActiveSceneIndex() == GetParam().scene; }, 10, "the scene it leads to");
   Seconds(4);

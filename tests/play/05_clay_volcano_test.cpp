@@ -134,7 +134,7 @@ class ClayVolcano : public Walkthrough {
       Drag("item-8-vinegar", kWorkPlace);
       Seconds(2.1);
       if (const GameManager* gm = GameManager::Instance()) {
-        EXPECT_THAT(game().recordedAudio()->LoopingOn(gm->audioSource->channel), ::testing::EndsWith("fx/11.wav"))
+        EXPECT_THAT(game().recordedAudio()->LoopingOn(gm->audioSource->channel), ::testing::EndsWith("fx/11.ogg"))
             << "it pours";
       }
       EXPECT_FALSE(Shown("volcano-foam-0"));

@@ -113,7 +113,7 @@ class VinegarSoda : public Walkthrough {
       Drag("fizz-popup-drill", "fizz-popup-cap");
       Seconds(1.5);
       if (const GameManager* gm = GameManager::Instance()) {
-        EXPECT_THAT(game().recordedAudio()->LoopingOn(gm->audioSource->channel), ::testing::EndsWith("fx/20.wav"))
+        EXPECT_THAT(game().recordedAudio()->LoopingOn(gm->audioSource->channel), ::testing::EndsWith("fx/20.ogg"))
             << "the drill turns";
       }
       Seconds(2.0);

@@ -1,5 +1,6 @@
 // sfxgen: the build's sound tool. Synthesises effect clips from recipes, cleans up recorded
-// clips (trim, normalise, fade) and prints the numbers that judge a clip. Standard library only.
+// clips (trim, normalise, fade), prints the numbers that judge a clip, and wraps a loop's start
+// onto its end before it is encoded. Standard library only.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -20,7 +21,10 @@ constexpr const char* kUsage =
     "  sfxgen post IN.wav OUT.wav [--peak DB] [--floor DB] [--pad S] [--fade S]\n"
     "                                 trim silence (quieter than --floor below the peak, keeping\n"
     "                                 --pad), normalise to --peak dBFS, fade the ends; mono out\n"
-    "  sfxgen check WAV...            print length, peak, RMS and seam of each clip\n";
+    "  sfxgen check WAV...            print length, peak, RMS and seam of each clip\n"
+    "  sfxgen loop-tail IN.wav OUT.wav FRAMES\n"
+    "                                 the loop followed by its first FRAMES frames again, for the\n"
+    "                                 encoder to see its end run on into its start\n";
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "sfxgen: %s\n", message.c_str());
@@ -97,6 +101,23 @@ int Check(const std::vector<std::string>& paths) {
   return failures == 0 ? 0 : 1;
 }
 
+int LoopTail(const std::vector<std::string>& args) {
+  char* end = nullptr;
+  const long frames = std::strtol(args[2].c_str(), &end, 10);
+  if (end == args[2].c_str() || *end != '\0' || frames < 1)
+    return Fail("loop-tail: FRAMES '" + args[2] + "' is not a whole number above 0");
+  std::string error;
+  std::optional<tl::WavData> wav = tl::ReadWavFile(args[0], error);
+  if (!wav) return Fail(args[0] + ": " + error);
+  const size_t ch = static_cast<size_t>(wav->channels);
+  const size_t n = wav->Frames();
+  for (size_t i = 0; i < static_cast<size_t>(frames); ++i) {
+    for (size_t c = 0; c < ch; ++c) wav->samples.push_back(wav->samples[(i % n) * ch + c]);
+  }
+  if (!tl::WriteWavFile(args[1], *wav, error)) return Fail(args[1] + ": " + error);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -107,5 +128,6 @@ int main(int argc, char** argv) {
   if (command == "render" && rest.size() == 2) return Render(rest[0], rest[1]);
   if (command == "post") return Post(rest);
   if (command == "check" && !rest.empty()) return Check(rest);
+  if (command == "loop-tail" && rest.size() == 3) return LoopTail(rest);
   return Fail("bad command line\n" + std::string(kUsage));
 }

@@ -14,8 +14,8 @@ using ClipId = uint32_t;  // 0: no clip
 class AudioBackend {
  public:
   virtual ~AudioBackend() = default;
-  // Loads a 16-bit PCM WAV file (mono or stereo). A missing or unreadable file gives one warning
-  // naming it and returns 0; playing clip 0 is silent.
+  // Loads an Ogg Vorbis (.ogg) or 16-bit PCM WAV file, mono or stereo. A missing, unreadable or
+  // damaged file gives one warning naming it and returns 0; playing clip 0 is silent.
   virtual ClipId LoadClip(const std::string& path) = 0;
   virtual void PlayOneShot(int channel, ClipId clip) = 0;
   virtual void PlayLoop(int channel, ClipId clip) = 0;  // from the start, replacing what the channel plays

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/audio/audio_backend.h"
-#include "platform/audio/wav.h"
+#include "platform/audio/ogg.h"
 #include "platform/core/log.h"
 
 namespace tl {
@@ -39,7 +39,7 @@ class OpenALAudio final : public AudioBackend {
   ClipId LoadClip(const std::string& path) override {
     if (auto it = clipsByPath_.find(path); it != clipsByPath_.end()) return it->second;
     std::string error;
-    std::optional<WavData> wav = ReadWavFile(path, error);
+    std::optional<WavData> wav = ReadClipFile(path, error);
     if (!wav) {
       Debug::Warn("audio: cannot load clip " + path + ": " + error);
       return 0;

@@ -305,7 +305,7 @@ int Engine::RandomRange(int minInclusive, int maxExclusive) {
 ClipId Engine::LoadClip(const std::string& name) {
   auto it = clips_.find(name);
   if (it != clips_.end()) return it->second;
-  const ClipId id = config_.loadAudio ? audio_.LoadClip(config_.generatedDir + "/audio/" + name + ".wav") : 0;
+  const ClipId id = config_.loadAudio ? audio_.LoadClip(config_.generatedDir + "/audio/" + name + ".ogg") : 0;
   clips_[name] = id;
   return id;
 }

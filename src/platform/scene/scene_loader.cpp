@@ -711,7 +711,7 @@ class LoadBinder : public FieldBinder {
       const std::string name = Str(e, c);
       if (name.empty() || name.find("..") != std::string::npos) Fail(c, "expected a clip name such as \"fx/05\"");
       if (engine_.config().checkFiles) {
-        const std::string path = engine_.config().generatedDir + "/audio/" + name + ".wav";
+        const std::string path = engine_.config().generatedDir + "/audio/" + name + ".ogg";
         if (!std::ifstream(path)) Fail(c, "clip \"" + name + "\" does not exist (" + path + ")");
       }
       return AudioClip{name, engine_.LoadClip(name)};
