@@ -1,5 +1,6 @@
-// Ogg Vorbis decoding over stb_vorbis: the stream is opened from memory, checked against what a
-// clip may be, and read in blocks up to a cap, so no header field decides how much is allocated.
+// Ogg Vorbis decoding over stb_vorbis: the pages are checked, the stream is opened from memory in
+// an arena of fixed size, checked against what a clip may be and read in blocks up to a cap, so
+// no header field decides how much is allocated.
 #include "platform/audio/ogg.h"
 
 #define STB_VORBIS_HEADER_ONLY
@@ -17,8 +18,9 @@
 namespace tl {
 namespace {
 
-constexpr int kMaxRate = 192000;
 constexpr int kBlockFrames = 4096;
+// Our clips need about 180 KB of decoder memory (its tables for the stream's codebooks).
+constexpr size_t kDecoderMemory = 1 << 20;
 constexpr std::string_view kLoopTailTag = "LOOPTAIL=";
 
 std::string Reason(int code) {
@@ -133,12 +135,61 @@ struct Closer {
   void operator()(stb_vorbis* v) const { stb_vorbis_close(v); }
 };
 
+// The stream's second packet, its comment header, put together from the segments of the pages
+// (CheckPages has seen them whole). Empty when the stream ends before it does.
+std::vector<uint8_t> CommentPacket(std::span<const uint8_t> b) {
+  std::vector<uint8_t> packet;
+  int done = 0;  // packets finished so far
+  for (size_t at = 0; at < b.size();) {
+    const size_t segments = b[at + 26];
+    size_t body = at + kPageHeader + segments;
+    for (size_t i = 0; i < segments; ++i) {
+      const size_t lacing = b[at + kPageHeader + i];
+      if (done == 1) packet.insert(packet.end(), b.begin() + body, b.begin() + body + lacing);
+      body += lacing;
+      if (lacing < 255 && ++done == 2) return packet;
+    }
+    at = body;
+  }
+  return {};
+}
+
+uint32_t U32(std::span<const uint8_t> b, size_t at) {
+  return static_cast<uint32_t>(b[at]) | (static_cast<uint32_t>(b[at + 1]) << 8) |
+         (static_cast<uint32_t>(b[at + 2]) << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
+}
+
+// Reads the comment header: the vendor string and the user comments, each a length and its bytes,
+// every length within the packet. stb_vorbis trusts these lengths, so a header that breaks them
+// never reaches it.
+bool ReadComments(std::span<const uint8_t> p, std::vector<std::string_view>& comments, std::string& error) {
+  static constexpr uint8_t kHeader[7] = {3, 'v', 'o', 'r', 'b', 'i', 's'};
+  error = "damaged Vorbis comment header";
+  if (p.size() < sizeof kHeader + 8 || !std::equal(std::begin(kHeader), std::end(kHeader), p.begin())) return false;
+  size_t at = sizeof kHeader;
+  const uint32_t vendor = U32(p, at);
+  at += 4;
+  if (vendor > p.size() - at - 4) return false;
+  at += vendor;
+  const uint32_t count = U32(p, at);
+  at += 4;
+  for (uint32_t i = 0; i < count; ++i) {
+    if (p.size() - at < 4) return false;
+    const uint32_t length = U32(p, at);
+    at += 4;
+    if (length > p.size() - at) return false;
+    comments.emplace_back(reinterpret_cast<const char*>(p.data() + at), length);
+    at += length;
+  }
+  if (at >= p.size() || !(p[at] & 1)) return false;  // the framing bit
+  error.clear();
+  return true;
+}
+
 // The LOOPTAIL=N comment (tag names are case-blind in Vorbis comments): 0 when absent, -1 when
 // its value is not a whole number.
-long LoopTail(stb_vorbis* v) {
-  const stb_vorbis_comment comments = stb_vorbis_get_comment(v);
-  for (int i = 0; i < comments.comment_list_length; ++i) {
-    const std::string_view c = comments.comment_list[i] ? comments.comment_list[i] : "";
+long LoopTail(const std::vector<std::string_view>& comments) {
+  for (const std::string_view c : comments) {
     if (c.size() < kLoopTailTag.size() ||
         !std::equal(kLoopTailTag.begin(), kLoopTailTag.end(), c.begin(),
                     [](char a, char b) { return a == std::toupper(static_cast<unsigned char>(b)); }))
@@ -157,7 +208,7 @@ long LoopTail(stb_vorbis* v) {
 void FoldLoopTail(WavData& clip, size_t tailFrames) {
   const size_t ch = static_cast<size_t>(clip.channels);
   const size_t frames = clip.Frames() - tailFrames;
-  const size_t blend = std::max<size_t>(1, tailFrames / 2);
+  const size_t blend = std::clamp<size_t>(tailFrames / 2, 1, frames);
   for (size_t i = 0; i < blend; ++i) {
     const double own = static_cast<double>(i) / static_cast<double>(blend);
     for (size_t c = 0; c < ch; ++c) {
@@ -181,9 +232,22 @@ std::optional<WavData> DecodeOgg(std::span<const uint8_t> bytes, std::string& er
     return std::nullopt;
   }
   if (!CheckPages(bytes, error)) return std::nullopt;
+  const std::vector<uint8_t> commentPacket = CommentPacket(bytes);
+  std::vector<std::string_view> comments;
+  if (!ReadComments(commentPacket, comments, error)) return std::nullopt;
+  const long tail = LoopTail(comments);
+  if (tail < 0) {
+    error = "LOOPTAIL is not a whole number of frames";
+    return std::nullopt;
+  }
+  // All the decoder's memory comes from this arena instead of malloc and alloca: a damaged header
+  // can then ask for no more than it holds (a clean "not enough memory"), neither overflow the
+  // stack nor leak what stb_vorbis forgets to free when it gives up half-way through its setup.
+  std::vector<char> arena(kDecoderMemory);
+  stb_vorbis_alloc alloc{arena.data(), static_cast<int>(arena.size())};
   int code = 0;
   std::unique_ptr<stb_vorbis, Closer> v(
-      stb_vorbis_open_memory(bytes.data(), static_cast<int>(bytes.size()), &code, nullptr));
+      stb_vorbis_open_memory(bytes.data(), static_cast<int>(bytes.size()), &code, &alloc));
   if (!v) {
     error = Reason(code);
     return std::nullopt;
@@ -193,13 +257,8 @@ std::optional<WavData> DecodeOgg(std::span<const uint8_t> bytes, std::string& er
     error = std::to_string(info.channels) + " channels (1 or 2 expected)";
     return std::nullopt;
   }
-  if (info.sample_rate < 1 || info.sample_rate > static_cast<unsigned>(kMaxRate)) {
+  if (info.sample_rate < 1 || info.sample_rate > static_cast<unsigned>(kMaxClipRate)) {
     error = "sample rate " + std::to_string(info.sample_rate) + " Hz out of range";
-    return std::nullopt;
-  }
-  const long tail = LoopTail(v.get());
-  if (tail < 0) {
-    error = "LOOPTAIL is not a whole number of frames";
     return std::nullopt;
   }
 

@@ -17,13 +17,15 @@
 
 namespace tl {
 
-// At most this many seconds a clip: a longer stream is damaged or not one of ours.
-constexpr int kMaxClipSeconds = 300;
+// At most this many seconds a clip, at most this rate: a longer or faster stream is damaged or not
+// one of ours (ours are 22050 Hz and a few seconds long), and would cost a phone too much memory.
+constexpr int kMaxClipSeconds = 120;
+constexpr int kMaxClipRate = 48000;
 
 // Decodes an Ogg Vorbis image of 1 or 2 channels, one logical stream. Every Ogg page must be whole
 // with its checksum right and the last one must end the stream: a damaged, cut-short or foreign
-// stream, one without samples, longer than kMaxClipSeconds, or with a LOOPTAIL that does not fit
-// yields nothing and a one-line reason in `error`.
+// stream, one without samples, longer than kMaxClipSeconds, faster than kMaxClipRate, or with a
+// LOOPTAIL that does not fit yields nothing and a one-line reason in `error`.
 std::optional<WavData> DecodeOgg(std::span<const uint8_t> bytes, std::string& error);
 // Rewrites the checksum of each whole page from the start, so that changed bytes reach the Vorbis
 // decoder instead of failing the page check (the fuzz target uses it).
