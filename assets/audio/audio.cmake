@@ -7,8 +7,9 @@ set(TL_TASK_CLIPS 15)
 set(TL_TASK_VOICE -v en-us+f3 -s 140 -p 60)  # a bright, friendly, unhurried voice
 
 # Vorbis quality (oggenc -q) by kind of clip, at our 22050 Hz mono. The small synthetic effects show
-# the codec's noise first (a clean plip gains 4 dB of hiss between 4 and 8 kHz at 1, 3 dB at 2);
-# espeak-ng's speech holds little above 5 kHz and stays clear at 1.
+# the codec's noise first (the bubble plip gains 9 dB of hiss between 4 and 8 kHz at 0, 4 dB at 1,
+# 3 dB at 2, for 10 KB more in all than 1); espeak-ng's speech holds little above 5 kHz and gains
+# under 0.5 dB there at 1.
 set(TL_FX_QUALITY 2)
 set(TL_SPEECH_QUALITY 1)
 # Frames of a loop's start encoded again after its end (see src/platform/audio/ogg.h): more than
@@ -120,5 +121,7 @@ foreach(i RANGE ${last_task})
     COMMENT "Speaking task clip ${nn}: ${line}" VERBATIM)
   tl_encode_clip(${task_dir}/${nn}.wav ${task_dir}/${nn}.ogg ${TL_SPEECH_QUALITY})
 endforeach()
+
+# Further kinds of clip come here, each encoded with tl_encode_clip like the ones above.
 
 add_custom_target(tl_audio DEPENDS ${TL_AUDIO_OUTPUTS})

@@ -174,6 +174,18 @@ INSTANTIATE_TEST_SUITE_P(
                                   return b;
                                 },
                                 "not an Ogg Vorbis stream"},
+                      BrokenOgg{"CommentLongerThanItsPacket",
+                                [] {
+                                  // The vendor string's length, first field of the comment header that opens page 2.
+                                  std::vector<uint8_t> b = Good();
+                                  size_t page2 = 27 + b[26];
+                                  for (size_t i = 0; i < b[26]; ++i) page2 += b[27 + i];
+                                  const size_t vendorLength = page2 + 27 + b[page2 + 26] + 7;
+                                  b[vendorLength + 3] = 0x7F;
+                                  RepairOggChecksums(b);
+                                  return b;
+                                },
+                                "damaged Vorbis comment header"},
                       BrokenOgg{"ThreeChannels", [] { return Bytes(Fixture("three_channels.ogg")); }, "3 channels"},
                       BrokenOgg{"LoopTailNotANumber", [] { return Bytes(Fixture("looptail_word.ogg")); },
                                 "LOOPTAIL is not a whole number"},
