@@ -17,16 +17,16 @@ std::string RecordingAudio::Name(ClipId id) const {
 }
 
 void RecordingAudio::PlayOneShot(int channel, ClipId clip) {
-  PushBounded(events_, Event{Event::Kind::OneShot, channel, Name(clip)}, kMaxEvents, dropped_);
+  if (keeping_) PushBounded(events_, Event{Event::Kind::OneShot, channel, Name(clip)}, kMaxEvents, dropped_);
 }
 
 void RecordingAudio::PlayLoop(int channel, ClipId clip) {
-  PushBounded(events_, Event{Event::Kind::Loop, channel, Name(clip)}, kMaxEvents, dropped_);
+  if (keeping_) PushBounded(events_, Event{Event::Kind::Loop, channel, Name(clip)}, kMaxEvents, dropped_);
   loops_[channel] = Name(clip);
 }
 
 void RecordingAudio::StopChannel(int channel) {
-  PushBounded(events_, Event{Event::Kind::Stop, channel, ""}, kMaxEvents, dropped_);
+  if (keeping_) PushBounded(events_, Event{Event::Kind::Stop, channel, ""}, kMaxEvents, dropped_);
   loops_.erase(channel);
 }
 

@@ -30,6 +30,8 @@ class RecordingAudio final : public AudioBackend {
   static constexpr size_t kMaxEvents = 20000;
   // The clip looping on a channel now ("" when none).
   std::string LoopingOn(int channel) const;
+  // Off: nothing is added to Events() (LoopingOn still answers).
+  void SetKeeping(bool keep) { keeping_ = keep; }
   void Clear() {
     events_.clear();
     dropped_ = 0;
@@ -40,6 +42,7 @@ class RecordingAudio final : public AudioBackend {
   std::map<std::string, ClipId> ids_;
   std::vector<Event> events_;
   size_t dropped_ = 0;
+  bool keeping_ = true;
   std::map<int, std::string> loops_;
 };
 
