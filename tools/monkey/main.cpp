@@ -11,7 +11,7 @@
 // aimed mostly at what can be touched (shown buttons and enabled colliders, read from the scene), some anywhere, the
 // back key, and odd orders (a release with no press, a press on top of a press). Invariants, each with a grace time:
 // - a scene always has something touchable within a few seconds;
-// - game time does not stay stopped (time scale 0) for long;
+// - game time does not stay stopped (time scale 0) for long once the rate-us prompt is gone;
 // - a drag script's `stop` does not stay set with nothing held and no reaction moving;
 // - an object that a press could pick now does not stay outside the view.
 // A broken invariant prints one line naming the scene, the frame and what broke, and exits 1.
@@ -28,6 +28,7 @@
 #include "app/input_script.h"
 #include "framework/drag_model.h"
 #include "platform/core/log.h"
+#include "shell/rate_us_script.h"
 
 namespace tl {
 namespace {
@@ -93,7 +94,7 @@ std::vector<Vec2> Touchables(Engine& e) {
   std::vector<Vec2> out;
   for (GameObject* o : e.AllObjects()) {
     if (!o->activeInHierarchy()) continue;
-    if (o->button() && o->button()->interactable) out.push_back(o->position().xy());
+    if (o->button() && o->button()->interactable && InView(o->position().xy())) out.push_back(o->position().xy());
     const Rect r = o->ColliderBounds();
     if (!r.empty && InView(r.Center())) out.push_back(r.Center());
   }
@@ -200,6 +201,13 @@ class Monkey {
     std::fprintf(stderr, "monkey: scene %d, frame %lld, touch %ld: %s\n", game_.engine().ActiveSceneIndex(),
                  static_cast<long long>(game_.engine().FrameCount()), played_, what.c_str());
     failed_ = true;
+    if (const char* path = std::getenv("TL_MONKEY_STATE")) {  // the state at the failure, for a look
+      if (std::FILE* f = std::fopen(path, "w")) {
+        const std::string dump = game_.State().dump(1);
+        std::fwrite(dump.data(), 1, dump.size(), f);
+        std::fclose(f);
+      }
+    }
     return false;
   }
 
@@ -225,7 +233,10 @@ class Monkey {
       outsideSince_.clear();
     }
     if (scene != 0 && Broken("touchable", Touchables(e).empty(), kTouchableGrace, "nothing to touch")) return false;
-    if (Broken("time", e.timeScale() == 0, kStoppedGrace, "game time stands still")) return false;
+    // The rate-us prompt stops time on purpose until it is answered.
+    const bool asking = RateUsScript::instance && RateUsScript::instance->rateUsPopUp &&
+                        RateUsScript::instance->rateUsPopUp->activeInHierarchy();
+    if (Broken("time", e.timeScale() == 0 && !asking, kStoppedGrace, "game time stands still")) return false;
     std::vector<const DragScript*> drags;
     for (GameObject* o : e.AllObjects()) {
       for (auto& s : o->scripts()) {
