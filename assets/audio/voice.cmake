@@ -25,7 +25,7 @@ string(REPLACE "\n" ";" voice_hashes "${voice_hashes}")
 
 find_program(TL_TEXT2WAVE text2wave)
 set(TL_FESTIVAL_VOICE cmu_us_slt_arctic_hts)
-if(TL_TEXT2WAVE AND IS_DIRECTORY /usr/share/festival/voices/us/${TL_FESTIVAL_VOICE})
+if(TL_TEXT2WAVE AND EXISTS ${TL_TEXT2WAVE} AND IS_DIRECTORY /usr/share/festival/voices/us/${TL_FESTIVAL_VOICE})
   set(voice_with festival)
 else()
   find_program(ESPEAK_NG espeak-ng REQUIRED)
@@ -33,6 +33,10 @@ else()
   message(WARNING "festival or its voice ${TL_FESTIVAL_VOICE} (packages festival, festvox-us-slt-hts) "
                   "is missing: the narration is spoken by espeak-ng")
 endif()
+
+# The clips are made again when the synthesiser changes (festival installed or removed).
+set(voice_with_stamp ${voice_text_dir}/synthesiser.txt)
+file(CONFIGURE OUTPUT ${voice_with_stamp} CONTENT "${voice_with}\n")
 
 # Clips of lines no scene has any more would ride in the packages: they go.
 file(GLOB voice_old RELATIVE ${voice_dir} ${voice_dir}/*.wav)
@@ -56,7 +60,7 @@ foreach(hash ${voice_hashes})
     COMMAND ${CMAKE_COMMAND} -E make_directory ${voice_dir} ${voice_raw_dir}
     COMMAND ${speak}
     COMMAND sfxgen post ${raw} ${voice_dir}/${hash}.wav --peak -3 --floor -40 --pad 0.05 --fade 0.01
-    DEPENDS ${text} sfxgen
+    DEPENDS ${text} ${voice_with_stamp} sfxgen
     COMMENT "Speaking narration line ${hash}" VERBATIM)
   list(APPEND TL_VOICE_CLIPS ${voice_dir}/${hash}.wav)
 endforeach()

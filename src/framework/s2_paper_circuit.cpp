@@ -2,6 +2,8 @@
 // hand-off to the next step: the experiment's own for some lines, else the line's step button.
 #include "framework/s2_paper_circuit.h"
 
+#include <filesystem>
+
 #include "framework/experiment_kit.h"
 #include "framework/game_controller.h"
 #include "framework/services.h"
@@ -28,6 +30,13 @@ size_t NextLetter(const std::string& s, size_t i) {
   size_t j = i + 1;
   while (j < s.size() && (static_cast<unsigned char>(s[j]) & 0xC0) == 0x80) ++j;
   return j;
+}
+
+// The voice's clips ship as a folder beside the other sounds; a build without them (the browser's
+// package, while they would outweigh its download budget) narrates in text alone, asking for none.
+bool VoiceShipped(const Engine& engine) {
+  std::error_code ec;
+  return std::filesystem::is_directory(engine.config().generatedDir + "/audio/voice", ec);
 }
 
 Vec2 PointerWorld() { return Camera::ScreenToWorldPoint(Input::mousePosition()).xy(); }
@@ -102,6 +111,7 @@ void S2_PaperCircuit::SpeakAgain() {
 void S2_PaperCircuit::Speak() {
   if (!SoundSwitches::VoiceHeard() || lineShown_.find_first_not_of(" \t\n") == std::string::npos) return;
   Engine* engine = Engine::Current();
+  if (!VoiceShipped(*engine)) return;
   GameManager* gm = GameManager::Instance();
   const int typingChannel = gm && gm->fireAudio ? gm->fireAudio->channel : -1;
   engine->audio().PlayVoice(engine->LoadClip(VoiceClipName(lineShown_)), typingChannel, kTypingDuck);
