@@ -30,6 +30,20 @@ void RecordingAudio::StopChannel(int channel) {
   loops_.erase(channel);
 }
 
+void RecordingAudio::PlayVoice(ClipId clip, int duckChannel, float duckGain) {
+  voice_ = Name(clip);
+  if (voice_.empty()) return;  // clip 0 is silent, as on a device
+  PushBounded(voiceLines_, voice_, kMaxEvents, voiceDropped_);
+  duckChannel_ = duckChannel;
+  duckGain_ = duckGain;
+}
+
+void RecordingAudio::StopVoice() { voice_.clear(); }
+
+float RecordingAudio::ChannelGain(int channel) const {
+  return VoiceSpeaking() && channel == duckChannel_ ? duckGain_ : 1.0f;
+}
+
 std::string RecordingAudio::LoopingOn(int channel) const {
   auto it = loops_.find(channel);
   return it == loops_.end() ? "" : it->second;
