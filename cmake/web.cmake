@@ -53,6 +53,9 @@ foreach(rel ${tl_web_art})
 endforeach()
 
 file(GLOB_RECURSE tl_web_audio RELATIVE ${TL_WEB_GENERATED_FROM}/audio CONFIGURE_DEPENDS ${TL_WEB_GENERATED_FROM}/audio/*.ogg)
+# The narrator's voice stays out for now: as Ogg Vorbis it is still about 1.2 MB, the first
+# download's whole budget. The game narrates in text where the folder is missing.
+list(FILTER tl_web_audio EXCLUDE REGEX "^voice/")
 foreach(rel ${tl_web_audio})
   set(out ${TL_STAGE_DIR}/generated/audio/${rel})
   add_custom_command(OUTPUT ${out}

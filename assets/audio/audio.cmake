@@ -122,6 +122,18 @@ foreach(i RANGE ${last_task})
   tl_encode_clip(${task_dir}/${nn}.wav ${task_dir}/${nn}.ogg ${TL_SPEECH_QUALITY})
 endforeach()
 
-# Further kinds of clip come here, each encoded with tl_encode_clip like the ones above.
+include(${CMAKE_CURRENT_LIST_DIR}/voice.cmake)
+# The narration clips are encoded like the rest; an encoded clip of a line no scene has any more goes.
+foreach(wav ${TL_VOICE_CLIPS})
+  string(REGEX REPLACE "\\.wav$" ".ogg" ogg ${wav})
+  tl_encode_clip(${wav} ${ogg} ${TL_SPEECH_QUALITY})
+endforeach()
+file(GLOB voice_old_ogg ${voice_dir}/*.ogg)
+foreach(old ${voice_old_ogg})
+  string(REGEX REPLACE "\\.ogg$" ".wav" old_wav ${old})
+  if(NOT old_wav IN_LIST TL_VOICE_CLIPS)
+    file(REMOVE ${old})
+  endif()
+endforeach()
 
 add_custom_target(tl_audio DEPENDS ${TL_AUDIO_OUTPUTS})

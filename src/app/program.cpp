@@ -105,6 +105,9 @@ int RunProgram(const std::vector<std::string>& args) {
   }
   setup.headless = o.headless;
   setup.offline = o.offline;
+  // Only the state dump reads the records of calls, sounds and log lines: a run without one
+  // keeps none, so a long play holds the same memory in its tenth hour as in its first.
+  setup.keepRecords = !o.stateFile.empty();
   setup.settingsFile = o.settingsFile;
   if (setup.settingsFile.empty() && !o.headless) setup.settingsFile = Settings::DefaultPath();
 

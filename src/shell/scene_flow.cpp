@@ -7,6 +7,7 @@
 #include "shell/game_manager.h"
 #include "shell/rate_us_script.h"
 #include "shell/scroll_snap_rect.h"
+#include "shell/sound_switches.h"
 
 namespace tl {
 
@@ -140,6 +141,7 @@ void RegisterShellScripts(ScriptRegistry& registry) {
   registry.Add<GameManager>();
   registry.Add<ScrollSnapRect>();
   registry.Add<RateUsScript>();
+  registry.Add<SoundSwitch>();
 }
 
 }  // namespace tl

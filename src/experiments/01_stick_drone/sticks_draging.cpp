@@ -14,14 +14,15 @@ namespace tl {
 namespace {
 
 // Per group: first index in pos1 and Items2, index of its last piece, the effect at a placement
-// (-1: none), the hand hint's start (item id of selection.indePos / rot; -1: the tray corner).
+// (-1: none), and the item that brings it (its selection.rot entry turns the hand).
 struct GroupInfo {
-  int base, last, placeEffect, hintItem;
+  int base, last, placeEffect, item;
 };
-constexpr GroupInfo kInfo[6] = {{0, 3, -1, -1},          {4, 2, fx::Sparkle, -1}, {7, 2, fx::Fizz, 5},
+constexpr GroupInfo kInfo[6] = {{0, 3, -1, 0},           {4, 2, fx::Sparkle, 4},  {7, 2, fx::Fizz, 5},
                                 {10, 2, fx::Sparkle, 6}, {13, 2, fx::Sparkle, 7}, {16, 2, fx::Sparkle, 8}};
-constexpr Vec2 kTrayCorner{2.17f, -1.77f};
-constexpr Vec3 kTrayHandRot{0, 0, 21.4f};
+// The next piece's hint starts just above that piece on its tray, as the landing hint of the
+// group's first piece does (selection.indePos sits this far above piece 0).
+constexpr Vec2 kHandAbovePiece{0, 0.45f};
 
 }  // namespace
 
@@ -110,18 +111,18 @@ void SticksDraging::Placed(int g, GameObject* piece) {
   }
   Sound(sfx::Ding);
   if (g == 0) Effect(fx::Sparkle, at);
-  if (selection) {
-    if (info.hintItem < 0) {
-      const Vec2 next = ValueAt(pos1, c + 1);
-      const Vec3 end = g == 0 ? Vec3{next.x, next.y + 1, 0} : Vec3(ValueAt(pos2, c + 1));
-      selection->HandHintOn(kTrayCorner, end, kTrayHandRot);
-    } else {
-      GameObject* start = ValueAt(selection->indePos, info.hintItem);
-      selection->HandHintOn(start ? start->position().xy() : Vec2{}, Vec3(ValueAt(pos2, c + 3)),
-                            ValueAt(selection->rot, info.hintItem));
-    }
-  }
   GameObject* next = ValueAt(list, c + 1);
+  if (selection) {
+    Vec3 end;
+    if (g == 0) {
+      const Vec2 mount = ValueAt(pos1, c + 1);
+      end = {mount.x, mount.y + 1, 0};
+    } else {
+      end = Vec3(ValueAt(pos2, g == 1 ? c + 1 : c + 3));
+    }
+    const Vec2 start = next ? (next->position() + Vec3(kHandAbovePiece)).xy() : Vec2{};
+    selection->HandHintOn(start, end, ValueAt(selection->rot, info.item));
+  }
   GameController::ColliderOn(next);
   if (g >= 2) GameController::AnimationOn(next);
 }

@@ -188,10 +188,10 @@ void Experment3::CandyPlaced(GameObject* candy) {
   GameObject* next = ValueAt(mentos, c + 1);
   GameController::ColliderOn(next);
   GameController::AnimationOn(next);
-  if (selection) {
+  if (selection && next) {
+    // The hand starts on the next candy in the box, not where the first one lay.
     const Vec2 base = ValueAt(pos2, 1);
-    selection->HandHintOn(PositionOf(ValueAt(selection->indePos, 1)).xy(), {base.x + 1, base.y - 0.5f, 0},
-                          ValueAt(selection->rot, 1));
+    selection->HandHintOn(next->position().xy(), {base.x + 1, base.y - 0.5f, 0}, ValueAt(selection->rot, 1));
   }
 }
 
@@ -223,6 +223,7 @@ Routine Experment3::CokeActive() {
 
 void Experment3::ContinuousWork() {
   if (isDrink) MixtureFilling();
+  RetireFallenCap(cover);
 }
 
 void Experment3::MixtureFilling() {

@@ -404,9 +404,12 @@ void Experment4::TirePlaced(ObjectRef tire, int index) {
     return;
   }
   Task(task::GreatJob);
-  GameController::ColliderOn(ObjectEntry(Tires, index + 1, "Tires"));
+  GameObject* nextTire = ObjectEntry(Tires, index + 1, "Tires");
+  GameController::ColliderOn(nextTire);
   const Vec3 next = PositionOf(Mark(index + 11));
-  NextHint(9, {next.x - 1, next.y, 0});
+  // The hand starts on the tire that is to go on next, wherever it waits on the tray.
+  if (selection && nextTire)
+    selection->HandHintOn(nextTire->position().xy(), {next.x - 1, next.y, 0}, ValueAt(selection->rot, 9));
 }
 
 void Experment4::StopLoops() {

@@ -372,7 +372,9 @@ Routine Experment9::SaltRotation() {
   Show(funelCollider, true);
   if (selection) {
     selection->isActive = true;
-    selection->HandHintOn({0.35f, 1.63f}, {3.63f, -1.81f, 0}, {0, 0, -113});
+    // The hand starts on the funnel where it sits on the bottle.
+    const Vec2 start = funel ? funel->position().xy() : Vec2{0.35f, 1.63f};
+    selection->HandHintOn(start, {3.63f, -1.81f, 0}, {0, 0, -113});
   }
   isFunel = true;
 }

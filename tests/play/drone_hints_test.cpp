@@ -1,0 +1,81 @@
+// The stick drone's hand hint in the real scene: whenever a piece waits to be dragged, the hand
+// starts its cycle on that very piece (on the tray), not on an empty spot of the table, and slides
+// to a shown target.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "framework/game_controller.h"
+#include "play/walkthrough.h"
+
+namespace tl {
+namespace {
+
+constexpr Vec2 kFrame{0, -2.3f};
+// How far the fingertip may stay off the piece's drawn rectangle.
+constexpr float kReach = 0.4f;
+
+// Distance from p to the drawn (rotated) rectangle of o's sprite; 0 inside.
+float OffSprite(const GameObject& o, Vec2 p) {
+  const Sprite& s = *o.sprite();
+  Affine2 toLocal;
+  if (!o.LocalToWorld().Invert(toLocal)) return INFINITY;
+  const Vec2 q = toLocal.Apply(p);
+  const Vec2 lo{-s.pivot.x * s.size.x, -s.pivot.y * s.size.y},
+      hi{(1 - s.pivot.x) * s.size.x, (1 - s.pivot.y) * s.size.y};
+  const Vec2 edge = o.LocalToWorld().Apply({std::clamp(q.x, lo.x, hi.x), std::clamp(q.y, lo.y, hi.y)});
+  return std::hypot(edge.x - p.x, edge.y - p.y);
+}
+
+class DroneHints : public Walkthrough {
+ protected:
+  DroneHints() : Walkthrough(3, "01_stick_drone") {}
+
+  // The hint cycles and starts on `piece`, which is shown and ready to be picked.
+  void ExpectHintStartsOn(const std::string& piece) {
+    SCOPED_TRACE("hint for " + piece);
+    ExpectHintOnVisibleTarget();
+    const GameObject& o = Object(piece);
+    ASSERT_TRUE(o.activeInHierarchy());
+    EXPECT_TRUE(o.collider() && o.collider()->enabled) << "the hint shows a piece that cannot be picked";
+    const Vec2 start = Controller().indicatorPos1.xy();
+    EXPECT_LE(OffSprite(o, start), kReach) << "the hand starts at (" << start.x << ", " << start.y << "), off " << piece
+                                           << " at (" << At(piece).x << ", " << At(piece).y << ")";
+  }
+
+  void PlaceGroup(const std::string& prefix, int pieces) {
+    for (int i = 0; i < pieces; ++i) {
+      const std::string id = prefix + std::to_string(i);
+      ExpectHintStartsOn(id);
+      Drag(id, kFrame);
+      Seconds(1.2);
+    }
+  }
+  void WorkSticks(const std::string& tool) {
+    for (int i = 0; i < 4; ++i) {
+      Drag(tool, "mounted-" + std::to_string(i));
+      Seconds(2.7);
+    }
+  }
+};
+
+TEST_F(DroneHints, EveryPieceOfEveryGroupIsShownOnTheTray) {
+  OpenThroughMenu();
+  TapStepButton(0);
+  PlaceGroup("stick-", 4);
+  TapStepButton(1);
+  WorkSticks("item-1-cutter");
+  TapStepButton(2);
+  WorkSticks("item-2-glue");
+  TapStepButton(3);
+  const char* groups[] = {"arm-", "motor-", "battery-", "wire-", "fan-"};
+  for (int g = 0; g < 5; ++g) {
+    TapStepButton(4 + g);
+    PlaceGroup(groups[g], 3);
+  }
+}
+
+}  // namespace
+}  // namespace tl

@@ -1,0 +1,200 @@
+// Every experiment's kept input script replayed frame by frame while the hints are watched: a
+// line that asks the child to tap a button is followed, as soon as the character has walked out,
+// by a step button that was not there before; every hand hint starts on something to touch.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/game.h"
+#include "app/input_script.h"
+#include "framework/game_controller.h"
+#include "framework/s2_paper_circuit.h"
+#include "platform/core/log.h"
+#include "support/engine_fixture.h"
+
+namespace tl {
+namespace {
+
+struct Played {
+  int scene;
+  const char* name;  // the kept script, tests/data/play/<name>.input
+};
+void PrintTo(const Played& p, std::ostream* os) { *os << p.name; }
+
+const Played kPlayed[] = {
+    {3, "01_stick_drone"},   {4, "02_glass_circuit"},   {5, "03_cola_fountain"}, {6, "04_bottle_car"},
+    {7, "05_clay_volcano"},  {8, "06_balloon_pump"},    {9, "07_lemon_battery"}, {10, "08_spinner_balloons"},
+    {11, "09_vinegar_soda"}, {12, "10_candles_beaker"},
+};
+
+// After the bubble closes the character walks out for 1 s, then the hand-off runs.
+constexpr double kHandOffWithin = 1.5;
+
+bool AsksForAButton(std::string line) {
+  std::transform(line.begin(), line.end(), line.begin(), [](unsigned char c) { return std::tolower(c); });
+  return line.find("button") != std::string::npos;
+}
+
+class ReplayedExperiment : public ::testing::TestWithParam<Played> {
+ protected:
+  // Replays the kept script as the program does, calling `watch` after every frame with the
+  // time played so far.
+  void Replay(const std::function<void(double)>& watch) {
+    const std::string path = TestDataDir() + "/play/" + GetParam().name + ".input";
+    std::ifstream in(path);
+    ASSERT_TRUE(in) << path;
+    std::stringstream text;
+    text << in.rdbuf();
+    std::smatch m;
+    const std::string all = text.str();
+    ASSERT_TRUE(std::regex_search(all, m, std::regex("--frames ([0-9]+)"))) << path << ": no frame count";
+    const int frames = std::stoi(m[1]);
+    std::vector<ScriptedEvent> script;
+    std::string error;
+    ASSERT_TRUE(ParseInputScript(all, path, script, error)) << error;
+
+    double elapsed = 0;
+    size_t next = 0;
+    for (int f = 0; f < frames; ++f) {
+      std::vector<InputEvent> events;
+      elapsed += Game::kDt;
+      for (; next < script.size() && script[next].time <= elapsed + 1e-9; ++next)
+        events.push_back({script[next].type, 0, game_->engine().WorldToScreen(script[next].world)});
+      game_->Frame(events, Game::kDt);
+      watch(elapsed);
+    }
+  }
+  void SetUp() override {
+    Debug::Clear();
+    game_ = std::make_unique<Game>(GameSetup{});
+    game_->Start(GetParam().scene);
+    gc_ = game_->engine().FindScript<GameController>();
+    ASSERT_TRUE(gc_ && gc_->TextScript && gc_->TextScript->Infotext && gc_->handIndicator);
+  }
+
+  std::unique_ptr<Game> game_;
+  GameController* gc_ = nullptr;
+};
+
+using NarrationButtons = ReplayedExperiment;
+
+TEST_P(NarrationButtons, ALineThatAsksForAButtonIsFollowedByThatButton) {
+  GameController* gc = gc_;
+  auto shownButtons = [&] {
+    std::vector<bool> shown;
+    for (GameObject* b : gc->Btn) shown.push_back(b && b->activeInHierarchy());
+    return shown;
+  };
+
+  std::string typed;  // the line in the bubble, as far as it is typed
+  struct Waiting {
+    std::string line;
+    double closed;
+    std::vector<bool> before;
+  };
+  std::vector<Waiting> waiting;
+  int lines = 0;
+  Replay([&](double elapsed) {
+    const std::string now = gc->TextScript->Infotext->text;
+    if (now.empty() && !typed.empty()) {  // the bubble closed on a whole line
+      ++lines;
+      if (AsksForAButton(typed)) waiting.push_back({typed, elapsed, shownButtons()});
+    }
+    typed = now;
+    const std::vector<bool> shown = shownButtons();
+    for (auto w = waiting.begin(); w != waiting.end();) {
+      bool came = false;
+      for (size_t i = 0; i < shown.size(); ++i) came = came || (shown[i] && !w->before[i]);
+      if (came) {
+        w = waiting.erase(w);
+      } else if (elapsed - w->closed > kHandOffWithin) {
+        ADD_FAILURE() << "\"" << w->line << "\" (closed at " << w->closed << " s) is followed by no new step button";
+        w = waiting.erase(w);
+      } else {
+        ++w;
+      }
+    }
+  });
+  EXPECT_GT(lines, 1) << "the replay heard no narration";
+}
+
+// Distance from p to the drawn (rotated) rectangle of o's sprite; 0 inside.
+float OffSprite(const GameObject& o, Vec2 p) {
+  const Sprite& s = *o.sprite();
+  Affine2 toLocal;
+  if (!o.LocalToWorld().Invert(toLocal)) return INFINITY;
+  const Vec2 q = toLocal.Apply(p);
+  const Vec2 lo{-s.pivot.x * s.size.x, -s.pivot.y * s.size.y},
+      hi{(1 - s.pivot.x) * s.size.x, (1 - s.pivot.y) * s.size.y};
+  const Vec2 edge = o.LocalToWorld().Apply({std::clamp(q.x, lo.x, hi.x), std::clamp(q.y, lo.y, hi.y)});
+  return std::hypot(edge.x - p.x, edge.y - p.y);
+}
+
+bool Within(const GameObject* o, const GameObject* root) {
+  for (; o; o = o->parent())
+    if (o == root) return true;
+  return false;
+}
+
+// How far a hint's fingertip may stay off the thing it shows.
+constexpr float kReach = 0.5f;
+
+using HintStarts = ReplayedExperiment;
+
+// Each hand hint cycle starts on something the child can pick or tap now: a shown picture that
+// is not the room, with an enabled collider on it or on one of its parents.
+TEST_P(HintStarts, EveryHandHintStartsOnSomethingToTouch) {
+  std::set<std::pair<int, int>> reported;
+  bool wasAtStart = false;
+  int cycles = 0;
+  Replay([&](double elapsed) {
+    GameObject* hand = gc_->handIndicator;
+    const Vec3 at = hand->position(), start = gc_->indicatorPos1;
+    const bool atStart = hand->activeInHierarchy() && gc_->isActive && Distance(at, start) < 1e-4f;
+    if (atStart && !wasAtStart) {
+      ++cycles;
+      bool onSomething = false;
+      std::string nearest;  // for the message: the nearest thing to touch
+      float distance = INFINITY;
+      for (GameObject* o : game_->engine().AllObjects()) {
+        if (onSomething) break;
+        if (!o->activeInHierarchy() || !o->sprite() || !o->sprite()->enabled || o->sprite()->color.a <= 0) continue;
+        if ((o->image() && o->image()->fullScreen) || o->sprite()->layer == DrawLayer::Background) continue;
+        bool touchable = false;
+        for (const GameObject* c = o; c && !touchable; c = c->parent())
+          touchable = (c->collider() && c->collider()->enabled) || c->button();
+        const float d = OffSprite(*o, start.xy());
+        if (Within(o, hand) || !touchable) continue;
+        onSomething = d <= kReach;
+        if (d < distance) {
+          distance = d;
+          nearest = o->Path();
+        }
+      }
+      const std::pair<int, int> key{static_cast<int>(std::lround(start.x * 100)),
+                                    static_cast<int>(std::lround(start.y * 100))};
+      if (!onSomething && reported.insert(key).second)
+        ADD_FAILURE() << "at " << elapsed << " s the hand starts at (" << start.x << ", " << start.y
+                      << ") on nothing to touch; the nearest is " << nearest << ", " << distance << " away";
+    }
+    wasAtStart = atStart;
+  });
+  EXPECT_GT(cycles, 0) << "the replay showed no hand hint";
+}
+
+std::string CaseName(const ::testing::TestParamInfo<Played>& info) { return std::string(info.param.name).substr(3); }
+INSTANTIATE_TEST_SUITE_P(Experiments, HintStarts, ::testing::ValuesIn(kPlayed), CaseName);
+INSTANTIATE_TEST_SUITE_P(Experiments, NarrationButtons, ::testing::ValuesIn(kPlayed), CaseName);
+
+}  // namespace
+}  // namespace tl
