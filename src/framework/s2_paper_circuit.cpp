@@ -114,7 +114,7 @@ void S2_PaperCircuit::SpeakAgain() {
 // The voice plays beside the services object's channels, so no call of theirs changes; it ducks
 // the channel the typing loop plays on.
 void S2_PaperCircuit::Speak() {
-  if (!SoundSwitches::VoiceHeard() || lineShown_.find_first_not_of(" \t\n") == std::string::npos) return;
+  if (!SoundSwitches::VoiceHeard() || lineShown_.find_first_not_of(" \t\n\r\f\v") == std::string::npos) return;
   Engine* engine = Engine::Current();
   if (!VoiceShipped(*engine)) return;
   GameManager* gm = GameManager::Instance();
