@@ -1,0 +1,176 @@
+// Frame figures and fill savings of the draw list: what is culled, what an opaque cover drops,
+// the overdraw and draw-call counts; the canvas's picture memory (formats, budget, scene changes).
+#include "platform/render/draw_list.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "platform/render/canvas.h"
+#include "platform/render/counting_backend.h"
+#include "platform/render/image.h"
+
+namespace tl {
+namespace {
+
+namespace fs = std::filesystem;
+const Rect kView{-7.5f, -5, 7.5f, 5, false};
+const Color kSolid{1, 1, 1, 1};
+const Color kHalf{1, 1, 1, 0.5f};
+
+// Corners of a w x h rectangle centred on c, turned by `degrees`.
+std::vector<Vec2> Turned(Vec2 c, float w, float h, float degrees) {
+  const float r = degrees * 3.14159265f / 180, cs = std::cos(r), sn = std::sin(r);
+  std::vector<Vec2> out;
+  for (Vec2 p : {Vec2{-w / 2, h / 2}, Vec2{w / 2, h / 2}, Vec2{w / 2, -h / 2}, Vec2{-w / 2, -h / 2}})
+    out.push_back({c.x + p.x * cs - p.y * sn, c.y + p.x * sn + p.y * cs});
+  return out;
+}
+
+struct OverdrawCase {
+  const char* what;
+  Vec2 centre;
+  float w, h, degrees;
+  double expected;  // share of the 15 x 10 view
+};
+
+class OverdrawTest : public testing::TestWithParam<OverdrawCase> {};
+
+TEST_P(OverdrawTest, CountsTheAreaInsideTheViewOnly) {
+  const OverdrawCase& c = GetParam();
+  DrawList list;
+  const std::vector<Vec2> q = Turned(c.centre, c.w, c.h, c.degrees);
+  list.AddQuad(1, q.data(), 0, 0, 1, 1, kHalf);
+  EXPECT_NEAR(list.Overdraw(kView), c.expected, 1e-4) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Quads, OverdrawTest,
+                         testing::Values(OverdrawCase{"inside", {0, 0}, 3, 2, 0, 6.0 / 150},
+                                         OverdrawCase{"larger than the view", {0, 0}, 20, 12, 0, 1.0},
+                                         OverdrawCase{"half over the right edge", {7.5f, 0}, 2, 2, 0, 2.0 / 150},
+                                         OverdrawCase{"turned 45 degrees on a corner", {7.5f, 5}, 2, 2, 45, 1.0 / 150},
+                                         OverdrawCase{
+                                             "flipped (corners wound the other way)", {0, 0}, -3, 2, 0, 6.0 / 150}));
+
+TEST(DrawListTest, QuadsWhollyOutsideTheCullRectAreDroppedAndEdgeTouchersKept) {
+  DrawList list;
+  list.SetCullRect(kView);
+  list.AddRect(1, Rect::FromCenter({9, 0}, {2, 2}), kHalf);      // 8..10: outside
+  list.AddRect(1, Rect::FromCenter({8.5f, 0}, {2, 2}), kHalf);   // 7.5..9.5: touches the edge
+  list.AddRect(1, Rect::FromCenter({0, -6.5f}, {2, 2}), kHalf);  // below
+  EXPECT_EQ(list.QuadCount(), 1u);
+}
+
+TEST(DrawListTest, AnOpaqueCoverDropsWhatWasDrawnBeforeAndIsDrawnUnblended) {
+  DrawList list;
+  list.SetCullRect(kView);
+  list.AddRect(2, Rect::FromCenter({0, 0}, {3, 3}), kSolid);
+  list.AddRect(1, Rect::FromCenter({0, 0}, {20, 12}), kSolid, true);  // the room
+  list.AddRect(3, Rect::FromCenter({0, 0}, {3, 3}), kHalf);
+  ASSERT_EQ(list.Runs().size(), 2u);
+  EXPECT_EQ(list.Runs()[0].texture, 1u);
+  EXPECT_TRUE(list.Runs()[0].opaque);
+  EXPECT_FALSE(list.Runs()[1].opaque);
+  EXPECT_EQ(list.DrawCalls(), 2u);
+}
+
+TEST(DrawListTest, NothingIsDroppedBehindACoverThatIsNotWhollyOpaque) {
+  struct Cover {
+    const char* what;
+    std::vector<Vec2> corners;
+    Color tint;
+    bool opaque;
+  };
+  const Cover covers[] = {
+      {"translucent tint", Turned({0, 0}, 20, 12, 0), kHalf, true},
+      {"transparent picture", Turned({0, 0}, 20, 12, 0), kSolid, false},
+      {"leaves a margin", Turned({0, 0}, 14, 12, 0), kSolid, true},
+      {"turned so a corner shows", Turned({0, 0}, 16, 11, 10), kSolid, true},
+  };
+  for (const Cover& c : covers) {
+    DrawList list;
+    list.SetCullRect(kView);
+    list.AddRect(2, Rect::FromCenter({0, 0}, {3, 3}), kSolid);
+    list.AddQuad(1, c.corners.data(), 0, 0, 1, 1, c.tint, c.opaque);
+    EXPECT_EQ(list.QuadCount(), 2u) << c.what;
+  }
+}
+
+TEST(DrawListTest, LongRunsCountOneDrawCallPerChunk) {
+  DrawList list;
+  for (uint32_t i = 0; i < kMaxQuadsPerDrawCall + 1; ++i) list.AddRect(1, Rect::FromCenter({0, 0}, {1, 1}), kHalf);
+  list.AddRect(2, Rect::FromCenter({0, 0}, {1, 1}), kHalf);
+  EXPECT_EQ(list.DrawCalls(), 3u);
+}
+
+// --- picture memory ---------------------------------------------------------------------------
+
+class CanvasMemoryTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("tl-canvas-memory-" + std::to_string(getpid()));
+    fs::create_directories(dir_);
+    // 10 x 10 pictures: 400 bytes at 8 bits a channel, 200 in RGB 5-6-5.
+    std::vector<uint8_t> px(10 * 10 * 4, 255);
+    for (const char* name : {"a", "b", "c"})
+      ASSERT_TRUE(WritePng((dir_ / name).string() + ".png", 10, 10, px.data(), nullptr));
+    px[3] = 0;  // one transparent pixel
+    ASSERT_TRUE(WritePng((dir_ / "soft.png").string(), 10, 10, px.data(), nullptr));
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  void Draw(Canvas& canvas, const char* name) { canvas.DrawImage(name, Rect::FromCenter({0, 0}, {1, 1}), kSolid); }
+  fs::path dir_;
+  CountingBackend backend_;
+};
+
+TEST_F(CanvasMemoryTest, OpaquePicturesAreKept16BitAndDrawnOpaque) {
+  Canvas canvas(&backend_, dir_.string(), "/nonexistent.ttf");
+  Draw(canvas, "a");
+  EXPECT_EQ(backend_.TextureBytes(), 200u);
+  Draw(canvas, "soft");
+  EXPECT_EQ(backend_.TextureBytes(), 600u);
+  ASSERT_EQ(canvas.List().Runs().size(), 2u);
+  EXPECT_TRUE(canvas.List().Runs()[0].opaque);
+  EXPECT_FALSE(canvas.List().Runs()[1].opaque);
+}
+
+TEST_F(CanvasMemoryTest, OverBudgetThePictureDrawnLongestAgoGoesButNoneOfThisFrame) {
+  Canvas canvas(&backend_, dir_.string(), "/nonexistent.ttf");
+  canvas.SetTextureBudget(400);  // two opaque pictures
+  canvas.BeginFrame();
+  Draw(canvas, "a");
+  canvas.BeginFrame();
+  Draw(canvas, "b");
+  canvas.BeginFrame();
+  Draw(canvas, "b");
+  Draw(canvas, "c");  // "a" goes
+  EXPECT_EQ(backend_.TextureBytes(), 400u);
+  Draw(canvas, "a");  // "b" and "c" are this frame's: over budget rather than lost
+  EXPECT_EQ(backend_.TextureBytes(), 600u);
+  canvas.BeginFrame();
+  Draw(canvas, "soft");  // 400 bytes: the three older ones make room
+  EXPECT_EQ(backend_.TextureBytes(), 400u);
+}
+
+TEST_F(CanvasMemoryTest, KeepOnlyFreesTheOthersWhichLoadAgainOnUse) {
+  Canvas canvas(&backend_, dir_.string(), "/nonexistent.ttf");
+  Draw(canvas, "a");
+  Draw(canvas, "b");
+  canvas.KeepOnly({"b"});
+  EXPECT_EQ(backend_.TextureBytes(), 200u);
+  Draw(canvas, "a");
+  EXPECT_EQ(backend_.TextureBytes(), 400u);
+  EXPECT_NE(canvas.Image("a").texture, 0u);
+}
+
+TEST_F(CanvasMemoryTest, AnUnseenPictureIsNotLoaded) {
+  Canvas canvas(&backend_, dir_.string(), "/nonexistent.ttf");
+  canvas.List().SetCullRect(kView);
+  canvas.DrawImage("a", Rect::FromCenter({20, 0}, {1, 1}), kSolid);
+  EXPECT_EQ(backend_.TextureBytes(), 0u);
+  EXPECT_EQ(canvas.List().QuadCount(), 0u);
+}
+
+}  // namespace
+}  // namespace tl
