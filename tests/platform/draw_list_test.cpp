@@ -3,12 +3,16 @@
 #include "platform/render/draw_list.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <array>
 #include <filesystem>
 #include <vector>
 
+#include "platform/host/desktop/offscreen_gl.h"
 #include "platform/render/canvas.h"
 #include "platform/render/counting_backend.h"
+#include "platform/render/gles2_backend.h"
 #include "platform/render/image.h"
 
 namespace tl {
@@ -97,6 +101,26 @@ TEST(DrawListTest, NothingIsDroppedBehindACoverThatIsNotWhollyOpaque) {
   }
 }
 
+TEST(DrawListTest, AFullViewDimIsFoldedIntoWhatIsUnderItAndLaterQuadsStayAsTheyAre) {
+  DrawList list;
+  list.SetCullRect(kView);
+  list.clearColor = {0, 0, 1, 1};
+  list.AddRect(0, Rect::FromCenter({0, 0}, {2, 2}), {1, 0, 0, 1});
+  list.AddRect(0, Rect::FromCenter({0, 0}, {20, 20}), {0, 1, 0, 0.25f});  // the dim
+  list.AddRect(0, Rect::FromCenter({3, 0}, {2, 2}), {1, 1, 1, 1});
+  ASSERT_EQ(list.QuadCount(), 2u);
+  const DrawVertex& under = list.Vertices()[0];
+  EXPECT_EQ(under.rgba, PackColor({0.75f, 0, 0, 1}));
+  EXPECT_EQ(under.add & 0xffffffu, PackColor({0, 0.25f, 0, 0}) & 0xffffffu);
+  EXPECT_EQ(list.Vertices()[4].rgba, PackColor({1, 1, 1, 1}));
+  EXPECT_EQ(list.Vertices()[4].add, 0u);
+  const Color clear = list.ClearColorShown();
+  EXPECT_FLOAT_EQ(clear.g, 0.25f);
+  EXPECT_FLOAT_EQ(clear.b, 0.75f);
+  list.Clear();
+  EXPECT_FLOAT_EQ(list.ClearColorShown().b, 1.0f) << "a fold lasts one frame";
+}
+
 TEST(DrawListTest, LongRunsCountOneDrawCallPerChunk) {
   DrawList list;
   for (uint32_t i = 0; i < kMaxQuadsPerDrawCall + 1; ++i) list.AddRect(1, Rect::FromCenter({0, 0}, {1, 1}), kHalf);
@@ -170,6 +194,79 @@ TEST_F(CanvasMemoryTest, AnUnseenPictureIsNotLoaded) {
   canvas.DrawImage("a", Rect::FromCenter({20, 0}, {1, 1}), kSolid);
   EXPECT_EQ(backend_.TextureBytes(), 0u);
   EXPECT_EQ(canvas.List().QuadCount(), 0u);
+}
+
+// --- on a real GL device -------------------------------------------------------------------
+
+// Pixels of the 16-bit textures, the unblended opaque run and a folded dim, against the colours
+// blending would give. Named for the GL test filter (no leak check over Mesa).
+class RenderGlFillTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    context_ = std::make_unique<OffscreenGlContext>(150, 100);
+    if (!context_->Ok()) GTEST_SKIP() << "no offscreen GL context: " << context_->Error();
+    backend_ = MakeGles2Backend();
+    ASSERT_NE(backend_, nullptr);
+    viewport_.widthPx = context_->Width();
+    viewport_.heightPx = context_->Height();
+  }
+  void TearDown() override {
+    backend_.reset();
+    context_.reset();
+  }
+  // Pixel at world point p of the frame drawn from `list`.
+  std::array<int, 3> At(const std::vector<uint8_t>& rgba, int w, Vec2 p) const {
+    const Vec2 s = viewport_.WorldToScreen(p);
+    const size_t i = (static_cast<size_t>(s.y) * w + static_cast<size_t>(s.x)) * 4;
+    return {rgba[i], rgba[i + 1], rgba[i + 2]};
+  }
+  std::unique_ptr<OffscreenGlContext> context_;
+  std::unique_ptr<RenderBackend> backend_;
+  Viewport viewport_;
+};
+
+TEST_F(RenderGlFillTest, DimFoldedOver16BitRoomAndBlendedQuadGivesTheBlendedColours) {
+  // The "room": opaque, one colour on the left, another on the right, kept in RGB 5-6-5.
+  std::vector<uint8_t> room(4 * 2 * 4, 255);
+  const uint8_t left[3] = {233, 196, 106}, right[3] = {43, 45, 66};
+  for (int x = 0; x < 4; ++x)
+    for (int y = 0; y < 2; ++y)
+      for (int c = 0; c < 3; ++c) room[(y * 4 + x) * 4 + c] = x < 2 ? left[c] : right[c];
+  const TextureId roomTexture = backend_->CreateTextureAs(4, 2, room.data(), TextureFormat::Rgb565);
+  // White with coverage in alpha, as the font atlas is kept.
+  const uint8_t glyph[4] = {255, 255, 255, 128};
+  const TextureId glyphTexture = backend_->CreateTextureAs(1, 1, glyph, TextureFormat::La8);
+
+  DrawList list;
+  list.SetCullRect(viewport_.VisibleWorld());
+  list.AddRect(roomTexture, Rect::FromCenter({0, 0}, {15, 10}), {1, 1, 1, 1}, true);
+  list.AddRect(0, Rect::FromCenter({-3.75f, 2.5f}, {3, 3}), {0.9f, 0.2f, 0.3f, 0.5f});
+  list.AddRect(glyphTexture, Rect::FromCenter({3.75f, -2.5f}, {3, 3}), {1, 0.8f, 0.4f, 1});
+  const Color dim{0.17f, 0.18f, 0.26f, 0.6f};
+  list.AddRect(0, Rect::FromCenter({0, 0}, {15, 10}), dim);
+  ASSERT_EQ(list.QuadCount(), 3u) << "the dim is folded, not drawn";
+  ASSERT_TRUE(list.Runs()[0].opaque);
+  backend_->Draw(list, viewport_);
+  std::vector<uint8_t> px;
+  int w = 0, h = 0;
+  ASSERT_TRUE(backend_->ReadPixels(px, w, h));
+
+  auto blend = [](float src, float dst, float a) { return src * a + dst * (1 - a); };
+  auto expect = [&](Vec2 at, const float want[3], const char* what) {
+    const std::array<int, 3> got = At(px, w, at);
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(got[c], want[c], 4.0) << what << " channel " << c;
+  };
+  const float dimRgb[3] = {dim.r * 255, dim.g * 255, dim.b * 255};
+  float roomLeft[3], quad[3], glyphOnRight[3];
+  const float tint[3] = {0.9f, 0.2f, 0.3f}, glyphTint[3] = {1, 0.8f, 0.4f};
+  for (int c = 0; c < 3; ++c) {
+    roomLeft[c] = blend(dimRgb[c], left[c], dim.a);
+    quad[c] = blend(dimRgb[c], blend(tint[c] * 255, left[c], 0.5f), dim.a);
+    glyphOnRight[c] = blend(dimRgb[c], blend(glyphTint[c] * 255, right[c], 128 / 255.0f), dim.a);
+  }
+  expect({-6.5f, -4}, roomLeft, "room under the dim");
+  expect({-3.75f, 2.5f}, quad, "translucent quad under the dim");
+  expect({3.75f, -2.5f}, glyphOnRight, "luminance-alpha texture under the dim");
 }
 
 }  // namespace

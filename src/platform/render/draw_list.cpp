@@ -74,16 +74,43 @@ void DrawList::AddQuad(TextureId texture, const Vec2 corners[4], float u0, float
                        bool opaque) {
   if (Culled(corners)) return;
   opaque = opaque && tint.a >= 1.0f;
-  if (opaque && !cull_.empty && QuadCovers(corners, cull_)) Clear();
+  if (!cull_.empty && (opaque || texture == 0) && QuadCovers(corners, cull_)) {
+    if (opaque) {
+      Clear();
+    } else {
+      FoldOverlay(tint);
+      return;
+    }
+  }
   const uint32_t rgba = PackColor(tint);
   if (runs_.empty() || runs_.back().texture != texture || runs_.back().opaque != opaque) {
     runs_.push_back({texture, static_cast<uint32_t>(vertices_.size() / 4), 0, opaque});
   }
   ++runs_.back().quadCount;
-  vertices_.push_back({corners[0].x, corners[0].y, u0, v0, rgba});
-  vertices_.push_back({corners[1].x, corners[1].y, u1, v0, rgba});
-  vertices_.push_back({corners[2].x, corners[2].y, u1, v1, rgba});
-  vertices_.push_back({corners[3].x, corners[3].y, u0, v1, rgba});
+  vertices_.push_back({corners[0].x, corners[0].y, u0, v0, rgba, 0});
+  vertices_.push_back({corners[1].x, corners[1].y, u1, v0, rgba, 0});
+  vertices_.push_back({corners[2].x, corners[2].y, u1, v1, rgba, 0});
+  vertices_.push_back({corners[3].x, corners[3].y, u0, v1, rgba, 0});
+}
+
+void DrawList::FoldOverlay(Color dim) {
+  const float a = std::clamp(dim.a, 0.0f, 1.0f);
+  if (a <= 0) return;  // draws nothing
+  const float keep = 1 - a;
+  const float add[3] = {dim.r * a * 255, dim.g * a * 255, dim.b * a * 255};
+  auto byte = [](float f) { return static_cast<uint32_t>(std::clamp(f, 0.0f, 255.0f) + 0.5f); };
+  for (DrawVertex& v : vertices_) {
+    uint32_t tint = v.rgba & 0xff000000u, plus = 0;
+    for (int c = 0; c < 3; ++c) {
+      const int shift = c * 8;
+      tint |= byte(((v.rgba >> shift) & 0xff) * keep) << shift;
+      plus |= byte(((v.add >> shift) & 0xff) * keep + add[c]) << shift;
+    }
+    v.rgba = tint;
+    v.add = plus;
+  }
+  clearScale_ *= keep;
+  clearAdd_ = {clearAdd_.r * keep + dim.r * a, clearAdd_.g * keep + dim.g * a, clearAdd_.b * keep + dim.b * a, 0};
 }
 
 size_t DrawList::DrawCalls() const {

@@ -1,9 +1,12 @@
 // What one frame draws: textured, tinted quads in world units, in draw order, grouped in runs
 // that share a texture (and blending) so a backend issues one draw call per run.
 //
-// Two things keep the fill small: quads wholly outside the cull rectangle (the visible world) are
-// dropped, and an opaque quad that covers the whole cull rectangle drops everything added before
-// it, since none of that could show.
+// Three things keep the fill small: quads wholly outside the cull rectangle (the visible world)
+// are dropped; an opaque quad that covers the whole cull rectangle drops everything added before
+// it, since none of that could show; and a translucent plain colour over the whole of it (the dim
+// behind a popup) is not drawn but folded into what is under it: each earlier vertex's colour,
+// and the clear colour, become colour * (1 - a) + dim * a, which blending carries through to the
+// same pixels.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +26,7 @@ struct DrawVertex {
   float x, y;     // world units
   float u, v;     // texture coordinates, 0..1, v = 0 at the top of the picture
   uint32_t rgba;  // tint, 0xAABBGGRR (bytes r, g, b, a in memory order)
+  uint32_t add;   // colour added after the tint (rgb; a unused), packed the same way
 };
 
 struct DrawRun {
@@ -37,6 +41,8 @@ class DrawList {
   void Clear() {
     vertices_.clear();
     runs_.clear();
+    clearScale_ = 1;
+    clearAdd_ = {0, 0, 0, 0};
   }
   // corners: top-left, top-right, bottom-right, bottom-left in world units. opaque: the texture
   // and the tint have no transparency anywhere in the quad.
@@ -66,11 +72,19 @@ class DrawList {
 
   // Background colour the frame is cleared with (the margins outside the scene art).
   Color clearColor{0.99f, 0.94f, 0.84f, 1};
+  // The colour a backend clears with: clearColor under the overlays folded in.
+  Color ClearColorShown() const {
+    return {clearColor.r * clearScale_ + clearAdd_.r, clearColor.g * clearScale_ + clearAdd_.g,
+            clearColor.b * clearScale_ + clearAdd_.b, clearColor.a};
+  }
 
  private:
   std::vector<DrawVertex> vertices_;
   std::vector<DrawRun> runs_;
   Rect cull_;
+  float clearScale_ = 1;
+  Color clearAdd_{0, 0, 0, 0};
+  void FoldOverlay(Color dim);
 };
 
 uint32_t PackColor(Color c);

@@ -18,18 +18,21 @@ namespace {
 // pointers moved to the chunk's first vertex.
 constexpr uint32_t kMaxQuadsPerCall = kMaxQuadsPerDrawCall;
 
-constexpr GLuint kPosition = 0, kTexCoord = 1, kColor = 2;
+constexpr GLuint kPosition = 0, kTexCoord = 1, kColor = 2, kAdd = 3;
 
 constexpr const char* kVertexShader = R"(#version 100
 attribute vec2 aPosition;
 attribute vec2 aTexCoord;
 attribute vec4 aColor;
+attribute vec3 aAdd;
 uniform vec4 uTransform;  // xy: scale, zw: offset from world units to clip space
 varying vec2 vTexCoord;
 varying vec4 vColor;
+varying vec3 vAdd;
 void main() {
   vTexCoord = aTexCoord;
   vColor = aColor;
+  vAdd = aAdd;
   gl_Position = vec4(aPosition * uTransform.xy + uTransform.zw, 0.0, 1.0);
 }
 )";
@@ -44,8 +47,10 @@ precision mediump float;
 uniform sampler2D uTexture;
 varying vec2 vTexCoord;
 varying vec4 vColor;
+varying vec3 vAdd;
 void main() {
-  gl_FragColor = texture2D(uTexture, vTexCoord) * vColor;
+  vec4 texel = texture2D(uTexture, vTexCoord) * vColor;
+  gl_FragColor = vec4(texel.rgb + vAdd, texel.a);
 }
 )";
 
@@ -82,6 +87,7 @@ class Gles2Backend final : public RenderBackend {
     glBindAttribLocation(program_, kPosition, "aPosition");
     glBindAttribLocation(program_, kTexCoord, "aTexCoord");
     glBindAttribLocation(program_, kColor, "aColor");
+    glBindAttribLocation(program_, kAdd, "aAdd");
     glLinkProgram(program_);
     glDeleteShader(vs);
     glDeleteShader(fs);
@@ -170,7 +176,7 @@ class Gles2Backend final : public RenderBackend {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
-    const Color c = list.clearColor;
+    const Color c = list.ClearColorShown();
     glClearColor(c.r, c.g, c.b, c.a);
     glClear(GL_COLOR_BUFFER_BIT);
     const std::vector<DrawVertex>& vertices = list.Vertices();
@@ -194,6 +200,7 @@ class Gles2Backend final : public RenderBackend {
     glEnableVertexAttribArray(kPosition);
     glEnableVertexAttribArray(kTexCoord);
     glEnableVertexAttribArray(kColor);
+    glEnableVertexAttribArray(kAdd);
     glActiveTexture(GL_TEXTURE0);
 
     bool blending = true;
@@ -291,6 +298,7 @@ class Gles2Backend final : public RenderBackend {
     glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, sizeof(DrawVertex), at(offsetof(DrawVertex, x)));
     glVertexAttribPointer(kTexCoord, 2, GL_FLOAT, GL_FALSE, sizeof(DrawVertex), at(offsetof(DrawVertex, u)));
     glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(DrawVertex), at(offsetof(DrawVertex, rgba)));
+    glVertexAttribPointer(kAdd, 3, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(DrawVertex), at(offsetof(DrawVertex, add)));
   }
 
   GLuint program_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0;
