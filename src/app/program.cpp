@@ -59,7 +59,13 @@ class ProgramApp : public HostApp {
 
   bool Frame(double dt, const std::vector<InputEvent>& hostEvents) override {
     // The host shows a frame between its Render and the next Frame.
-    if (options_.stats && stats_.firstFrameMs < 0 && stats_.renderMs.count > 0) stats_.firstFrameMs = MsSince(started_);
+    if (options_.stats) {
+      const StatsClock::time_point now = StatsClock::now();
+      if (stats_.firstFrameMs < 0 && stats_.renderMs.count > 0) stats_.firstFrameMs = MsSince(started_);
+      if (stats_.frames > 0)
+        stats_.AddFrameInterval(std::chrono::duration<double, std::milli>(now - frameStart_).count());
+      frameStart_ = now;
+    }
     if (LimitReached()) return false;  // a limit of 0 runs no frame at all
     std::vector<InputEvent> events = hostEvents;
     elapsed_ += dt;
@@ -99,7 +105,10 @@ class ProgramApp : public HostApp {
     if (pendingList_) stats_.AddRender(ms, *pendingList_, pendingView_, counting_.TextureBytes());
   }
 
-  void Resize(int w, int h) override { game_.engine().SetScreenSize(w, h); }
+  void Resize(int w, int h) override {
+    if (options_.stats && stats_.hostReadyMs < 0) stats_.hostReadyMs = MsSince(started_);
+    game_.engine().SetScreenSize(w, h);
+  }
 
  private:
   bool LimitReached() const {
@@ -114,6 +123,7 @@ class ProgramApp : public HostApp {
   double elapsed_ = 0;
   int64_t frames_ = 0;
   StatsClock::time_point started_;
+  StatsClock::time_point frameStart_;  // when the last frame began
   FrameStats stats_;
   // With --stats every frame is drawn through it; it forwards to the host's device, if any.
   CountingBackend counting_;

@@ -32,13 +32,15 @@ nlohmann::json FrameStats::ToJson() const {
           {"drawnFrames", renderMs.count},
           {"updateMs", Figure(updateMs)},
           {"renderMs", Figure(renderMs)},
+          {"frameMs", Figure(frameMs)},
           {"drawCalls", Figure(drawCalls)},
           {"triangles", Figure(triangles)},
           {"overdraw", Figure(overdraw)},
           {"textureBytes", textureBytes},
           {"textureBytesPeak", textureBytesPeak},
           {"liveObjectsPeak", liveObjectsPeak},
-          {"firstFrameMs", firstFrameMs}};
+          {"firstFrameMs", firstFrameMs},
+          {"hostReadyMs", hostReadyMs}};
 }
 
 std::string FrameStats::Report() const {
@@ -60,11 +62,13 @@ std::string FrameStats::Report() const {
   add("drawn frames", "%lld", static_cast<long long>(renderMs.count));
   pair("update ms", updateMs, "mean %.3f worst %.3f");
   pair("render ms", renderMs, "mean %.3f worst %.3f");
+  pair("frame ms", frameMs, "mean %.3f worst %.3f");
   pair("draw calls", drawCalls, "mean %.1f worst %.0f");
   pair("triangles", triangles, "mean %.1f worst %.0f");
   pair("overdraw", overdraw, "mean %.2f worst %.2f");
   add("texture MB", "now %.2f peak %.2f", textureBytes / kMB, textureBytesPeak / kMB);
   add("live objects peak", "%zu", liveObjectsPeak);
+  if (hostReadyMs >= 0) add("host ready ms", "%.1f", hostReadyMs);
   if (firstFrameMs >= 0) {
     add("first frame ms", "%.1f", firstFrameMs);
   } else {

@@ -32,6 +32,8 @@ struct FrameStats {
   int64_t frames = 0;           // frames updated
   FrameFigure updateMs;         // CPU time of one frame's update (input, scripts, tweens, ...)
   FrameFigure renderMs;         // CPU time of building and submitting one frame's drawing
+  FrameFigure frameMs;          // wall time from one frame's start to the next's: update, drawing, the
+                                // device finishing it and presenting it
   FrameFigure drawCalls;        // per drawn frame
   FrameFigure triangles;        // per drawn frame
   FrameFigure overdraw;         // covered area of the view / area of the view, per drawn frame
@@ -39,8 +41,10 @@ struct FrameStats {
   size_t textureBytesPeak = 0;  // the most at any frame
   size_t liveObjectsPeak = 0;   // the most objects alive after any frame
   double firstFrameMs = -1;     // from the start of the program to the first frame shown; -1: none
+  double hostReadyMs = -1;      // from the start to the host's drawable (window and GL context) ready
 
   void AddUpdate(double ms, size_t liveObjects);
+  void AddFrameInterval(double ms) { frameMs.Add(ms); }
   // One drawn frame: its draw list over the visible world `view`, and the canvas's texture bytes.
   void AddRender(double ms, const DrawList& list, const Rect& view, size_t textureBytesNow);
 
