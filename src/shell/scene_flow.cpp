@@ -139,6 +139,7 @@ void RegisterShellScripts(ScriptRegistry& registry) {
   registry.Add<MainScript>();
   registry.Add<GameManager>();
   registry.Add<ScrollSnapRect>();
+  registry.Add<CarouselMarks>();
   registry.Add<RateUsScript>();
 }
 
