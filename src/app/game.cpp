@@ -49,6 +49,7 @@ Game::Game(GameSetup setup) : registry_(MakeScriptRegistry()) {
   auto reachable = [e] { return e->reachable(); };
   ads_ = setup.headless ? MakeRecordingAds(*settings_, e->callLog(), reachable)
                         : MakeHouseAds(*settings_, e->callLog(), reachable);
+  ads_->SetLinkOpener([e](const std::string& url) { e->OpenURL(url); });  // logged like any link
   engine_->SetAds(ads_.get());
 }
 

@@ -63,6 +63,11 @@ void S2_PaperCircuit::Bind(FieldBinder& b) {
   b.Field("MyAutoType", MyAutoType);
 }
 
+S2_PaperCircuit::~S2_PaperCircuit() {
+  // The engine is current while it frees a scene's objects, and its sound device outlives it.
+  if (Engine* engine = Engine::Current(); engine && spoke_) engine->audio().StopVoice();
+}
+
 void S2_PaperCircuit::Start() {
   Camera::SetAspect(1.5f);
   SoundSwitches::Apply();  // a scene opened directly has not passed the menu's switches
@@ -109,11 +114,12 @@ void S2_PaperCircuit::SpeakAgain() {
 // The voice plays beside the services object's channels, so no call of theirs changes; it ducks
 // the channel the typing loop plays on.
 void S2_PaperCircuit::Speak() {
-  if (!SoundSwitches::VoiceHeard() || lineShown_.find_first_not_of(" \t\n") == std::string::npos) return;
+  if (!SoundSwitches::VoiceHeard() || lineShown_.find_first_not_of(" \t\n\r\f\v") == std::string::npos) return;
   Engine* engine = Engine::Current();
   if (!VoiceShipped(*engine)) return;
   GameManager* gm = GameManager::Instance();
   const int typingChannel = gm && gm->fireAudio ? gm->fireAudio->channel : -1;
+  spoke_ = true;
   engine->audio().PlayVoice(engine->LoadClip(VoiceClipName(lineShown_)), typingChannel, kTypingDuck);
 }
 

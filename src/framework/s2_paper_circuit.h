@@ -26,6 +26,7 @@ class S2_PaperCircuit : public Script {
   TextLabel* Infotext = nullptr;  // the label inside the bubble
   std::string MyAutoType;         // the line to type next ("" = none)
 
+  ~S2_PaperCircuit() override;  // a line still speaking stops with the scene
   void Start() override;
   void Update() override;
   // Starts TextShow(id) for the text in MyAutoType.
@@ -55,6 +56,7 @@ class S2_PaperCircuit : public Script {
   static bool OnPicture(const GameObject* root, Vec2 p);
 
   std::string lineShown_;
+  bool spoke_ = false;  // this narration gave the voice a line
   bool pressed_ = false;
   Vec2 pressAt_;
 };

@@ -135,7 +135,9 @@ TEST_P(EachSwitch, SilencesWhatItNamesAndSurvivesARestart) {
     EXPECT_THAT(Audio().VoiceLines(), IsEmpty());
     EXPECT_FLOAT_EQ(Audio().MasterGain(), c.effectsHeard ? 1.0f : 0.0f);
     EXPECT_THAT(Audio().Events(), Not(IsEmpty())) << "the sounds are still played, heard or not";
-    if (run == 1) EXPECT_EQ(CallLines(), callsOn) << "the switch changes no call of the game";
+    if (run == 1) {
+      EXPECT_EQ(CallLines(), callsOn) << "the switch changes no call of the game";
+    }
   }
 
   // Back on, and heard again at once.

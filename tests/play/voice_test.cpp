@@ -123,5 +123,12 @@ TEST_F(Voice, ATapOnTheCharacterOrTheBubbleSpeaksTheLineAgainWithoutACall) {
   EXPECT_EQ(Audio().VoiceLines().size(), 3u);
 }
 
+TEST_F(Voice, LeavingTheSceneCutsTheLine) {
+  OpenToFirstLine();
+  game().engine().RequestSceneLoad(2);  // Home, as the navigation's control asks for it
+  Frames(2);
+  EXPECT_EQ(Audio().Speaking(), "");
+}
+
 }  // namespace
 }  // namespace tl
