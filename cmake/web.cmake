@@ -53,6 +53,9 @@ foreach(rel ${tl_web_art})
 endforeach()
 
 file(GLOB_RECURSE tl_web_audio RELATIVE ${TL_WEB_GENERATED_FROM}/audio CONFIGURE_DEPENDS ${TL_WEB_GENERATED_FROM}/audio/*.wav)
+# The narrator's voice stays out while its clips are WAV (9 MB compressed, three times the first
+# download's budget); the game narrates in text where the folder is missing.
+list(FILTER tl_web_audio EXCLUDE REGEX "^voice/")
 foreach(rel ${tl_web_audio})
   set(out ${TL_STAGE_DIR}/generated/audio/${rel})
   add_custom_command(OUTPUT ${out}

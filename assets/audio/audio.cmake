@@ -75,4 +75,5 @@ foreach(i RANGE ${last_task})
   list(APPEND TL_AUDIO_OUTPUTS ${task_dir}/${nn}.wav)
 endforeach()
 
+include(${CMAKE_CURRENT_LIST_DIR}/voice.cmake)
 add_custom_target(tl_audio DEPENDS ${TL_AUDIO_OUTPUTS})

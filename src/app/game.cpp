@@ -30,6 +30,7 @@ Game::Game(GameSetup setup) : registry_(MakeScriptRegistry()) {
   if (setup.headless) {
     auto recording = std::make_unique<RecordingAudio>();
     recording_ = recording.get();
+    recording->SetKeeping(setup.keepRecords);
     audio_ = std::move(recording);
   } else {
     audio_ = MakeOpenALAudio();
@@ -42,10 +43,13 @@ Game::Game(GameSetup setup) : registry_(MakeScriptRegistry()) {
   config.checkFiles = setup.checkFiles;
   engine_ = std::make_unique<Engine>(config, registry_, *settings_, *audio_);
   engine_->SetReachable(!setup.offline);
+  engine_->callLog().SetKeeping(setup.keepRecords);
+  Debug::SetKeepLines(setup.keepRecords);
   Engine* e = engine_.get();
   auto reachable = [e] { return e->reachable(); };
   ads_ = setup.headless ? MakeRecordingAds(*settings_, e->callLog(), reachable)
                         : MakeHouseAds(*settings_, e->callLog(), reachable);
+  ads_->SetLinkOpener([e](const std::string& url) { e->OpenURL(url); });  // logged like any link
   engine_->SetAds(ads_.get());
 }
 

@@ -23,6 +23,7 @@ struct GameSetup {
   std::string settingsFile;                        // empty: settings kept in memory only
   std::unique_ptr<SettingsStorage> storage;        // overrides settingsFile (tests)
   bool checkFiles = false;                         // scene loads verify that named clip files exist
+  bool keepRecords = true;  // keep the call log, recorded sounds and log lines (tests, --state)
 };
 
 ScriptRegistry MakeScriptRegistry();

@@ -42,6 +42,8 @@ const char* UsageText() {
          "  --check-scenes     load every scene of the build list, check it, and exit\n"
          "  --assets DIR       read scene files and presets from DIR\n"
          "  --verbose          print the game's diagnostic log\n"
+         "  --stats            at exit, print frames, update and render CPU time, draw calls, triangles,\n"
+         "                     overdraw, texture memory, peak live objects and the first frame's time\n"
          "  --help             show this text\n";
 }
 
@@ -100,6 +102,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
       o.checkScenes = true;
     } else if (a == "--verbose") {
       o.verbose = true;
+    } else if (a == "--stats") {
+      o.stats = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else {

@@ -19,6 +19,7 @@ struct Options {
   bool checkScenes = false;
   bool help = false;
   bool verbose = false;
+  bool stats = false;    // print the run's frame figures at exit
   std::string assetDir;  // scene files and presets; default: the source tree's assets
 };
 

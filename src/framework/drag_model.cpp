@@ -307,4 +307,14 @@ void DragScript::OnTouchEnded() {
   stop = false;
 }
 
+bool DragScript::Pickable(const GameObject* o) const {
+  if (!o) return false;
+  for (const Candidate& c : candidates_) {
+    if (!c.flag || !*c.flag) continue;
+    if (c.object && *c.object == o) return true;
+    if (c.list && std::find(c.list->begin(), c.list->end(), o) != c.list->end()) return true;
+  }
+  return false;
+}
+
 }  // namespace tl

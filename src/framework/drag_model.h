@@ -203,6 +203,9 @@ class DragScript : public Script, public virtual DragFields {
   void Bind(FieldBinder& b) override;
 
   const DragSettings& dragSettings() const { return settings_; }
+  // Whether a press could pick `o` now: it is a candidate (or in a candidate list) whose step flag
+  // is set. For checks from outside (the monkey's "reachable" invariant); picking does not use it.
+  bool Pickable(const GameObject* o) const;
 
  protected:
   explicit DragScript(DragSettings settings = {});

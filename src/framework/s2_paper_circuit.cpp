@@ -2,10 +2,13 @@
 // hand-off to the next step: the experiment's own for some lines, else the line's step button.
 #include "framework/s2_paper_circuit.h"
 
+#include <filesystem>
+
 #include "framework/experiment_kit.h"
 #include "framework/game_controller.h"
 #include "framework/services.h"
 #include "platform/core/log.h"
+#include "shell/sound_switches.h"
 
 namespace tl {
 namespace {
@@ -29,7 +32,28 @@ size_t NextLetter(const std::string& s, size_t i) {
   return j;
 }
 
+// The voice's clips ship as a folder beside the other sounds; a build without them (the browser's
+// package, while they would outweigh its download budget) narrates in text alone, asking for none.
+bool VoiceShipped(const Engine& engine) {
+  std::error_code ec;
+  return std::filesystem::is_directory(engine.config().generatedDir + "/audio/voice", ec);
+}
+
+Vec2 PointerWorld() { return Camera::ScreenToWorldPoint(Input::mousePosition()).xy(); }
+
 }  // namespace
+
+std::string VoiceClipName(std::string_view text) {
+  uint64_t h = 0xCBF29CE484222325ull;
+  for (const char c : text) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 0x100000001B3ull;
+  }
+  static const char kHex[] = "0123456789abcdef";
+  std::string name = "voice/";
+  for (int shift = 60; shift >= 0; shift -= 4) name += kHex[(h >> shift) & 0xF];
+  return name;
+}
 
 void S2_PaperCircuit::Bind(FieldBinder& b) {
   b.Field("selection", selection);
@@ -39,7 +63,65 @@ void S2_PaperCircuit::Bind(FieldBinder& b) {
   b.Field("MyAutoType", MyAutoType);
 }
 
-void S2_PaperCircuit::Start() { Camera::SetAspect(1.5f); }
+S2_PaperCircuit::~S2_PaperCircuit() {
+  // The engine is current while it frees a scene's objects, and its sound device outlives it.
+  if (Engine* engine = Engine::Current(); engine && spoke_) engine->audio().StopVoice();
+}
+
+void S2_PaperCircuit::Start() {
+  Camera::SetAspect(1.5f);
+  SoundSwitches::Apply();  // a scene opened directly has not passed the menu's switches
+}
+
+// A tap (press and release) on the character or the bubble while a line shows speaks it again.
+void S2_PaperCircuit::Update() {
+  if (Input::GetMouseButtonDown(0)) {
+    pressed_ = true;
+    pressAt_ = PointerWorld();
+  }
+  if (!Input::GetMouseButtonUp(0) || !pressed_) return;
+  pressed_ = false;
+  if (lineShown_.empty() || !selection) return;
+  const Vec2 releaseAt = PointerWorld();
+  for (GameObject* target : {At(selection->character, 0), selection->dialog}) {
+    if (OnPicture(target, pressAt_) && OnPicture(target, releaseAt)) {
+      SpeakAgain();
+      return;
+    }
+  }
+}
+
+bool S2_PaperCircuit::OnPicture(const GameObject* root, Vec2 p) {
+  if (!root || !root->activeInHierarchy()) return false;
+  if (const Sprite* s = root->sprite(); s && s->enabled) {
+    Affine2 toLocal;
+    if (root->LocalToWorld().Invert(toLocal)) {  // a bubble at scale 0 has no inverse: not shown
+      const Vec2 q = toLocal.Apply(p);
+      if (q.x >= -s->pivot.x * s->size.x && q.x <= (1 - s->pivot.x) * s->size.x && q.y >= -s->pivot.y * s->size.y &&
+          q.y <= (1 - s->pivot.y) * s->size.y)
+        return true;
+    }
+  }
+  for (int i = 0; i < root->childCount(); ++i)
+    if (OnPicture(root->GetChild(i), p)) return true;
+  return false;
+}
+
+void S2_PaperCircuit::SpeakAgain() {
+  if (!lineShown_.empty()) Speak();
+}
+
+// The voice plays beside the services object's channels, so no call of theirs changes; it ducks
+// the channel the typing loop plays on.
+void S2_PaperCircuit::Speak() {
+  if (!SoundSwitches::VoiceHeard() || lineShown_.find_first_not_of(" \t\n\r\f\v") == std::string::npos) return;
+  Engine* engine = Engine::Current();
+  if (!VoiceShipped(*engine)) return;
+  GameManager* gm = GameManager::Instance();
+  const int typingChannel = gm && gm->fireAudio ? gm->fireAudio->channel : -1;
+  spoke_ = true;
+  engine->audio().PlayVoice(engine->LoadClip(VoiceClipName(lineShown_)), typingChannel, kTypingDuck);
+}
 
 void S2_PaperCircuit::ShowText(int id) { StartCoroutine(TextShow(id)); }
 
@@ -47,6 +129,8 @@ Routine S2_PaperCircuit::TextShow(int id) {
   co_await Wait(0.5);
   // The label is not cleared first: the previous line's hand-off left it empty.
   const std::string line = MyAutoType;
+  lineShown_ = line;
+  Speak();
   for (size_t i = 0; i < line.size();) {
     const size_t next = NextLetter(line, i);
     if (Infotext) Infotext->text.append(line, i, next - i);
@@ -61,6 +145,7 @@ Routine S2_PaperCircuit::TextShow(int id) {
   if (selection && selection->dialog) selection->dialog->SetLocalScale({0, 0, 0});
   if (Infotext) Infotext->text.clear();
   MyAutoType.clear();
+  lineShown_.clear();
   GameObject* character = selection ? At(selection->character, 0) : nullptr;
   co_await Move(character, kCharacterOut, 1.0f);
   HandOff(id);

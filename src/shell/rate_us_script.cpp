@@ -18,6 +18,7 @@ void RateUsScript::Bind(FieldBinder& b) {
   b.Field("rateUsPopUp", rateUsPopUp);
   b.Field("isCounterBased", isCounterBased);
   b.Field("afterHowMuchIteration", afterHowMuchIteration);
+  b.Field("gate", gate);
   b.Method("ShowRateUsPopUp", this, &RateUsScript::ShowRateUsPopUp);
   b.Method("rateUsButton", this, &RateUsScript::rateUsButton);
   b.Method("WillRateUsLaterButton", this, &RateUsScript::WillRateUsLaterButton);
@@ -53,7 +54,7 @@ void RateUsScript::ShowRateUsPopUp() {
 void RateUsScript::rateUsButton() {
   Time::SetTimeScale(1);
   PlayerPrefs::SetInt(kRatedKey, 1);
-  Application::OpenURL(std::string(kStoreLink) + rateUsLink);
+  OpenLinkThrough(gate, std::string(kStoreLink) + rateUsLink);
   HideRateUs();
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/engine/engine.h"
+#include "shell/grown_up_gate.h"
 
 namespace tl {
 
@@ -22,6 +23,7 @@ class RateUsScript : public Script {
   GameObject* rateUsPopUp = nullptr;   // the panel with the two controls
   bool isCounterBased = false;         // count the scene's starts and prompt on every n-th
   int afterHowMuchIteration = 4;       // n: scene starts between two prompts
+  GrownUpGate* gate = nullptr;         // asked before the store page opens; none: it opens at once
 
   // Kept for the whole run, reset only when the program starts.
   static RateUsScript* instance;  // the last one created; null once it has gone
@@ -38,7 +40,8 @@ class RateUsScript : public Script {
 
   // Shows the prompt unless the player has rated already or there is no network.
   void ShowRateUsPopUp();
-  // The rate-now control: remembers the rating and opens the app's store page.
+  // The rate-now control: remembers the rating and opens the app's store page once a grown-up
+  // has passed the gate (the rating is remembered either way: the prompt never nags again).
   void rateUsButton();
   // The later control.
   void WillRateUsLaterButton();

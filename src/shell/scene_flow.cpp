@@ -5,8 +5,10 @@
 #include "platform/core/run_state.h"
 #include "platform/scene/script_registry.h"
 #include "shell/game_manager.h"
+#include "shell/grown_up_gate.h"
 #include "shell/rate_us_script.h"
 #include "shell/scroll_snap_rect.h"
+#include "shell/sound_switches.h"
 
 namespace tl {
 
@@ -56,10 +58,13 @@ void MainScript::Bind(FieldBinder& b) {
   b.Field("exit_Panel", exit_Panel);
   b.Field("privacy_Policy", privacy_Policy);
   b.Field("start_Privacy", start_Privacy);
+  b.Field("privacyLink", privacyLink);
+  b.Field("gate", gate);
   b.Method("PrivacyOk", this, &MainScript::PrivacyOk);
   b.Method("ExitGame", this, &MainScript::ExitGame);
   b.Method("SceneLoad", this, &MainScript::SceneLoad);
   b.Method("PrivacyPolicy", this, &MainScript::PrivacyPolicy);
+  b.Method("OpenPrivacyLink", this, &MainScript::OpenPrivacyLink);
 }
 
 void MainScript::Start() {
@@ -122,6 +127,10 @@ void MainScript::PrivacyPolicy(bool show) {
   if (privacy_Policy) privacy_Policy->SetActive(show);
 }
 
+void MainScript::OpenPrivacyLink() {
+  if (!privacyLink.empty()) OpenLinkThrough(gate, privacyLink);
+}
+
 void ResetShellRunState() {
   LoadingScene::sceneIndex = 1;
   MainScript::is_Create = false;
@@ -139,7 +148,10 @@ void RegisterShellScripts(ScriptRegistry& registry) {
   registry.Add<MainScript>();
   registry.Add<GameManager>();
   registry.Add<ScrollSnapRect>();
+  registry.Add<CarouselMarks>();
+  registry.Add<GrownUpGate>();
   registry.Add<RateUsScript>();
+  registry.Add<SoundSwitch>();
 }
 
 }  // namespace tl

@@ -2,7 +2,10 @@
 // panel, and the one-time creation of the services object.
 #pragma once
 
+#include <string>
+
 #include "platform/engine/engine.h"
+#include "shell/grown_up_gate.h"
 
 namespace tl {
 
@@ -32,6 +35,8 @@ class MainScript : public Script {
   GameObject* exit_Panel = nullptr;
   GameObject* privacy_Policy = nullptr;
   GameObject* start_Privacy = nullptr;
+  std::string privacyLink;      // the privacy policy's web page, opened from the policy panel
+  GrownUpGate* gate = nullptr;  // asked before the web page opens; none: it opens at once
 
   static bool is_Create;  // the services object exists
 
@@ -42,6 +47,8 @@ class MainScript : public Script {
   void SceneLoad(int scene);
   // Shows or hides the privacy policy panel (its open and close controls).
   void PrivacyPolicy(bool show);
+  // The policy panel's link to the full policy on the web, behind the grown-up gate.
+  void OpenPrivacyLink();
   void Bind(FieldBinder& b) override;
 };
 

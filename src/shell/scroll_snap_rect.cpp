@@ -7,11 +7,11 @@
 
 #include "platform/core/log.h"
 #include "shell/game_manager.h"
+#include "shell/stars.h"
 
 namespace tl {
 
 namespace {
-constexpr int kFirstExperimentScene = 3;
 constexpr int kLastPage = 9;
 // Squared canvas units: nearer than half a unit, the easing lands exactly.
 constexpr float kArrivedSquared = 0.25f;
@@ -180,6 +180,44 @@ void ScrollSnapRect::SetContainerPosition(Vec2 anchored) {
   const float z = _container->position().z;
   _container->SetPosition(
       {origin.x + anchored.x / kCanvasUnitsPerWorldUnit, origin.y + anchored.y / kCanvasUnitsPerWorldUnit, z});
+}
+
+// ---- the marks ---------------------------------------------------------------------------------
+
+void CarouselMarks::Bind(FieldBinder& b) {
+  b.Field("carousel", carousel);
+  b.Field("stars", stars);
+  b.Field("dots", dots);
+}
+
+void CarouselMarks::Start() {
+  for (size_t i = 0; i < stars.size(); ++i)
+    if (stars[i]) stars[i]->SetActive(HasStar(kFirstExperimentScene + static_cast<int>(i)));
+  dotPage_ = -1;
+}
+
+void CarouselMarks::Update() {
+  // The carousel starts in the same frame, before or after this script: follow it from when it has.
+  if (!carousel || carousel->PageCount() <= 0) return;
+  ShowPage(carousel->GetNearestPage());
+}
+
+void CarouselMarks::ShowPage(int page) {
+  if (page == dotPage_) return;
+  dotPage_ = page;
+  for (size_t i = 0; i < dots.size(); ++i) {
+    GameObject* dot = dots[i];
+    if (!dot || !dot->sprite()) continue;
+    const bool here = static_cast<int>(i) == page;
+    dot->sprite()->color = here ? kCurrentDotColor : kDotColor;
+    const float s = here ? kCurrentDotScale : 1.0f;
+    dot->SetLocalScale({s, s, 1});
+  }
+  auto grey = [](GameObject* arrow, bool atEnd) {
+    if (arrow && arrow->sprite()) arrow->sprite()->color = atEnd ? kGreyArrowColor : kArrowColor;
+  };
+  grey(carousel->prevButton, page <= 0);
+  grey(carousel->nextButton, page >= carousel->PageCount() - 1);
 }
 
 }  // namespace tl

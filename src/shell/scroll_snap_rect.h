@@ -75,4 +75,35 @@ class ScrollSnapRect : public Script {
   int _fastSwipeThresholdMaxLimit = 0;
 };
 
+// What the carousel tells the child besides its pages: each page's star once its experiment has
+// been finished (read from the stored settings at start, see shell/stars.h), a row of page dots
+// in which the page nearest the middle stands out as the content moves, and the previous and
+// next arrows greyed on the first and the last page. The arrows still take a press there; the
+// carousel then stays where it is.
+class CarouselMarks : public Script {
+  TL_SCRIPT(CarouselMarks)
+
+ public:
+  ScrollSnapRect* carousel = nullptr;
+  std::vector<GameObject*> stars;  // by page; shown when the page's experiment has its star
+  std::vector<GameObject*> dots;   // by page
+
+  static constexpr Color kDotColor{1, 1, 1, 1};
+  static constexpr Color kCurrentDotColor{1.0f, 0.82f, 0.4f, 1};  // the house yellow
+  static constexpr float kCurrentDotScale = 1.4f;
+  static constexpr Color kArrowColor{1, 1, 1, 1};
+  static constexpr Color kGreyArrowColor{0.62f, 0.62f, 0.66f, 0.55f};
+
+  void Start() override;
+  void Update() override;
+  void Bind(FieldBinder& b) override;
+
+  // The page the dots show, -1 before the carousel has started.
+  int DotPage() const { return dotPage_; }
+
+ private:
+  void ShowPage(int page);
+  int dotPage_ = -1;
+};
+
 }  // namespace tl

@@ -62,5 +62,21 @@ TEST(FallingCap, IsFreedWhereItStandsAndFallsOnceDynamic) {
   EXPECT_TRUE(cap.body()->dynamic);
 }
 
+TEST(FallingCap, IsHiddenOnceItHasFallenOutOfTheView) {
+  GameObject bottle("Bottle", nullptr), cap("Cap", nullptr);
+  cap.SetParent(&bottle, false);
+  cap.AddBody();
+  cap.SetLocalPosition({0, -9, 0});
+  EXPECT_FALSE(RetireFallenCap(&cap)) << "still on its bottle";
+  FreeFallingCap(&cap);
+  cap.SetLocalPosition({0, -4.5f, 0});
+  EXPECT_FALSE(RetireFallenCap(&cap)) << "still in sight";
+  cap.SetLocalPosition({0, -9, 0});
+  EXPECT_TRUE(RetireFallenCap(&cap));
+  EXPECT_FALSE(cap.activeSelf());
+  EXPECT_FALSE(RetireFallenCap(&cap)) << "once";
+  EXPECT_FALSE(RetireFallenCap(nullptr));
+}
+
 }  // namespace
 }  // namespace tl

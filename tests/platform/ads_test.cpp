@@ -334,5 +334,82 @@ TEST_F(HouseAdsTest, DrawsBannerAloneThenCardAboveADimmedWorldWithoutTheBanner) 
   EXPECT_TRUE(closeFound);
 }
 
+// ---- house ads: the card's link behind the grown-up check -------------------------------------
+
+constexpr Vec2 kLink{2.3f, -2.45f};  // "Find out more" on the card's lower right
+constexpr Vec2 kGateClose{4.3f, 2.6f};
+
+Vec2 Key(int digit) {
+  return {0.9f + static_cast<float>((digit - 1) % 3 - 1) * 1.25f, 0.3f - ((digit - 1) / 3) * 1.2f};
+}
+
+enum class LinkAnswer { Right, WrongFirst, WrongLast, Closed, Back };
+struct LinkCase {
+  const char* name;
+  LinkAnswer answer;
+};
+void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.name; }
+
+class HouseAdsLink : public HouseAdsTest, public ::testing::WithParamInterface<LinkCase> {
+ protected:
+  void SetUp() override {
+    HouseAdsTest::SetUp();
+    ads_->SetLinkOpener([this](const std::string& url) { opened_.push_back(url); });
+  }
+  std::vector<std::string> opened_;
+};
+
+TEST_P(HouseAdsLink, OpensTheStorePageOnlyAfterTheRightNumbersAndOnlyOnce) {
+  ads_->ShowInterstitial();
+  EXPECT_EQ(ads_->LinkCheck(), nullptr);
+  Tap(kLink);
+  ASSERT_NE(ads_->LinkCheck(), nullptr) << "the link asks first";
+  EXPECT_TRUE(opened_.empty());
+  EXPECT_TRUE(ads_->CatchesInput());
+  const auto digits = ads_->LinkCheck()->Digits();
+  auto wrong = [](int d) { return d % 9 + 1; };
+  switch (GetParam().answer) {
+    case LinkAnswer::Right:
+      for (int d : digits) Tap(Key(d));
+      break;
+    case LinkAnswer::WrongFirst:
+      Tap(Key(wrong(digits[0])));
+      break;
+    case LinkAnswer::WrongLast:
+      Tap(Key(digits[0]));
+      Tap(Key(digits[1]));
+      Tap(Key(wrong(digits[2])));
+      break;
+    case LinkAnswer::Closed:
+      Tap(Key(digits[0]));
+      Tap(kGateClose);
+      break;
+    case LinkAnswer::Back: {
+      InputEvent back;
+      back.type = InputEvent::Type::Back;
+      Send(back, Viewport{});
+      break;
+    }
+  }
+  EXPECT_FALSE(ads_->CatchesInput()) << "the card closes either way";
+  if (GetParam().answer == LinkAnswer::Right)
+    EXPECT_THAT(opened_, ElementsAre("market://details?id=com.tinkerlab.experiments"));
+  else
+    EXPECT_TRUE(opened_.empty());
+
+  // The next card starts on the ad again, not on a check left over.
+  ads_->ShowInterstitial();
+  EXPECT_EQ(ads_->LinkCheck(), nullptr);
+  for (int d : digits) Tap(Key(d));
+  EXPECT_EQ(opened_.size(), GetParam().answer == LinkAnswer::Right ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, HouseAdsLink,
+                         ::testing::Values(LinkCase{"Right", LinkAnswer::Right},
+                                           LinkCase{"WrongFirst", LinkAnswer::WrongFirst},
+                                           LinkCase{"WrongLast", LinkAnswer::WrongLast},
+                                           LinkCase{"Closed", LinkAnswer::Closed}, LinkCase{"Back", LinkAnswer::Back}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace tl

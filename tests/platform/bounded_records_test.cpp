@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/game.h"
+#include "experiments/04_bottle_car/experment4.h"
 #include "platform/audio/recording_audio.h"
 #include "platform/core/call_log.h"
 #include "platform/core/log.h"
@@ -81,6 +82,38 @@ TEST(BoundedRecordsDump, SaysHowManyCallsAndLinesWereDropped) {
   EXPECT_EQ(s["callsDropped"].get<size_t>(), game.calls().Dropped());
   EXPECT_EQ(s["log"].size(), Debug::Lines().size());
   EXPECT_EQ(s["logDropped"].get<size_t>(), Debug::DroppedLines());
+  Debug::Clear();
+}
+
+// A run that keeps no records (a player's run without --state) plays the same and keeps
+// nothing, while the loops it plays are still known; warnings are kept either way.
+TEST(BoundedRecordsDump, ARunWithoutRecordsKeepsNone) {
+  Debug::Clear();
+  for (bool keep : {true, false}) {
+    GameSetup setup;
+    setup.keepRecords = keep;
+    Game game(std::move(setup));
+    game.Start(1);
+    game.Seconds(1);
+    game.engine().RequestSceneLoad(6);
+    game.Seconds(2);
+    game.engine().FindScript<Experment4>()->CarRace();  // its loop and sounds
+    game.Seconds(1);
+    Debug::Warn("kept");
+    SCOPED_TRACE(keep ? "keeping" : "not keeping");
+    EXPECT_EQ(game.calls().Records().empty(), !keep);
+    EXPECT_EQ(game.recordedAudio()->Events().empty(), !keep);
+    EXPECT_EQ(Debug::Lines().empty(), !keep);
+    EXPECT_FALSE(Debug::Warnings().empty());
+    std::string looping;
+    for (GameObject* o : game.engine().AllObjects())
+      if (o->audio()) looping += game.recordedAudio()->LoopingOn(o->audio()->channel);
+    EXPECT_NE(looping, "") << "the race's loop plays";
+    Debug::Clear();
+  }
+  Game after{GameSetup{}};  // the next run keeps its lines again
+  Debug::Log("again");
+  EXPECT_EQ(Debug::Lines().size(), 1u);
   Debug::Clear();
 }
 

@@ -686,5 +686,23 @@ TEST_F(ScrollTest, TapOnAButtonInsideClicksADragFromItScrollsInstead) {
   EXPECT_NEAR(content_->position().x, 0.5f, 1e-4f);  // no inertia: it stops with the finger
 }
 
+// A popup over the carousel: a drag that starts on its button does not scroll the view behind.
+TEST_F(ScrollTest, ADragFromAControlAboveTheViewLeavesItStill) {
+  GameObject* popup = t_->CreateObject("PopupButton");
+  popup->AddSprite().size = {3, 1};
+  popup->sprite()->layer = DrawLayer::Overlay;
+  int clicks = 0;
+  popup->AddButton().onClick = [&] { ++clicks; };
+  t_.Press({0, 0});
+  t_.Move({-2, 0});
+  t_.Move({-4, 0});
+  t_.Release({-4, 0});
+  EXPECT_FLOAT_EQ(content_->position().x, 0);
+  EXPECT_THAT(Only(view_->events, "BeginDrag"), IsEmpty());
+  t_.Press({0, 0});
+  t_.Release({0, 0});
+  EXPECT_EQ(clicks, 1) << "the popup's button still works";
+}
+
 }  // namespace
 }  // namespace tl

@@ -116,7 +116,9 @@ class BottleCar : public Walkthrough {
       const std::string id = prefix + std::to_string(i);
       SCOPED_TRACE(id);
       ASSERT_TRUE(Pickable(id)) << "not ready";
-      if (i + 1 < count) EXPECT_FALSE(Pickable(prefix + std::to_string(i + 1))) << "opens one at a time";
+      if (i + 1 < count) {
+        EXPECT_FALSE(Pickable(prefix + std::to_string(i + 1))) << "opens one at a time";
+      }
       Drag(id, kWork);
       Seconds(seconds);
       if (i + 1 < count) ExpectHintOnVisibleTarget();

@@ -25,14 +25,17 @@ constexpr const char* kScript = R"sh(set -eu
 game=$1 dir=$2
 cd "$dir"
 export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null
-# World (x, y) to window pixels: 1350 x 900 shows the 15 x 10 view at 90 px per world unit.
-px() { awk -v x="$1" -v y="$2" 'BEGIN { printf "%d %d", 675 + 90 * x, 450 - 90 * y }'; }
+# A small window: the software rasteriser's cost goes with the pixels, so the game's fixed steps
+# run well ahead of the wall clock and every wait below is short.
+size=600x400
+# World (x, y) to window pixels: 600 x 400 shows the 15 x 10 view at 40 px per world unit.
+px() { awk -v x="$1" -v y="$2" 'BEGIN { printf "%d %d", 300 + 40 * x, 200 - 40 * y }'; }
 wait_game() { sleep "$(awk -v s="$1" -v r="$ratio" 'BEGIN { print s / r + 0.3 }')"; }
 
 t0=$(date +%s.%N)
-"$game" --scene 2 --frames 2 --size 1350x900 --settings "$dir/calibrate.txt" 2>/dev/null
+"$game" --scene 2 --frames 2 --size "$size" --settings "$dir/calibrate.txt" 2>/dev/null
 t1=$(date +%s.%N)
-"$game" --scene 2 --seconds 3 --size 1350x900 --settings "$dir/calibrate.txt" 2>/dev/null
+"$game" --scene 2 --seconds 3 --size "$size" --settings "$dir/calibrate.txt" 2>/dev/null
 t2=$(date +%s.%N)
 startup=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f", b - a }')
 # Start-up included, so the waits err on the long side.
@@ -40,7 +43,7 @@ ratio=$(awk -v b="$t1" -v c="$t2" 'BEGIN { printf "%.3f", 3 / (c - b) }')
 echo "start-up to the first frame drawn: $startup s; game seconds per wall-clock second: $ratio"
 
 # A fresh settings file: no consent yet, so no full-screen ad covers the carousel at its start.
-"$game" --scene 2 --seconds 600 --size 1350x900 --settings "$dir/settings.txt" --state "$dir/state.json" &
+"$game" --scene 2 --seconds 600 --size "$size" --settings "$dir/settings.txt" --state "$dir/state.json" &
 pid=$!
 trap 'kill "$pid" 2>/dev/null || true' EXIT
 wid=$(timeout 60 xdotool search --sync --onlyvisible --name "Tinker Lab" | head -n1)

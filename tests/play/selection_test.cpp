@@ -7,6 +7,7 @@
 #include "app/game.h"
 #include "platform/core/log.h"
 #include "shell/game_manager.h"
+#include "shell/grown_up_gate.h"
 #include "shell/rate_us_script.h"
 #include "shell/scroll_snap_rect.h"
 
@@ -200,8 +201,17 @@ TEST_F(SelectionTest, RateNowOpensTheStorePageAndNeverAsksAgain) {
   ASSERT_TRUE(Object("rate-panel").activeSelf());
   Tap(kRateNow);
   EXPECT_EQ(game_->engine().timeScale(), 1);
-  EXPECT_THAT(OpenedLinks(), ElementsAre("market://details?id=com.tinkerlab.experiments"));
   EXPECT_EQ(game_->settings().GetInt("IsWeRated"), 1);
+  // The store page waits for a grown-up: it opens once the gate's numbers are tapped.
+  EXPECT_THAT(OpenedLinks(), IsEmpty());
+  const GrownUpGate* gate = game_->engine().FindScript<GrownUpGate>();
+  ASSERT_TRUE(gate && gate->Asking());
+  for (int d : gate->check().Digits()) {
+    const Vec2 key = Object("gate/gate-key-" + std::to_string(d)).position().xy();
+    Tap(key);
+    game_->Frame();
+  }
+  EXPECT_THAT(OpenedLinks(), ElementsAre("market://details?id=com.tinkerlab.experiments"));
 
   for (int visit = 6; visit <= 13; ++visit) {
     Visit();

@@ -6,6 +6,9 @@ add_dependencies(tl_monkey tl_assets)
 if(TL_BUILD_TESTS)
   add_test(NAME monkey_short COMMAND tl_monkey --seed 7 --touches 1300)
   add_test(NAME monkey_flow COMMAND tl_monkey --seed 11 --touches 300 --flow)
-  set_tests_properties(monkey_short monkey_flow PROPERTIES LABELS unit
+  # From every 12th step of each experiment's kept input script.
+  file(GLOB kept_scripts ${CMAKE_SOURCE_DIR}/tests/data/play/*.input)
+  add_test(NAME monkey_checkpoints COMMAND tl_monkey --seed 13 --touches 100 --every 12 --from ${kept_scripts})
+  set_tests_properties(monkey_short monkey_flow monkey_checkpoints PROPERTIES LABELS unit
                        ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_AUDIODRIVER=dummy")
 endif()

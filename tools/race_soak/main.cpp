@@ -1,7 +1,7 @@
 // The race soak: plays the bottle car's race (scene 6) for a long time at headless speed and
 // prints, at intervals, what the run holds, so that growth shows. Seeded and deterministic.
 //
-//   build/release/tl_race_soak [--minutes N] [--every N] [--seed N]
+//   build/release/tl_race_soak [--minutes N] [--every N] [--seed N] [--records]
 //   build/release/tl_race_soak --minutes 60 --every 5     # the one-hour soak
 //
 // The scene is opened from the menu and the race started the way step button 10 starts it
@@ -10,7 +10,9 @@
 // the same way. Each line: minutes played, crashes, wins, live objects (min/max since the last
 // line), obstacle and road copies made and removed, the call log's records, the recorded sound
 // events, the log lines, tweens, routines, live heap bytes (counted by this program's allocation
-// operators) and resident memory (VmRSS). The kept records grow until their caps (20000 each).
+// operators) and resident memory (VmRSS). It runs as a player's game does, keeping no records of
+// calls, sounds and log lines; with --records it keeps them as tests and --state runs do, and
+// they grow until their caps (20000 each).
 #include <malloc.h>
 
 #include <algorithm>
@@ -52,11 +54,16 @@ struct Options {
   long minutes = 60;
   long every = 5;  // minutes between lines
   uint32_t seed = 1;
+  bool records = false;
 };
 
 bool ParseArgs(int argc, char** argv, Options& o) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
+    if (a == "--records") {
+      o.records = true;
+      continue;
+    }
     long v = 0;
     char* end = nullptr;
     if (i + 1 < argc) v = std::strtol(argv[i + 1], &end, 10);
@@ -68,7 +75,7 @@ bool ParseArgs(int argc, char** argv, Options& o) {
     } else if (a == "--seed" && number) {
       o.seed = static_cast<uint32_t>(v);
     } else {
-      std::fprintf(stderr, "race soak: bad option '%s' (--minutes N, --every N, --seed N)\n", a.c_str());
+      std::fprintf(stderr, "race soak: bad option '%s' (--minutes N, --every N, --seed N, --records)\n", a.c_str());
       return false;
     }
     ++i;
@@ -127,7 +134,9 @@ void StartRace(Experment4& race) {
 
 int Run(const Options& opt) {
   // Through the menu, as a child comes, so that the services object (sounds, effects) is there.
-  Game game(GameSetup{});
+  GameSetup setup;
+  setup.keepRecords = opt.records;
+  Game game(std::move(setup));
   game.Start(1);
   game.Frame();
   game.engine().RequestSceneLoad(6);

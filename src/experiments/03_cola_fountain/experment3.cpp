@@ -223,6 +223,7 @@ Routine Experment3::CokeActive() {
 
 void Experment3::ContinuousWork() {
   if (isDrink) MixtureFilling();
+  RetireFallenCap(cover);
 }
 
 void Experment3::MixtureFilling() {

@@ -142,6 +142,7 @@ void Experment6::RestoreOnRelease(GameObject* item) {
 
 void Experment6::ContinuousWork() {
   if (isDrink) MixtureFilling();
+  RetireFallenCap(cap);
   if (isGlassFilling) GlassFilling();
 }
 

@@ -13,6 +13,14 @@ void RestartFall(GameObject* cap) {
   if (cap && cap->body()) cap->body()->velocity = {};
 }
 
+bool RetireFallenCap(GameObject* cap) {
+  constexpr float kBelowTheView = -7;  // the view ends at -5; a cap up to 4 units tall is out of it
+  if (!cap || !cap->activeSelf() || cap->parent() || !cap->body() || !cap->body()->dynamic) return false;
+  if (cap->position().y >= kBelowTheView) return false;
+  cap->SetActive(false);
+  return true;
+}
+
 void ResetReleasedBottle(GameObject* bottle, Vec2 restingScale) {
   if (!bottle) return;
   bottle->SetLocalScale({restingScale.x, restingScale.y, bottle->localScale().z});

@@ -15,6 +15,10 @@ void FreeFallingCap(GameObject* cap);
 // where it is put back, instead of with the speed gravity gave it while the finger held it.
 void RestartFall(GameObject* cap);
 
+// A freed cap that has fallen out of the bottom of the view is done with: it is hidden, so that
+// it no longer falls for ever nor keeps a collider nobody can reach. True when it was hidden now.
+bool RetireFallenCap(GameObject* cap);
+
 // A bottle let go away from its target: back to its resting scale and its idle animation from the
 // start, whatever it was while held.
 void ResetReleasedBottle(GameObject* bottle, Vec2 restingScale);

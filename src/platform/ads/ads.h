@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/ads/grown_up_check.h"
 #include "platform/core/call_log.h"
 #include "platform/input/input_event.h"
 #include "platform/render/canvas.h"
@@ -40,6 +41,11 @@ class AdService {
   virtual void HandleInput(const InputEvent&, const Viewport&) {}
   virtual void Update(double unscaledDt) { (void)unscaledDt; }
 
+  // How a link that an ad offers is opened (the engine's OpenURL, which logs it); unset: never.
+  void SetLinkOpener(std::function<void(const std::string&)> open) { openLink_ = std::move(open); }
+  // The grown-up check a full-screen ad is asking before its link opens; null when none is.
+  virtual const GrownUpCheck* LinkCheck() const { return nullptr; }
+
  protected:
   // Run after a served call has updated the state above; never for an ignored call or a no-op.
   virtual void OnInitialize() {}
@@ -47,6 +53,7 @@ class AdService {
   virtual void OnHideBanner() {}
   virtual void OnShowInterstitial() {}
   Settings& settings_;
+  std::function<void(const std::string&)> openLink_;
 
  private:
   bool CanServe() const;
@@ -59,6 +66,8 @@ class AdService {
 // House ads for the desktop and web: a banner strip along the bottom of the view and a full-screen
 // card for our own games, made for children: nothing personalised, whatever "ConsentSet" says;
 // the card can be closed at once with its big close button; it hides the banner while it shows.
+// Its "Find out more" link asks a grown-up first (GrownUpCheck, on a keypad drawn in the card's
+// place); only a passed check opens the store page, and anything else closes the card.
 std::unique_ptr<AdService> MakeHouseAds(Settings& settings, CallLog& log, std::function<bool()> reachable);
 // Records calls only (the call log), shows nothing; for tests and headless runs.
 std::unique_ptr<AdService> MakeRecordingAds(Settings& settings, CallLog& log, std::function<bool()> reachable);

@@ -4,6 +4,8 @@
 // Each channel owns a pool of up to kVoicesPerChannel one-shot sources, created on demand; a new
 // one-shot takes an idle source, else a new one, else stops and reuses the one started longest
 // ago. Each channel also owns one looping source. Clips are AL buffers, one per loaded path.
+// The voice has a source of its own; the channel it ducks gets its gain back in the first Update
+// after the line ends. The master gain is the listener's.
 #include <AL/al.h>
 #include <AL/alc.h>
 
@@ -30,6 +32,7 @@ class OpenALAudio final : public AudioBackend {
       for (const Voice& voice : channel.oneShots) DeleteSource(voice.source);
       if (channel.loop != 0) DeleteSource(channel.loop);
     }
+    if (voice_ != 0) DeleteSource(voice_);
     if (!buffers_.empty()) alDeleteBuffers(static_cast<ALsizei>(buffers_.size()), buffers_.data());
     alcMakeContextCurrent(nullptr);
     alcDestroyContext(context_);
@@ -77,7 +80,7 @@ class OpenALAudio final : public AudioBackend {
   void PlayLoop(int channel, ClipId clip) override {
     MakeCurrent();
     Channel& ch = channels_[channel];
-    if (ch.loop == 0) ch.loop = NewSource();
+    if (ch.loop == 0) ch.loop = NewSource(ch.gain);
     if (ch.loop == 0) return;
     alSourceStop(ch.loop);
     const ALuint buffer = BufferOf(clip);
@@ -99,9 +102,46 @@ class OpenALAudio final : public AudioBackend {
     CheckErrors("StopChannel");
   }
 
+  void PlayVoice(ClipId clip, int duckChannel, float duckGain) override {
+    const ALuint buffer = BufferOf(clip);
+    if (buffer == 0) return;
+    MakeCurrent();
+    if (voice_ == 0) voice_ = NewSource(1.0f);
+    if (voice_ == 0) return;
+    alSourceStop(voice_);
+    alSourcei(voice_, AL_LOOPING, AL_FALSE);
+    alSourcei(voice_, AL_BUFFER, static_cast<ALint>(buffer));
+    alSourcePlay(voice_);
+    if (duckChannel != ducked_) SetChannelGain(ducked_, 1.0f);
+    ducked_ = duckChannel;
+    SetChannelGain(ducked_, duckGain);
+    CheckErrors("PlayVoice");
+  }
+
+  void StopVoice() override {
+    if (voice_ == 0) return;
+    MakeCurrent();
+    alSourceStop(voice_);
+    EndDucking();
+    CheckErrors("StopVoice");
+  }
+
+  bool VoiceSpeaking() const override {
+    if (voice_ == 0) return false;
+    const_cast<OpenALAudio*>(this)->MakeCurrent();
+    return IsBusy(voice_);
+  }
+
+  void SetMasterGain(float gain) override {
+    MakeCurrent();
+    alListenerf(AL_GAIN, gain < 0 ? 0.0f : gain);
+    CheckErrors("SetMasterGain");
+  }
+
   // Detaches finished one-shots from their clips, so their sources are idle for the next play.
   void Update() override {
     MakeCurrent();
+    if (ducked_ >= 0 && !IsBusy(voice_)) EndDucking();
     for (auto& [number, channel] : channels_) {
       for (Voice& voice : channel.oneShots) {
         if (voice.startedAt != 0 && !IsBusy(voice.source)) {
@@ -121,7 +161,21 @@ class OpenALAudio final : public AudioBackend {
   struct Channel {
     std::vector<Voice> oneShots;
     ALuint loop = 0;
+    float gain = 1;  // lowered while the voice speaks over it
   };
+
+  void SetChannelGain(int number, float gain) {
+    if (number < 0) return;
+    Channel& ch = channels_[number];
+    ch.gain = gain;
+    for (const Voice& voice : ch.oneShots) alSourcef(voice.source, AL_GAIN, gain);
+    if (ch.loop != 0) alSourcef(ch.loop, AL_GAIN, gain);
+  }
+
+  void EndDucking() {
+    SetChannelGain(ducked_, 1.0f);
+    ducked_ = -1;
+  }
 
   static bool IsBusy(ALuint source) {
     ALint state = AL_STOPPED;
@@ -130,12 +184,13 @@ class OpenALAudio final : public AudioBackend {
   }
 
   // A source heard at the listener's own position whatever the listener does.
-  ALuint NewSource() {
+  ALuint NewSource(float gain) {
     alGetError();
     ALuint source = 0;
     alGenSources(1, &source);
     if (alGetError() != AL_NO_ERROR) return 0;
     alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
+    alSourcef(source, AL_GAIN, gain);
     return source;
   }
 
@@ -153,7 +208,7 @@ class OpenALAudio final : public AudioBackend {
     }
     if (channel.oneShots.size() < kVoicesPerChannel) {
       // When the device runs out of sources the channel makes do with the ones it has.
-      if (ALuint source = NewSource(); source != 0) return &channel.oneShots.emplace_back(Voice{source, 0});
+      if (ALuint source = NewSource(channel.gain); source != 0) return &channel.oneShots.emplace_back(Voice{source, 0});
     }
     if (oldest != nullptr) alSourceStop(oldest->source);
     return oldest;
@@ -179,6 +234,8 @@ class OpenALAudio final : public AudioBackend {
   std::unordered_map<std::string, ClipId> clipsByPath_;
   std::map<int, Channel> channels_;
   uint64_t plays_ = 0;
+  ALuint voice_ = 0;  // the voice's source, made on its first line
+  int ducked_ = -1;   // the channel the voice ducks now
   bool warnedError_ = false;
 };
 

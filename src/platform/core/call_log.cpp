@@ -8,6 +8,7 @@
 namespace tl {
 
 void CallLog::Add(std::string call, std::vector<std::string> args) {
+  if (!keeping_) return;
   PushBounded(records_, {frame_, std::move(call), std::move(args)}, kMaxRecords, dropped_);
 }
 

@@ -28,11 +28,14 @@ class CallLog {
     dropped_ = 0;
   }
   void SetFrame(int64_t frame) { frame_ = frame; }
+  // A run that nobody reads the log of keeps nothing (Add does nothing while off).
+  void SetKeeping(bool keep) { keeping_ = keep; }
 
  private:
   int64_t frame_ = 0;
   std::vector<CallRecord> records_;
   size_t dropped_ = 0;
+  bool keeping_ = true;
 };
 
 // Formats a number the way the log shows it: shortest text that reads back the same float.

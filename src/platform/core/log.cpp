@@ -11,10 +11,11 @@ std::vector<std::string> g_warnings;
 size_t g_droppedLines = 0;
 size_t g_droppedWarnings = 0;
 bool g_verbose = false;
+bool g_keepLines = true;
 }  // namespace
 
 void Debug::Log(std::string_view line) {
-  PushBounded(g_lines, std::string(line), kMaxLines, g_droppedLines);
+  if (g_keepLines) PushBounded(g_lines, std::string(line), kMaxLines, g_droppedLines);
   if (g_verbose) std::fprintf(stderr, "log: %.*s\n", static_cast<int>(line.size()), line.data());
 }
 void Debug::Warn(std::string_view line) {
@@ -31,5 +32,6 @@ void Debug::Clear() {
   g_droppedLines = g_droppedWarnings = 0;
 }
 void Debug::SetVerbose(bool verbose) { g_verbose = verbose; }
+void Debug::SetKeepLines(bool keep) { g_keepLines = keep; }
 
 }  // namespace tl

@@ -22,6 +22,8 @@ class Debug {
   static constexpr size_t kMaxLines = 20000;
   static void Clear();
   static void SetVerbose(bool verbose);
+  // Whether Log() keeps its lines in memory (it still prints them when verbose).
+  static void SetKeepLines(bool keep);
 };
 
 }  // namespace tl

@@ -108,6 +108,13 @@ Rect SpriteArea(const GameObject* o, Vec2 size) {
   }
   return r;
 }
+// Whether `o` is part of the scroll view `view`: below the view's object or its content.
+bool Inside(const GameObject* o, const GameObject& view) {
+  const GameObject* content = view.scrollView() ? view.scrollView()->content : nullptr;
+  for (const GameObject* at = o; at; at = at->parent())
+    if (at == &view || at == content) return true;
+  return false;
+}
 }  // namespace
 
 void Engine::StepControls() {
@@ -141,8 +148,9 @@ void Engine::StepControls() {
       if (!o->scripts_.empty() && o->ColliderBounds().Contains(at) && (!collider || colliderKey < key))
         collider = o, colliderKey = key;
     }
-    // A touch catcher above the scroll view hides it.
-    if (scroll && best && !best->button() && scrollKey < bestKey) scroll = nullptr;
+    // A touch catcher or a control above the scroll view hides it (a popup's button over the
+    // carousel), except a control inside the view itself: a drag from a page's button scrolls.
+    if (scroll && best && scrollKey < bestKey && !(best->button() && Inside(best, *scroll))) scroll = nullptr;
     pressedControl_ = best ? best->handle() : ObjectHandle{};
     if (best && best->button()) best->button()->pressed = true;
     dragScroll_ = scroll ? scroll->handle() : ObjectHandle{};

@@ -2,6 +2,7 @@
 // canvas's draw list: sprites, texts, particles, then the ads on top.
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "platform/engine/draw_order.h"
 #include "platform/engine/engine.h"
@@ -19,6 +20,21 @@ void Engine::Draw(Canvas& canvas) const {
     list.clearColor = {hex(1), hex(3), hex(5), 1};
   }
   if (!canvas.Active()) return;
+  canvas.BeginFrame();
+  const Rect visible = viewport_.VisibleWorld();
+  list.SetCullRect(visible);
+  if (canvas.sceneTag != activeScene_) {
+    // Another scene: only its own pictures stay on the device (and the kept objects'); anything
+    // else that is drawn later loads again on first use.
+    std::unordered_set<std::string> names;
+    for (GameObject* o : AllObjects()) {
+      if (o->sprite() && !o->sprite()->image.empty()) names.insert(o->sprite()->image);
+      if (o->particles())
+        for (const std::string& image : o->particles()->Preset().images) names.insert(image);
+    }
+    canvas.KeepOnly(names);
+    canvas.sceneTag = activeScene_;
+  }
   struct Item {
     DrawKey key;
     const GameObject* obj;
@@ -39,7 +55,6 @@ void Engine::Draw(Canvas& canvas) const {
     if (b.key < a.key) return false;
     return a.kind < b.kind;
   });
-  const Rect visible = viewport_.VisibleWorld();
   for (const Item& it : items) {
     const GameObject* o = it.obj;
     if (it.kind == 0) {

@@ -7,6 +7,10 @@
 #include "platform/render/image.h"
 
 namespace tl {
+namespace {
+// The font atlas's texture lives in the picture cache under a name no picture file can have.
+const std::string kAtlasKey("\0font-atlas", 11);
+}  // namespace
 
 Canvas::Canvas(RenderBackend* backend, std::string artDir, std::string fontPath)
     : backend_(backend), artDir_(std::move(artDir)), fontPath_(std::move(fontPath)) {}
@@ -15,44 +19,89 @@ Canvas::~Canvas() = default;
 
 Canvas::ImageInfo Canvas::Image(const std::string& name) {
   if (!backend_) return {};
-  if (auto it = images_.find(name); it != images_.end()) return it->second;
+  if (auto it = images_.find(name); it != images_.end()) {
+    it->second.lastFrame = frame_;
+    return it->second.info;
+  }
   // A failed load is cached too (texture 0, size 0): the warning is given once and the file is
   // not searched for again every frame.
   ImageInfo info;
+  size_t bytes = 0;
   const std::string path = artDir_ + "/" + name + ".png";
   tl::Image pixels;
   std::string error;
   if (LoadPng(path, pixels, &error)) {
-    BleedTransparentEdges(pixels);
-    info.texture = backend_->CreateTexture(pixels.width, pixels.height, pixels.rgba.data());
+    info.opaque = true;
+    for (size_t i = 3; i < pixels.rgba.size(); i += 4) {
+      if (pixels.rgba[i] != 255) {
+        info.opaque = false;
+        break;
+      }
+    }
+    // Opaque art (the full-screen rooms) is flat colour that 5-6-5 bits keep; pictures with
+    // soft edges stay at 8 bits a channel.
+    const TextureFormat format = info.opaque ? TextureFormat::Rgb565 : TextureFormat::Rgba8;
+    if (!info.opaque) BleedTransparentEdges(pixels);
+    bytes = tl::TextureBytes(pixels.width, pixels.height, format);
+    MakeRoom(bytes);
+    info.texture = backend_->CreateTextureAs(pixels.width, pixels.height, pixels.rgba.data(), format);
     info.width = pixels.width;
     info.height = pixels.height;
   } else {
     Debug::Warn("missing picture " + path + " (" + error + "), drawn white");
   }
-  images_.emplace(name, info);
+  images_.emplace(name, Loaded{info, bytes, frame_});
+  bytes_ += bytes;
   return info;
+}
+
+void Canvas::MakeRoom(size_t bytes) {
+  while (bytes_ + bytes > budget_) {
+    auto oldest = images_.end();
+    for (auto it = images_.begin(); it != images_.end(); ++it) {
+      if (it->first == kAtlasKey || it->second.bytes == 0 || it->second.lastFrame == frame_) continue;
+      if (oldest == images_.end() || it->second.lastFrame < oldest->second.lastFrame) oldest = it;
+    }
+    if (oldest == images_.end()) return;  // all of it is this frame's: over budget it goes
+    backend_->DeleteTexture(oldest->second.info.texture);
+    bytes_ -= oldest->second.bytes;
+    images_.erase(oldest);
+  }
+}
+
+void Canvas::KeepOnly(const std::unordered_set<std::string>& names) {
+  for (auto it = images_.begin(); it != images_.end();) {
+    if (it->first == kAtlasKey || names.count(it->first)) {
+      ++it;
+      continue;
+    }
+    if (it->second.info.texture != 0 && backend_) backend_->DeleteTexture(it->second.info.texture);
+    bytes_ -= it->second.bytes;
+    it = images_.erase(it);
+  }
 }
 
 void Canvas::DrawImage(const std::string& name, const Vec2 corners[4], Color tint, float u0, float v0, float u1,
                        float v1) {
-  if (!backend_) return;
-  list_.AddQuad(Image(name).texture, corners, u0, v0, u1, v1, tint);
+  // An unseen picture is not even loaded.
+  if (!backend_ || list_.Culled(corners)) return;
+  const ImageInfo info = Image(name);
+  list_.AddQuad(info.texture, corners, u0, v0, u1, v1, tint, info.opaque);
 }
 
 void Canvas::DrawImage(const std::string& name, const Rect& r, Color tint) {
-  if (!backend_) return;
-  list_.AddRect(Image(name).texture, r, tint);
+  const Vec2 corners[4] = {{r.minX, r.maxY}, {r.maxX, r.maxY}, {r.maxX, r.minY}, {r.minX, r.minY}};
+  DrawImage(name, corners, tint);
 }
 
 void Canvas::DrawRect(const Rect& r, Color color) {
   if (!backend_) return;
-  list_.AddRect(0, r, color);
+  list_.AddRect(0, r, color, true);
 }
 
 void Canvas::DrawQuad(const Vec2 corners[4], Color color) {
   if (!backend_) return;
-  list_.AddQuad(0, corners, 0, 0, 1, 1, color);
+  list_.AddQuad(0, corners, 0, 0, 1, 1, color, true);
 }
 
 Font* Canvas::EnsureFont() {
@@ -73,17 +122,20 @@ void Canvas::DrawText(std::string_view utf8, Vec2 centre, const TextStyle& style
   if (!backend_ || utf8.empty()) return;
   Font* font = EnsureFont();
   if (!font) return;
-  // The atlas is uploaded on the first text drawn; its texture lives in the picture cache under a
-  // name no picture file can have.
-  static const std::string kAtlasKey("\0font-atlas", 11);
+  // The atlas is uploaded on the first text drawn.
   auto it = images_.find(kAtlasKey);
   if (it == images_.end()) {
     const std::vector<uint8_t>& atlas = font->Atlas();
-    const ImageInfo info{backend_->CreateTexture(Font::kAtlasSize, Font::kAtlasSize, atlas.data()), Font::kAtlasSize,
-                         Font::kAtlasSize};
-    it = images_.emplace(kAtlasKey, info).first;
+    // White glyphs with their coverage in alpha: two bytes a texel carry all of it.
+    const int height = font->AtlasHeight();
+    const size_t bytes = tl::TextureBytes(Font::kAtlasSize, height, TextureFormat::La8);
+    MakeRoom(bytes);
+    const ImageInfo info{backend_->CreateTextureAs(Font::kAtlasSize, height, atlas.data(), TextureFormat::La8),
+                         Font::kAtlasSize, height};
+    it = images_.emplace(kAtlasKey, Loaded{info, bytes, frame_}).first;
+    bytes_ += bytes;
   }
-  font->AppendText(list_, it->second.texture, utf8, centre, style);
+  font->AppendText(list_, it->second.info.texture, utf8, centre, style);
 }
 
 std::vector<std::string> Canvas::WrapText(std::string_view utf8, const TextStyle& style) {

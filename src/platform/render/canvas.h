@@ -3,10 +3,12 @@
 // call is a cheap no-op, so game-side drawing code needs no host checks.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/render/draw_list.h"
 #include "platform/render/render_backend.h"
@@ -31,9 +33,23 @@ class Canvas {
   struct ImageInfo {
     TextureId texture = 0;
     int width = 0, height = 0;  // pixels; 0 when the picture is missing
+    bool opaque = false;        // no pixel of it is transparent (kept in 16-bit RGB on the device)
   };
   // A missing picture gives one warning naming the file and draws as a white box.
   ImageInfo Image(const std::string& name);
+
+  // Frees the textures of every loaded picture not in `names` (the font atlas stays); a freed
+  // picture loads again on its next use.
+  void KeepOnly(const std::unordered_set<std::string>& names);
+  // Device memory the pictures may take, in bytes. Before a picture loads past it, the pictures
+  // drawn longest ago (none of this frame's) are freed until it fits, or nothing else can go.
+  void SetTextureBudget(size_t bytes) { budget_ = bytes; }
+  // Starts a frame: pictures drawn from now on count as in use by it.
+  void BeginFrame() { ++frame_; }
+  size_t TextureBytes() const { return bytes_; }
+  // Which scene load the loaded pictures belong to (kept for the engine, which frees the last
+  // scene's pictures when another one is drawn).
+  int64_t sceneTag = -1;
 
   DrawList& List() { return list_; }
   bool Active() const { return backend_ != nullptr; }
@@ -55,7 +71,17 @@ class Canvas {
   std::string fontPath_;
   std::unique_ptr<Font> font_;
   bool fontTried_ = false;
-  std::unordered_map<std::string, ImageInfo> images_;
+  struct Loaded {
+    ImageInfo info;
+    size_t bytes = 0;
+    uint64_t lastFrame = 0;  // the frame that last drew it
+  };
+  std::unordered_map<std::string, Loaded> images_;
+  size_t bytes_ = 0;
+  // A phone's share for the game's pictures: 16 MB in any scene, less a margin for the rest.
+  size_t budget_ = 15'000'000;
+  uint64_t frame_ = 1;
+  void MakeRoom(size_t bytes);
   DrawList list_;
   Font* EnsureFont();
 };

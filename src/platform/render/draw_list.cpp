@@ -1,24 +1,134 @@
+// Draw list building, culling, and the fill and call counts the frame figures report.
 #include "platform/render/draw_list.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tl {
+namespace {
+
+// Twice the signed area of triangle a-b-c: positive when counter-clockwise.
+float Cross(Vec2 a, Vec2 b, Vec2 c) { return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x); }
+
+// True when the convex quad holds every point of `r` (edges included).
+bool QuadCovers(const Vec2 q[4], const Rect& r) {
+  const Vec2 points[4] = {{r.minX, r.minY}, {r.maxX, r.minY}, {r.maxX, r.maxY}, {r.minX, r.maxY}};
+  // The corners may wind either way (a flipped sprite); take the sign of the quad's own area.
+  const float winding = Cross(q[0], q[1], q[2]) + Cross(q[0], q[2], q[3]);
+  if (winding == 0) return false;
+  const float sign = winding > 0 ? 1.0f : -1.0f;
+  for (const Vec2& p : points)
+    for (int i = 0; i < 4; ++i)
+      if (Cross(q[i], q[(i + 1) % 4], p) * sign < 0) return false;
+  return true;
+}
+
+// Area of the convex polygon `poly` clipped to `r` (Sutherland-Hodgman, one edge of r at a time).
+double ClippedArea(std::vector<Vec2> poly, const Rect& r) {
+  std::vector<Vec2> next;
+  auto clip = [&](auto inside, auto cut) {
+    next.clear();
+    for (size_t i = 0; i < poly.size(); ++i) {
+      const Vec2 a = poly[i], b = poly[(i + 1) % poly.size()];
+      const bool ina = inside(a), inb = inside(b);
+      if (ina) next.push_back(a);
+      if (ina != inb) next.push_back(cut(a, b));
+    }
+    poly.swap(next);
+  };
+  auto atX = [](Vec2 a, Vec2 b, float x) { return Vec2{x, a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x)}; };
+  auto atY = [](Vec2 a, Vec2 b, float y) { return Vec2{a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y), y}; };
+  clip([&](Vec2 p) { return p.x >= r.minX; }, [&](Vec2 a, Vec2 b) { return atX(a, b, r.minX); });
+  clip([&](Vec2 p) { return p.x <= r.maxX; }, [&](Vec2 a, Vec2 b) { return atX(a, b, r.maxX); });
+  clip([&](Vec2 p) { return p.y >= r.minY; }, [&](Vec2 a, Vec2 b) { return atY(a, b, r.minY); });
+  clip([&](Vec2 p) { return p.y <= r.maxY; }, [&](Vec2 a, Vec2 b) { return atY(a, b, r.maxY); });
+  double twice = 0;
+  for (size_t i = 0; i < poly.size(); ++i) {
+    const Vec2 a = poly[i], b = poly[(i + 1) % poly.size()];
+    twice += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
+  }
+  return std::fabs(twice) * 0.5;
+}
+
+}  // namespace
 
 uint32_t PackColor(Color c) {
   auto byte = [](float f) { return static_cast<uint32_t>(std::clamp(f, 0.0f, 1.0f) * 255.0f + 0.5f); };
   return byte(c.r) | (byte(c.g) << 8) | (byte(c.b) << 16) | (byte(c.a) << 24);
 }
 
-void DrawList::AddQuad(TextureId texture, const Vec2 corners[4], float u0, float v0, float u1, float v1, Color tint) {
+bool DrawList::Culled(const Vec2 corners[4]) const {
+  if (cull_.empty) return false;
+  float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
+  for (int i = 1; i < 4; ++i) {
+    minX = std::min(minX, corners[i].x);
+    maxX = std::max(maxX, corners[i].x);
+    minY = std::min(minY, corners[i].y);
+    maxY = std::max(maxY, corners[i].y);
+  }
+  // Strictly outside: a quad touching the edge may still colour the edge's pixels.
+  return maxX < cull_.minX || minX > cull_.maxX || maxY < cull_.minY || minY > cull_.maxY;
+}
+
+void DrawList::AddQuad(TextureId texture, const Vec2 corners[4], float u0, float v0, float u1, float v1, Color tint,
+                       bool opaque) {
+  if (Culled(corners)) return;
+  opaque = opaque && tint.a >= 1.0f;
+  if (!cull_.empty && (opaque || texture == 0) && QuadCovers(corners, cull_)) {
+    if (opaque) {
+      Clear();
+    } else {
+      FoldOverlay(tint);
+      return;
+    }
+  }
   const uint32_t rgba = PackColor(tint);
-  if (runs_.empty() || runs_.back().texture != texture) {
-    runs_.push_back({texture, static_cast<uint32_t>(vertices_.size() / 4), 0});
+  if (runs_.empty() || runs_.back().texture != texture || runs_.back().opaque != opaque) {
+    runs_.push_back({texture, static_cast<uint32_t>(vertices_.size() / 4), 0, opaque});
   }
   ++runs_.back().quadCount;
-  vertices_.push_back({corners[0].x, corners[0].y, u0, v0, rgba});
-  vertices_.push_back({corners[1].x, corners[1].y, u1, v0, rgba});
-  vertices_.push_back({corners[2].x, corners[2].y, u1, v1, rgba});
-  vertices_.push_back({corners[3].x, corners[3].y, u0, v1, rgba});
+  vertices_.push_back({corners[0].x, corners[0].y, u0, v0, rgba, 0});
+  vertices_.push_back({corners[1].x, corners[1].y, u1, v0, rgba, 0});
+  vertices_.push_back({corners[2].x, corners[2].y, u1, v1, rgba, 0});
+  vertices_.push_back({corners[3].x, corners[3].y, u0, v1, rgba, 0});
+}
+
+void DrawList::FoldOverlay(Color dim) {
+  const float a = std::clamp(dim.a, 0.0f, 1.0f);
+  if (a <= 0) return;  // draws nothing
+  const float keep = 1 - a;
+  const float add[3] = {dim.r * a * 255, dim.g * a * 255, dim.b * a * 255};
+  auto byte = [](float f) { return static_cast<uint32_t>(std::clamp(f, 0.0f, 255.0f) + 0.5f); };
+  for (DrawVertex& v : vertices_) {
+    uint32_t tint = v.rgba & 0xff000000u, plus = 0;
+    for (int c = 0; c < 3; ++c) {
+      const int shift = c * 8;
+      tint |= byte(((v.rgba >> shift) & 0xff) * keep) << shift;
+      plus |= byte(((v.add >> shift) & 0xff) * keep + add[c]) << shift;
+    }
+    v.rgba = tint;
+    v.add = plus;
+  }
+  clearScale_ *= keep;
+  clearAdd_ = {clearAdd_.r * keep + dim.r * a, clearAdd_.g * keep + dim.g * a, clearAdd_.b * keep + dim.b * a, 0};
+}
+
+size_t DrawList::DrawCalls() const {
+  size_t calls = 0;
+  for (const DrawRun& r : runs_) calls += (r.quadCount + kMaxQuadsPerDrawCall - 1) / kMaxQuadsPerDrawCall;
+  return calls;
+}
+
+double DrawList::Overdraw(const Rect& view) const {
+  const double viewArea = static_cast<double>(view.maxX - view.minX) * (view.maxY - view.minY);
+  if (view.empty || viewArea <= 0) return 0;
+  double covered = 0;
+  std::vector<Vec2> quad(4);
+  for (size_t q = 0; q + 3 < vertices_.size(); q += 4) {
+    for (int i = 0; i < 4; ++i) quad[i] = {vertices_[q + i].x, vertices_[q + i].y};
+    covered += ClippedArea(quad, view);
+  }
+  return covered / viewArea;
 }
 
 }  // namespace tl

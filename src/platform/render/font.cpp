@@ -277,9 +277,15 @@ void Font::Bake() {
   // Letters left out keep empty boxes and draw as nothing.
   if (!ok) Debug::Warn("font atlas too small: some letters are not drawn");
 
-  atlas_.assign(coverage.size() * 4, 255);
-  for (size_t p = 0; p < coverage.size(); ++p) atlas_[p * 4 + 3] = coverage[p];
+  // Only the rows the packer filled are kept (in steps of 16, padding included).
+  int used = 0;
+  for (const stbtt_packedchar& c : packed) used = std::max(used, static_cast<int>(c.y1) + kGlyphPadding);
+  atlasHeight_ = ok ? std::clamp((used + 15) / 16 * 16, 16, kAtlasSize) : kAtlasSize;
+  const size_t texels = static_cast<size_t>(kAtlasSize) * atlasHeight_;
+  atlas_.assign(texels * 4, 255);
+  for (size_t p = 0; p < texels; ++p) atlas_[p * 4 + 3] = coverage[p];
   constexpr float kInv = 1.0f / kAtlasSize;
+  const float kInvHeight = 1.0f / static_cast<float>(atlasHeight_);
   for (size_t k = 0; k < glyphs_.size(); ++k) {
     const stbtt_packedchar& c = packed[k];
     Glyph& g = glyphs_[k];
@@ -288,9 +294,9 @@ void Font::Bake() {
     g.x1 = c.xoff2;
     g.y1 = c.yoff2;
     g.u0 = c.x0 * kInv;
-    g.v0 = c.y0 * kInv;
+    g.v0 = c.y0 * kInvHeight;
     g.u1 = c.x1 * kInv;
-    g.v1 = c.y1 * kInv;
+    g.v1 = c.y1 * kInvHeight;
   }
 }
 

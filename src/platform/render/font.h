@@ -43,9 +43,14 @@ class Font {
   // is kept as written; otherwise runs of spaces become one and spaces at line ends are dropped.
   std::vector<std::string> Wrap(std::string_view utf8, float size, float wrapWidth) const;
 
-  // The rasterised glyphs: kAtlasSize^2 RGBA pixels, rows top to bottom, white with the glyph
-  // coverage in alpha so quads tint text with their colour. Baked on the first call.
+  // The rasterised glyphs: kAtlasSize x AtlasHeight() RGBA pixels, rows top to bottom, white with
+  // the glyph coverage in alpha so quads tint text with their colour. Baked on the first call.
   const std::vector<uint8_t>& Atlas();
+  // Rows of the atlas the glyphs fill (at most kAtlasSize): the rest is never uploaded.
+  int AtlasHeight() {
+    Atlas();
+    return atlasHeight_;
+  }
 
   // Lays out text as `style` says and appends one quad per visible glyph, textured with `atlas`
   // (the backend's copy of Atlas()). The block of lines (style.size apart) is centred on `centre`;
@@ -83,6 +88,7 @@ class Font {
   float ascent_ = 0;                              // atlas pixels above the baseline
   mutable std::vector<float> kern_;               // glyphs_ pair -> kerning in atlas pixels, NaN until asked
   std::vector<uint8_t> atlas_;
+  int atlasHeight_ = kAtlasSize;
   bool baked_ = false;
 };
 

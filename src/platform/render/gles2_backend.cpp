@@ -14,22 +14,25 @@
 namespace tl {
 namespace {
 
-// 16-bit indices address 65536 vertices: at most this many quads per draw call. Longer runs are
-// drawn in several calls, each with its attribute pointers moved to the chunk's first vertex.
-constexpr uint32_t kMaxQuadsPerCall = 65536 / 4;
+// Longer runs than kMaxQuadsPerDrawCall are drawn in several calls, each with its attribute
+// pointers moved to the chunk's first vertex.
+constexpr uint32_t kMaxQuadsPerCall = kMaxQuadsPerDrawCall;
 
-constexpr GLuint kPosition = 0, kTexCoord = 1, kColor = 2;
+constexpr GLuint kPosition = 0, kTexCoord = 1, kColor = 2, kAdd = 3;
 
 constexpr const char* kVertexShader = R"(#version 100
 attribute vec2 aPosition;
 attribute vec2 aTexCoord;
 attribute vec4 aColor;
+attribute vec3 aAdd;
 uniform vec4 uTransform;  // xy: scale, zw: offset from world units to clip space
 varying vec2 vTexCoord;
 varying vec4 vColor;
+varying vec3 vAdd;
 void main() {
   vTexCoord = aTexCoord;
   vColor = aColor;
+  vAdd = aAdd;
   gl_Position = vec4(aPosition * uTransform.xy + uTransform.zw, 0.0, 1.0);
 }
 )";
@@ -44,8 +47,10 @@ precision mediump float;
 uniform sampler2D uTexture;
 varying vec2 vTexCoord;
 varying vec4 vColor;
+varying vec3 vAdd;
 void main() {
-  gl_FragColor = texture2D(uTexture, vTexCoord) * vColor;
+  vec4 texel = texture2D(uTexture, vTexCoord) * vColor;
+  gl_FragColor = vec4(texel.rgb + vAdd, texel.a);
 }
 )";
 
@@ -82,6 +87,7 @@ class Gles2Backend final : public RenderBackend {
     glBindAttribLocation(program_, kPosition, "aPosition");
     glBindAttribLocation(program_, kTexCoord, "aTexCoord");
     glBindAttribLocation(program_, kColor, "aColor");
+    glBindAttribLocation(program_, kAdd, "aAdd");
     glLinkProgram(program_);
     glDeleteShader(vs);
     glDeleteShader(fs);
@@ -124,7 +130,12 @@ class Gles2Backend final : public RenderBackend {
   }
 
   TextureId CreateTexture(int width, int height, const uint8_t* rgba) override {
+    return CreateTextureAs(width, height, rgba, TextureFormat::Rgba8);
+  }
+
+  TextureId CreateTextureAs(int width, int height, const uint8_t* rgba, TextureFormat format) override {
     Texture t;
+    t.format = format;
     glGenTextures(1, &t.name);
     glBindTexture(GL_TEXTURE_2D, t.name);
     // Clamp and no mipmaps: the only combination WebGL 1 allows for non-power-of-two sizes.
@@ -132,16 +143,30 @@ class Gles2Backend final : public RenderBackend {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    textures_.push_back(t);
-    const auto id = static_cast<TextureId>(textures_.size() - 1);
-    Upload(textures_.back(), width, height, rgba);
+    TextureId id;
+    if (!free_.empty()) {
+      id = free_.back();
+      free_.pop_back();
+      textures_[id] = t;
+    } else {
+      textures_.push_back(t);
+      id = static_cast<TextureId>(textures_.size() - 1);
+    }
+    Upload(textures_[id], width, height, rgba);
     return id;
   }
 
   void UpdateTexture(TextureId id, int width, int height, const uint8_t* rgba) override {
-    if (id == 0 || id >= textures_.size()) return;  // the white texture is not the caller's
+    if (!Owned(id)) return;
     glBindTexture(GL_TEXTURE_2D, textures_[id].name);
     Upload(textures_[id], width, height, rgba);
+  }
+
+  void DeleteTexture(TextureId id) override {
+    if (!Owned(id)) return;
+    glDeleteTextures(1, &textures_[id].name);
+    textures_[id] = Texture{};
+    free_.push_back(id);
   }
 
   void Draw(const DrawList& list, const Viewport& viewport) override {
@@ -151,7 +176,7 @@ class Gles2Backend final : public RenderBackend {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
-    const Color c = list.clearColor;
+    const Color c = list.ClearColorShown();
     glClearColor(c.r, c.g, c.b, c.a);
     glClear(GL_COLOR_BUFFER_BIT);
     const std::vector<DrawVertex>& vertices = list.Vertices();
@@ -175,11 +200,23 @@ class Gles2Backend final : public RenderBackend {
     glEnableVertexAttribArray(kPosition);
     glEnableVertexAttribArray(kTexCoord);
     glEnableVertexAttribArray(kColor);
+    glEnableVertexAttribArray(kAdd);
     glActiveTexture(GL_TEXTURE0);
 
+    bool blending = true;
     for (const DrawRun& run : list.Runs()) {
-      const GLuint name = run.texture < textures_.size() ? textures_[run.texture].name : textures_[0].name;
+      const GLuint name = Owned(run.texture) || run.texture == 0 ? textures_[run.texture].name : textures_[0].name;
       glBindTexture(GL_TEXTURE_2D, name);
+      // Opaque runs (the room behind everything) write their pixels as they are: the same
+      // result as blending at full alpha, without reading the frame back.
+      if (run.opaque == blending) {
+        blending = !run.opaque;
+        if (blending) {
+          glEnable(GL_BLEND);
+        } else {
+          glDisable(GL_BLEND);
+        }
+      }
       for (uint32_t done = 0; done < run.quadCount; done += kMaxQuadsPerCall) {
         const uint32_t count = std::min(run.quadCount - done, kMaxQuadsPerCall);
         const size_t base = static_cast<size_t>(run.firstQuad + done) * 4 * sizeof(DrawVertex);
@@ -215,18 +252,45 @@ class Gles2Backend final : public RenderBackend {
   struct Texture {
     GLuint name = 0;
     int width = 0, height = 0;
+    TextureFormat format = TextureFormat::Rgba8;
   };
 
+  // A live texture the caller made (the white texture 0 is the backend's own).
+  bool Owned(TextureId id) const { return id != 0 && id < textures_.size() && textures_[id].name != 0; }
+
   // Expects the texture bound.
-  static void Upload(Texture& t, int width, int height, const uint8_t* rgba) {
+  void Upload(Texture& t, int width, int height, const uint8_t* rgba) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    GLenum format = GL_RGBA, type = GL_UNSIGNED_BYTE;
+    const void* pixels = rgba;
+    if (t.format == TextureFormat::Rgb565) {
+      format = GL_RGB;
+      type = GL_UNSIGNED_SHORT_5_6_5;
+      packed_.resize(static_cast<size_t>(width) * height);
+      auto to = [](uint8_t c, unsigned max) { return (c * max + 127) / 255; };
+      for (size_t i = 0; i < packed_.size(); ++i) {
+        const uint8_t* p = rgba + i * 4;
+        packed_[i] = static_cast<uint16_t>((to(p[0], 31) << 11) | (to(p[1], 63) << 5) | to(p[2], 31));
+      }
+      pixels = packed_.data();
+    } else if (t.format == TextureFormat::La8) {
+      format = GL_LUMINANCE_ALPHA;
+      packed_.resize(static_cast<size_t>(width) * height);
+      auto* bytes = reinterpret_cast<uint8_t*>(packed_.data());
+      for (size_t i = 0; i < packed_.size(); ++i) {
+        bytes[i * 2] = rgba[i * 4];
+        bytes[i * 2 + 1] = rgba[i * 4 + 3];
+      }
+      pixels = packed_.data();
+    }
     if (width == t.width && height == t.height) {
-      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, format, type, pixels);
     } else {
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+      glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), width, height, 0, format, type, pixels);
       t.width = width;
       t.height = height;
     }
+    if (packed_.size() > (1u << 16)) std::vector<uint16_t>().swap(packed_);  // no big buffer kept
   }
 
   static void PointAttributes(size_t base) {
@@ -234,11 +298,14 @@ class Gles2Backend final : public RenderBackend {
     glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, sizeof(DrawVertex), at(offsetof(DrawVertex, x)));
     glVertexAttribPointer(kTexCoord, 2, GL_FLOAT, GL_FALSE, sizeof(DrawVertex), at(offsetof(DrawVertex, u)));
     glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(DrawVertex), at(offsetof(DrawVertex, rgba)));
+    glVertexAttribPointer(kAdd, 3, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(DrawVertex), at(offsetof(DrawVertex, add)));
   }
 
   GLuint program_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0;
   GLint uTransform_ = -1;
-  std::vector<Texture> textures_;  // index = TextureId
+  std::vector<Texture> textures_;  // index = TextureId; a deleted one has name 0
+  std::vector<TextureId> free_;    // deleted ids, given out again
+  std::vector<uint16_t> packed_;   // 16-bit pixels on their way to the device
   int width_ = 0, height_ = 0;     // drawable of the last Draw
 };
 

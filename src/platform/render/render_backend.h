@@ -23,13 +23,28 @@ struct Viewport {
   Rect VisibleWorld() const;
 };
 
+// How a texture is kept on the device. The 16-bit forms halve the memory of pictures that lose
+// nothing by them: opaque flat art in RGB 5-6-5, and the font's white glyphs as luminance and
+// alpha (from the red and alpha bytes).
+enum class TextureFormat { Rgba8, Rgb565, La8 };
+
+// Bytes a texture of this size and format takes on the device.
+size_t TextureBytes(int width, int height, TextureFormat format);
+
 class RenderBackend {
  public:
   virtual ~RenderBackend() = default;
   // rgba: width * height * 4 bytes, rows top to bottom, straight (not premultiplied) alpha.
   virtual TextureId CreateTexture(int width, int height, const uint8_t* rgba) = 0;
+  // The same, kept in `format` where the device has it (the default keeps 8 bits a channel).
+  virtual TextureId CreateTextureAs(int width, int height, const uint8_t* rgba, TextureFormat format) {
+    (void)format;
+    return CreateTexture(width, height, rgba);
+  }
   virtual void UpdateTexture(TextureId id, int width, int height, const uint8_t* rgba) = 0;
-  // Clears to list.clearColor and draws every run in order, alpha-blended.
+  // Frees a texture; its id may be given out again. Ids the backend does not own are ignored.
+  virtual void DeleteTexture(TextureId id) { (void)id; }
+  // Clears to list.clearColor and draws every run in order, alpha-blended unless it is opaque.
   virtual void Draw(const DrawList& list, const Viewport& viewport) = 0;
   // Reads back the last drawn frame, rows top to bottom, alpha forced to 255.
   virtual bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) = 0;

@@ -30,14 +30,49 @@ struct ObjectSource {
 
 namespace {
 
-struct Ctx {
-  std::string file, path, scope;
-  Ctx At(const std::string& key) const { return {file, path.empty() ? key : path + "." + key, scope}; }
-  Ctx Index(size_t i) const { return {file, path + "[" + std::to_string(i) + "]", scope}; }
+struct Ctx;
+
+// Where the content of a prefab instance came from: the prefab file, except for the values the
+// instance sets itself (its own keys, and its overrides of inner objects), which are the
+// instance's file's. Errors name the file that holds the faulty value.
+struct PrefabOrigin {
+  struct Redirect {
+    std::string atPath;          // an object inside the prefab ("root", "root.children[0]")
+    std::set<std::string> keys;  // its keys that the instance gave
+    std::shared_ptr<Ctx> base;   // where the instance gave them
+  };
+  std::vector<Redirect> redirects;
+  std::shared_ptr<Ctx> instance;  // the instance itself, named after an error inside the prefab
 };
 
+struct Ctx {
+  std::string file, path, scope;
+  std::shared_ptr<const PrefabOrigin> origin;  // set inside a prefab instance's content
+  Ctx At(const std::string& key) const;
+  Ctx Index(size_t i) const { return {file, path + "[" + std::to_string(i) + "]", scope, origin}; }
+};
+
+Ctx Ctx::At(const std::string& key) const {
+  if (origin)
+    for (const PrefabOrigin::Redirect& r : origin->redirects)
+      if (r.atPath == path && r.keys.count(key)) {
+        Ctx given = r.base->At(key);
+        given.scope = scope;  // ids still resolve in the instance's scope
+        return given;
+      }
+  return {file, path.empty() ? key : path + "." + key, scope, origin};
+}
+
+// " (in scene.json objects[1])", and the instances around that one, innermost first.
+std::string Within(const Ctx& c) {
+  std::string out;
+  for (const Ctx* at = &c; at->origin && at->origin->instance; at = at->origin->instance.get())
+    out += (out.empty() ? " (in " : ", in ") + at->origin->instance->file + " " + at->origin->instance->path;
+  return out.empty() ? out : out + ")";
+}
+
 [[noreturn]] void Fail(const Ctx& c, const std::string& what) {
-  throw SceneError(c.file + ": " + (c.path.empty() ? "" : c.path + ": ") + what);
+  throw SceneError(c.file + ": " + (c.path.empty() ? "" : c.path + ": ") + what + Within(c));
 }
 
 std::string TypeName(const json& j) { return j.type_name(); }
@@ -315,10 +350,40 @@ struct SceneLoader::Impl {
         std::vector<std::string>& v;
         ~Pop() { v.pop_back(); }
       } pop{expanding};
-      Ctx pc{c.file, c.path + " (prefab " + rel + ")", scope};
+      Ctx pc{prefabFile, "root", scope, PrefabOriginOf(node, c, *expanded)};
       return BuildPlain(expanded, *expanded, pc, parent);
     }
     return BuildPlain(doc, node, c, parent);
+  }
+
+  // The instance's own keys, and the keys of its overrides, are named in the instance's file.
+  static std::shared_ptr<const PrefabOrigin> PrefabOriginOf(const json& inst, const Ctx& c, const json& expanded) {
+    auto o = std::make_shared<PrefabOrigin>();
+    o->instance = std::make_shared<Ctx>(c);
+    PrefabOrigin::Redirect own{"root", {}, o->instance};
+    for (auto it = inst.begin(); it != inst.end(); ++it)
+      if (it.key() != "prefab" && it.key() != "overrides" && it.key() != "id") own.keys.insert(it.key());
+    own.keys.insert("id");
+    o->redirects.push_back(std::move(own));
+    if (inst.contains("overrides") && inst["overrides"].is_object()) {
+      const std::string scope = inst["id"].get<std::string>() + "/";
+      for (auto it = inst["overrides"].begin(); it != inst["overrides"].end(); ++it) {
+        std::string at;
+        if (!it.value().is_object() || !PathOfId(expanded, scope + it.key(), "root", at)) continue;
+        PrefabOrigin::Redirect r{at, {}, std::make_shared<Ctx>(c.At("overrides").At(it.key()))};
+        for (auto k = it.value().begin(); k != it.value().end(); ++k) r.keys.insert(k.key());
+        o->redirects.push_back(std::move(r));
+      }
+    }
+    return o;
+  }
+
+  static bool PathOfId(const json& node, const std::string& id, const std::string& path, std::string& out) {
+    if (node.contains("id") && node["id"] == id) return out = path, true;
+    if (node.contains("children") && node["children"].is_array())
+      for (size_t i = 0; i < node["children"].size(); ++i)
+        if (PathOfId(node["children"][i], id, path + ".children[" + std::to_string(i) + "]", out)) return true;
+    return false;
   }
 
   // A value of a kind the reading code did not check for: one clean error at the object.

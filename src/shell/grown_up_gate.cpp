@@ -1,0 +1,60 @@
+// The grown-up gate of the scenes: the panel, the keypad's taps and what a pass opens.
+#include "shell/grown_up_gate.h"
+
+#include <random>
+#include <utility>
+
+namespace tl {
+
+void GrownUpGate::Bind(FieldBinder& b) {
+  b.Field("panel", panel);
+  b.Field("question", question);
+  b.Method("Press", this, &GrownUpGate::Press);
+  b.Method("Close", this, &GrownUpGate::Close);
+}
+
+void GrownUpGate::Start() {
+  if (panel && !check_.Asking()) panel->SetActive(false);
+}
+
+void GrownUpGate::Update() {
+  if (check_.Asking() && !openedThisFrame_ && Input::GetBackKeyUp()) Close();
+  openedThisFrame_ = false;
+}
+
+void GrownUpGate::Ask(std::function<void()> onPass) {
+  onPass_ = std::move(onPass);
+  check_.Ask(GrownUpCheck::UnpredictableRandom());
+  if (question && question->text()) question->text()->text = check_.Question();
+  if (panel) panel->SetActive(true);
+  openedThisFrame_ = true;
+}
+
+void GrownUpGate::OpenLink(const std::string& url) {
+  Ask([url] { Application::OpenURL(url); });
+}
+
+void GrownUpGate::Press(int digit) {
+  if (!check_.Asking()) return;
+  const GrownUpCheck::Result r = check_.Tap(digit);
+  if (r == GrownUpCheck::Result::Waiting) return;
+  // Taken before the panel goes, so that what it opens runs once whatever it does.
+  std::function<void()> pass = std::exchange(onPass_, nullptr);
+  if (panel) panel->SetActive(false);
+  if (r == GrownUpCheck::Result::Passed && pass) pass();
+}
+
+void GrownUpGate::Close() {
+  check_ = GrownUpCheck{};
+  onPass_ = nullptr;
+  if (panel) panel->SetActive(false);
+}
+
+void OpenLinkThrough(GrownUpGate* gate, const std::string& url) {
+  if (gate)
+    gate->OpenLink(url);
+  else
+    Application::OpenURL(url);
+}
+
+}  // namespace tl

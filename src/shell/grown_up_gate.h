@@ -1,0 +1,47 @@
+// "Ask a grown-up": the panel that stands before every link that leaves the game from a scene
+// (the store page of the rate-us prompt, the privacy policy's web page). It asks the grown-up
+// check (platform/ads/grown_up_check.h); only a passed check opens what was asked for, once. A
+// wrong digit, the close control or the back key closes the panel and nothing opens.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/ads/grown_up_check.h"
+#include "platform/engine/engine.h"
+
+namespace tl {
+
+// Sits on the root of prefabs/grown-up-gate.json, which stays shown; its `panel` child is what
+// shows while asking. The keypad's keys call Press(digit), the close control Close().
+class GrownUpGate : public Script {
+  TL_SCRIPT(GrownUpGate)
+
+ public:
+  GameObject* panel = nullptr;     // dim, card, question and keypad; hidden until asked
+  GameObject* question = nullptr;  // the text label that asks
+
+  // Shows the panel with a fresh question; a pass runs `onPass` once. A gate already asking
+  // takes the new request in place of the old one.
+  void Ask(std::function<void()> onPass);
+  // Asks before opening `url` with the device's handler.
+  void OpenLink(const std::string& url);
+  void Press(int digit);
+  void Close();
+  bool Asking() const { return check_.Asking(); }
+  const GrownUpCheck& check() const { return check_; }
+
+  void Start() override;
+  void Update() override;
+  void Bind(FieldBinder& b) override;
+
+ private:
+  GrownUpCheck check_;
+  std::function<void()> onPass_;
+  bool openedThisFrame_ = false;  // the back key of the frame that asked is not an answer
+};
+
+// Opens `url` after `gate`'s check, or at once when the scene gives no gate.
+void OpenLinkThrough(GrownUpGate* gate, const std::string& url);
+
+}  // namespace tl

@@ -1,0 +1,169 @@
+#!/usr/bin/env python3
+"""Lists the narration lines of the scene files, for the build to speak them.
+
+A narration line is a text the character types into the bubble: each text label that a
+GameController's `text` list names, and the first line an S2_PaperCircuit starts with
+(`MyAutoType`). A line's clip is named by a hash of its exact text (FNV-1a, 64 bits, of its UTF-8
+bytes, as 16 lowercase hex digits), the same name the game asks for, so a changed line gets a new
+clip.
+
+  voicelines.py BUILD_LIST TEXT_DIR
+
+reads the scenes of BUILD_LIST (assets/scenes/build.json), writes each line's text, ready to be
+spoken, to TEXT_DIR/<hash>.txt (rewritten only when it differs), and prints one hash a line,
+sorted, without repeats. Errors name the file and the place in it and exit with status 1.
+"""
+
+import json
+import os
+import sys
+
+
+class SceneError(Exception):
+    pass
+
+
+def clip_hash(text):
+    h = 0xCBF29CE484222325
+    for byte in text.encode("utf-8"):
+        h ^= byte
+        h = (h * 0x100000001B3) & 0xFFFFFFFFFFFFFFFF
+    return "%016x" % h
+
+
+def spoken(text):
+    """The text as the synthesiser gets it: one line of plain words."""
+    return " ".join(text.split())
+
+
+def walk_objects(objects, where):
+    """Yields (object, place) for every object of a list, children included."""
+    if not isinstance(objects, list):
+        raise SceneError("%s: expected a list of objects" % where)
+    for i, obj in enumerate(objects):
+        place = "%s[%d]" % (where, i)
+        if not isinstance(obj, dict):
+            raise SceneError("%s: expected an object" % place)
+        yield obj, place
+        if "children" in obj:
+            yield from walk_objects(obj["children"], place + ".children")
+
+
+def find_child(obj, key):
+    for child in obj.get("children", []) if isinstance(obj.get("children"), list) else []:
+        if isinstance(child, dict) and (child.get("id") == key or child.get("name") == key):
+            return child
+    return None
+
+
+def resolve(ids, ref):
+    """An object by id, or by a path "id/child/child" through ids or names."""
+    head, *rest = ref.split("/")
+    obj = ids.get(head)
+    for key in rest:
+        if obj is None:
+            break
+        obj = find_child(obj, key)
+    return obj
+
+
+def label_text(obj):
+    text = obj.get("text") if obj else None
+    if isinstance(text, dict) and isinstance(text.get("text"), str):
+        return text["text"]
+    return None
+
+
+def scene_lines(path):
+    """The narration lines of one scene file, as (text, place) pairs."""
+    try:
+        with open(path, encoding="utf-8") as f:
+            scene = json.load(f)
+    except OSError as e:
+        raise SceneError("%s: cannot be read: %s" % (path, e.strerror))
+    except (json.JSONDecodeError, UnicodeDecodeError) as e:
+        raise SceneError("%s: not valid JSON: %s" % (path, e))
+    if not isinstance(scene, dict):
+        raise SceneError("%s: expected an object at the top" % path)
+    everything = list(walk_objects(scene.get("objects", []), "objects"))
+    ids = {obj["id"]: obj for obj, _ in everything if isinstance(obj.get("id"), str)}
+    lines = []
+    for obj, place in everything:
+        scripts = obj.get("scripts", [])
+        if not isinstance(scripts, list):
+            continue
+        for k, script in enumerate(scripts):
+            if not isinstance(script, dict):
+                continue
+            fields = script.get("fields", {})
+            at = "%s: %s.scripts[%d].fields" % (path, place, k)
+            if script.get("type") == "GameController" and "text" in fields:
+                refs = fields["text"]
+                if not isinstance(refs, list):
+                    raise SceneError("%s.text: expected a list of text labels" % at)
+                for j, ref in enumerate(refs):
+                    text = label_text(resolve(ids, ref)) if isinstance(ref, str) else None
+                    if text is None:
+                        raise SceneError("%s.text[%d]: %r is no text label of this scene" % (at, j, ref))
+                    lines.append((text, "%s.text[%d]" % (at, j)))
+            elif script.get("type") == "S2_PaperCircuit" and "MyAutoType" in fields:
+                text = fields["MyAutoType"]
+                if not isinstance(text, str):
+                    raise SceneError("%s.MyAutoType: expected a text" % at)
+                if text:
+                    lines.append((text, at + ".MyAutoType"))
+    return lines
+
+
+def build_lines(build_list):
+    try:
+        with open(build_list, encoding="utf-8") as f:
+            scenes = json.load(f).get("scenes")
+    except (OSError, ValueError, AttributeError) as e:
+        raise SceneError("%s: cannot be read as a build list: %s" % (build_list, e))
+    if not isinstance(scenes, list) or not all(isinstance(s, str) for s in scenes):
+        raise SceneError("%s: scenes: expected a list of file names" % build_list)
+    folder = os.path.dirname(build_list)
+    lines = []
+    for name in scenes:
+        lines.extend(scene_lines(os.path.join(folder, name)))
+    return lines
+
+
+def write_if_changed(path, text):
+    try:
+        with open(path, encoding="utf-8") as f:
+            if f.read() == text:
+                return
+    except OSError:
+        pass
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
+
+
+def main(argv):
+    if len(argv) != 3:
+        sys.stderr.write("usage: voicelines.py BUILD_LIST TEXT_DIR\n")
+        return 2
+    try:
+        lines = build_lines(argv[1])
+    except SceneError as e:
+        sys.stderr.write("voicelines: %s\n" % e)
+        return 1
+    os.makedirs(argv[2], exist_ok=True)
+    hashes = {}
+    for text, place in lines:
+        words = spoken(text)
+        if not words:
+            continue  # nothing to say; the game speaks nothing for it either
+        h = clip_hash(text)
+        hashes[h] = words
+    for h, words in hashes.items():
+        write_if_changed(os.path.join(argv[2], h + ".txt"), words + "\n")
+    for h in sorted(hashes):
+        print(h)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
