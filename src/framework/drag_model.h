@@ -221,6 +221,12 @@ class DragScript : public Script, public virtual DragFields {
   // field of the controller needs `selection` set when the drop is declared (Start).
   void AddDrop(HeldIdentity held, DropTarget target, DropStep step);
 
+  // Drawn only: a short landing squash of `o`, for a reaction that shows another picture in place
+  // of the dropped object (which squashes by itself when its placement move ends).
+  void Squash(GameObject* o) {
+    if (o) PoseOf(o).squashAge = 0;
+  }
+
   // Every frame after the dispatch, whatever the pointer did.
   virtual void ContinuousWork() {}
   // At a release while an object is held, before it goes back: the script's own restorations.
