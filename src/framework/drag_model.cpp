@@ -3,6 +3,7 @@
 #include "framework/drag_model.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "framework/game_controller.h"
 #include "framework/s2_paper_circuit.h"
@@ -85,6 +86,51 @@ void DragScript::Update() {
   else if (Input::GetMouseButton(0))
     OnTouchMoved();
   ContinuousWork();
+  AnimatePoses();
+}
+
+DragScript::Posed& DragScript::PoseOf(GameObject* o) {
+  for (Posed& p : posed_)
+    if (p.object.Get() == o) return p;
+  posed_.push_back({o, o->position().x, -1});
+  return posed_.back();
+}
+
+// Drawn poses only: nothing here moves an object or touches its collider.
+void DragScript::AnimatePoses() {
+  const float dt = Time::deltaTime();
+  if (GameObject* held = selectedItem) PoseOf(held);
+  for (auto p = posed_.begin(); p != posed_.end();) {
+    GameObject* o = p->object.Get();
+    if (!o) {
+      p = posed_.erase(p);
+      continue;
+    }
+    GameObject::VisualPose& pose = o->visualPose;
+    const float x = o->position().x;
+    float lean = 0;
+    if (o == selectedItem && dt > 0) {
+      const float speed = (x - p->lastX) / dt;
+      lean = std::min(std::max(-speed * kLeanPerSpeed, -kMaxLean), kMaxLean);
+    }
+    p->lastX = x;
+    if (dt > 0) pose.tilt += (lean - pose.tilt) * (1 - std::exp(-kLeanRate * dt));
+    if (std::fabs(pose.tilt) < 0.05f && lean == 0) pose.tilt = 0;
+    if (p->squashAge >= 0) {
+      p->squashAge += dt;
+      const float t = std::min(p->squashAge / kSquashSeconds, 1.0f);
+      const float k = kSquashDepth * std::sin(t * 3.14159265f) * (1 - t);
+      pose.squash = {1 + k, 1 - k};
+      if (t >= 1) {
+        pose.squash = {1, 1};
+        p->squashAge = -1;
+      }
+    }
+    if (pose.IsRest() && o != selectedItem && p->squashAge < 0)
+      p = posed_.erase(p);
+    else
+      ++p;
+  }
 }
 
 namespace {
@@ -238,7 +284,12 @@ bool DragScript::TryDrop(GameObject* item) {
     if (s.atDrop) s.atDrop(item);
     const Vec3 to = s.place.point ? s.place.point() : item->position();
     TweenRef tween = s.place.local ? DoLocalMove(item, to, s.place.seconds) : DoMove(item, to, s.place.seconds);
-    if (s.onArrive) tween.OnComplete([onArrive = s.onArrive, item] { onArrive(item); });
+    // The landing squash starts before the reaction, which may hide the object or start its own
+    // tweens; the squash is drawn only, so neither sees it.
+    tween.OnComplete([onArrive = s.onArrive, item, alive = std::weak_ptr<bool>(alive_), this] {
+      if (!alive.expired()) PoseOf(item).squashAge = 0;
+      if (onArrive) onArrive(item);
+    });
     if (s.clearsStop) stop = false;
     return true;
   }

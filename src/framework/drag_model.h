@@ -23,12 +23,17 @@
 // the held object moved since lastPosition, and only for the first drop whose identity matches.
 // A release without a drop puts the object back at previousPosition at once, on "Default".
 //
+// Feedback that is drawn only (the object's VisualPose: transforms and colliders never change): the
+// held object leans into its sideways motion and settles upright once let go, and a dropped object
+// squashes briefly when its placement move ends.
+//
 // Candidates, drops and targets are read through the script's own fields, so changes made by the
 // scene or by reactions are seen at the next test. No hint, sound or effect is called without a
 // controller (`selection`) or a services object.
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -216,6 +221,12 @@ class DragScript : public Script, public virtual DragFields {
   // field of the controller needs `selection` set when the drop is declared (Start).
   void AddDrop(HeldIdentity held, DropTarget target, DropStep step);
 
+  // Drawn only: a short landing squash of `o`, for a reaction that shows another picture in place
+  // of the dropped object (which squashes by itself when its placement move ends).
+  void Squash(GameObject* o) {
+    if (o) PoseOf(o).squashAge = 0;
+  }
+
   // Every frame after the dispatch, whatever the pointer did.
   virtual void ContinuousWork() {}
   // At a release while an object is held, before it goes back: the script's own restorations.
@@ -238,7 +249,16 @@ class DragScript : public Script, public virtual DragFields {
     DropStep step;
   };
 
+  // One object with a drawn pose: leaning while held, then squashing once it lands.
+  struct Posed {
+    ObjectRef object;
+    float lastX = 0;       // world x at the last frame, for the sideways speed
+    float squashAge = -1;  // seconds since it landed; < 0: not squashing
+  };
+
   void Pick(GameObject* picked, int index, const Candidate& c);
+  Posed& PoseOf(GameObject* o);
+  void AnimatePoses();
   void PickNearby();
   void Follow(GameObject* item);
   bool TryDrop(GameObject* item);
@@ -246,6 +266,14 @@ class DragScript : public Script, public virtual DragFields {
   DragSettings settings_;
   std::vector<Candidate> candidates_;
   std::vector<Drop> drops_;
+  std::vector<Posed> posed_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // seen by tween completions that outlive the script
 };
+
+// The drawn lean of a held object: degrees per world unit per second of sideways speed (moving
+// right leans right), the largest lean, and how fast the lean follows (per second).
+inline constexpr float kLeanPerSpeed = 2.2f, kMaxLean = 12.0f, kLeanRate = 14.0f;
+// The landing squash: how long it lasts (seconds) and how far it goes at its deepest.
+inline constexpr float kSquashSeconds = 0.3f, kSquashDepth = 0.16f;
 
 }  // namespace tl

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "framework/drag_fixture.h"
@@ -589,6 +590,52 @@ TEST_F(DragModelTest, GroupFinishedPlaysTheOneShotTheEffectAtTheOriginThenTheTas
   gc_->GroupFinished(12, 1);
   EXPECT_THAT(s_->Calls(),
               ElementsAre("OneShotSound 17", "Particles 9 0 0", "TaskSound 0", "OneShotSound 12", "Particles 1 0 0"));
+}
+
+// --- drawn feedback: a lean while held, a squash on landing, never in the transform ------------
+
+TEST_F(DragModelTest, AHeldObjectLeansIntoItsMotionWhileItsTransformAndColliderStay) {
+  s_->Press({-4, 0});
+  GameObject* block = O("block");
+  const Rect upright = block->ColliderBounds();
+  for (int i = 1; i <= 8; ++i) s_->Move({-4 + 0.25f * i, 0});  // 15 units a second to the right
+  EXPECT_LT(block->visualPose.tilt, -6) << "moving right leans right (clockwise)";
+  EXPECT_GE(block->visualPose.tilt, -kMaxLean);
+  EXPECT_EQ(P(block->eulerAngles()), P({0, 0, 0})) << "the pick's upright turn is all the transform has";
+  const Rect now = block->ColliderBounds();
+  EXPECT_FLOAT_EQ(now.Size().x, upright.Size().x);
+  EXPECT_FLOAT_EQ(now.Size().y, upright.Size().y);
+  EXPECT_EQ(P(block->position()), P({-2, 0, 0}));
+
+  for (int i = 1; i <= 8; ++i) s_->Move({-2 - 0.25f * i, 0});
+  EXPECT_GT(block->visualPose.tilt, 6) << "moving left leans left";
+  s_->Frames(30);  // held still
+  EXPECT_LT(std::abs(block->visualPose.tilt), 0.5f);
+
+  for (int i = 1; i <= 8; ++i) s_->Move({-4 + 0.25f * i, 0});
+  s_->Release({-2, 0});
+  s_->Frames(30);
+  EXPECT_TRUE(block->visualPose.IsRest()) << "let go, it stands upright again, exactly";
+  EXPECT_EQ(P(block->position()), P({-4, 0, 0}));
+}
+
+TEST_F(DragModelTest, ADroppedObjectSquashesWhenItLandsThenRestsExactly) {
+  GameObject* block = O("block");
+  const Vec3 scale = block->localScale();
+  s_->Press({-4, 0});
+  s_->Move({0, 0});
+  s_->Move({3.5f, 0});  // on the tray: the placement move to (4, 1) takes 1 s
+  s_->Frames(50);
+  EXPECT_EQ(block->visualPose.squash.x, 1) << "no squash before it lands";
+  EXPECT_THAT(lab_->events, ::testing::Not(::testing::Contains("arrive Block")));
+  s_->Frames(15);  // landed about 0.1 s ago
+  EXPECT_THAT(lab_->events, ::testing::Contains("arrive Block")) << "the reaction still runs on arrival";
+  EXPECT_GT(block->visualPose.squash.x, 1.02f);
+  EXPECT_LT(block->visualPose.squash.y, 0.98f);
+  EXPECT_EQ(P(block->localScale()), P(scale)) << "the squash is drawn only";
+  s_->Frames(20);
+  EXPECT_TRUE(block->visualPose.IsRest());
+  EXPECT_EQ(P(block->position()), P({4, 1, 0}));
 }
 
 }  // namespace

@@ -54,6 +54,24 @@ TEST_F(TransformTest, SetPositionThenPositionGivesTheSamePointBack) {
   ExpectNear(arm_.localPosition(), {1, 0, 0});
 }
 
+// The drawn pose turns and squashes pictures about the posed object's world position, the
+// parent's pose carrying its children's pictures with it; the transform itself never changes.
+TEST_F(TransformTest, TheDrawnPoseTurnsAboutThePosedObjectAndLeavesTheTransform) {
+  const Vec3 before = hand_.position();
+  EXPECT_TRUE(hand_.PoseTransform().Apply({5, 5}).x == 5 && hand_.PoseTransform().Apply({5, 5}).y == 5)
+      << "no pose: drawn where it is";
+  arm_.visualPose.tilt = 90;  // the arm sits at (-1, 3)
+  const Vec2 p = hand_.PoseTransform().Apply({0, 3});
+  EXPECT_NEAR(p.x, -1, 1e-5f);
+  EXPECT_NEAR(p.y, 4, 1e-5f) << "a point one unit right of the arm turns a quarter anticlockwise, above it";
+  arm_.visualPose = {};
+  hand_.visualPose.squash = {2, 0.5f};  // the hand sits at (-1, 3) too
+  const Vec2 q = hand_.PoseTransform().Apply({0, 4});
+  EXPECT_NEAR(q.x, 1, 1e-5f);
+  EXPECT_NEAR(q.y, 3.5f, 1e-5f);
+  ExpectNear(hand_.position(), before);
+}
+
 TEST_F(TransformTest, SetParentKeepsTheWorldPoseOrTheLocalValuesWhenAsked) {
   GameObject loose("Loose", nullptr);
   loose.SetLocalPosition({3, -2, 0});

@@ -1,6 +1,6 @@
-// The stick drone's hand hint in the real scene: whenever a piece waits to be dragged, the hand
-// starts its cycle on that very piece (on the tray), not on an empty spot of the table, and slides
-// to a shown target.
+// The stick drone in the real scene: whenever a piece waits to be dragged, the hand hint starts
+// its cycle on that very piece (on the tray), not on an empty spot of the table, and slides to a
+// shown target; a placed piece's mounted picture squashes as it lands, in the drawing only.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -75,6 +75,22 @@ TEST_F(DroneHints, EveryPieceOfEveryGroupIsShownOnTheTray) {
     TapStepButton(4 + g);
     PlaceGroup(groups[g], 3);
   }
+}
+
+TEST_F(DroneHints, AMountedPieceSquashesAsItLandsInTheDrawingOnly) {
+  OpenThroughMenu();
+  TapStepButton(0);
+  GameObject& mounted = Object("mounted-0");
+  const Vec3 scale = mounted.localScale();
+  Drag("stick-0", kFrame);
+  WaitUntil([&] { return mounted.activeSelf(); }, 2, "the first stick mounted");
+  Seconds(0.1);
+  EXPECT_GT(mounted.visualPose.squash.x, 1.02f);
+  EXPECT_LT(mounted.visualPose.squash.y, 0.98f);
+  EXPECT_FLOAT_EQ(mounted.localScale().x, scale.x);
+  EXPECT_FLOAT_EQ(mounted.localScale().y, scale.y);
+  Seconds(0.4);
+  EXPECT_TRUE(mounted.visualPose.IsRest());
 }
 
 }  // namespace

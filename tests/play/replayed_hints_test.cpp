@@ -149,12 +149,38 @@ bool Within(const GameObject* o, const GameObject* root) {
 // How far a hint's fingertip may stay off the thing it shows.
 constexpr float kReach = 0.5f;
 
+// The nearest shown picture to p that is not the room, the hand itself or a full-screen dim; with
+// `touchable`, only one with an enabled collider or a control on it or on a parent.
+struct Nearest {
+  float distance = INFINITY;
+  std::string path;
+};
+Nearest NearestShown(Engine& engine, const GameObject* hand, Vec2 p, bool touchable) {
+  Nearest best;
+  for (GameObject* o : engine.AllObjects()) {
+    if (!o->activeInHierarchy() || !o->sprite() || !o->sprite()->enabled || o->sprite()->color.a <= 0) continue;
+    if ((o->image() && o->image()->fullScreen) || o->sprite()->layer == DrawLayer::Background) continue;
+    if (Within(o, hand)) continue;
+    bool ok = !touchable;
+    for (const GameObject* c = o; c && !ok; c = c->parent())
+      ok = (c->collider() && c->collider()->enabled) || c->button();
+    if (!ok) continue;
+    const float d = OffSprite(*o, p);
+    if (d < best.distance) best = {d, o->Path()};
+  }
+  return best;
+}
+
 using HintStarts = ReplayedExperiment;
 
-// Each hand hint cycle starts on something the child can pick or tap now: a shown picture that
-// is not the room, with an enabled collider on it or on one of its parents.
-TEST_P(HintStarts, EveryHandHintStartsOnSomethingToTouch) {
+// Each hand hint cycle starts on something the child can pick or tap now (a shown picture that is
+// not the room, with an enabled collider on it or on one of its parents) and slides to something
+// real: a shown picture, the work place the room draws, or a drop target's area.
+TEST_P(HintStarts, EveryHandHintGoesFromSomethingToTouchToSomethingShown) {
   std::set<std::pair<int, int>> reported;
+  auto once = [&](Vec2 p) {
+    return reported.insert({static_cast<int>(std::lround(p.x * 100)), static_cast<int>(std::lround(p.y * 100))}).second;
+  };
   bool wasAtStart = false;
   int cycles = 0;
   Replay([&](double elapsed) {
@@ -163,29 +189,24 @@ TEST_P(HintStarts, EveryHandHintStartsOnSomethingToTouch) {
     const bool atStart = hand->activeInHierarchy() && gc_->isActive && Distance(at, start) < 1e-4f;
     if (atStart && !wasAtStart) {
       ++cycles;
-      bool onSomething = false;
-      std::string nearest;  // for the message: the nearest thing to touch
-      float distance = INFINITY;
-      for (GameObject* o : game_->engine().AllObjects()) {
-        if (onSomething) break;
-        if (!o->activeInHierarchy() || !o->sprite() || !o->sprite()->enabled || o->sprite()->color.a <= 0) continue;
-        if ((o->image() && o->image()->fullScreen) || o->sprite()->layer == DrawLayer::Background) continue;
-        bool touchable = false;
-        for (const GameObject* c = o; c && !touchable; c = c->parent())
-          touchable = (c->collider() && c->collider()->enabled) || c->button();
-        const float d = OffSprite(*o, start.xy());
-        if (Within(o, hand) || !touchable) continue;
-        onSomething = d <= kReach;
-        if (d < distance) {
-          distance = d;
-          nearest = o->Path();
-        }
-      }
-      const std::pair<int, int> key{static_cast<int>(std::lround(start.x * 100)),
-                                    static_cast<int>(std::lround(start.y * 100))};
-      if (!onSomething && reported.insert(key).second)
+      const Nearest from = NearestShown(game_->engine(), hand, start.xy(), true);
+      if (from.distance > kReach && once(start.xy()))
         ADD_FAILURE() << "at " << elapsed << " s the hand starts at (" << start.x << ", " << start.y
-                      << ") on nothing to touch; the nearest is " << nearest << ", " << distance << " away";
+                      << ") on nothing to touch; the nearest is " << from.path << ", " << from.distance << " away";
+      const Vec2 end = gc_->movePos.xy();
+      bool onMat = false;
+      if (const GameObject* mat = gc_->centerObj; mat && mat->activeInHierarchy() && mat->collider()) {
+        const Collider& c = *mat->collider();
+        onMat =
+            Rect::FromCenter({mat->position().x + c.offset.x, mat->position().y + c.offset.y}, c.size).Contains(end);
+      }
+      bool onTarget = false;  // a drop target with no picture of its own, such as a place on the table
+      for (GameObject* o : game_->engine().AllObjects())
+        onTarget = onTarget || (!Within(o, hand) && o->ColliderBounds().Contains(end));
+      const Nearest to = NearestShown(game_->engine(), hand, end, false);
+      if (!onMat && !onTarget && to.distance > kReach && once(end))
+        ADD_FAILURE() << "at " << elapsed << " s the hand slides to (" << end.x << ", " << end.y
+                      << ") on nothing shown; the nearest is " << to.path << ", " << to.distance << " away";
     }
     wasAtStart = atStart;
   });

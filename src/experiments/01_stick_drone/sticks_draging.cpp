@@ -100,7 +100,10 @@ void SticksDraging::Placed(int g, GameObject* piece) {
 
   piece->SetActive(false);
   if (selection)
-    if (GameObject* mounted = ValueAt(selection->Items2, info.base + c)) mounted->SetActive(true);
+    if (GameObject* mounted = ValueAt(selection->Items2, info.base + c)) {
+      mounted->SetActive(true);
+      Squash(mounted);  // the mounted picture lands in the piece's place
+    }
   if (info.placeEffect >= 0) Effect(info.placeEffect, at);
   if (g == 2) Sound(sfx::MotorWhirr);  // a mounted motor gives a short test spin
 

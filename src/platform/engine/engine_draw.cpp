@@ -63,7 +63,7 @@ void Engine::Draw(Canvas& canvas) const {
         canvas.DrawRect(visible, s.color);
         continue;
       }
-      Affine2 m = o->LocalToWorld();
+      Affine2 m = o->PoseTransform() * o->LocalToWorld();
       Color tint = s.color;
       if (o->button() && o->button()->pressed) {
         // A pressed control shows it: a little smaller and darker.

@@ -202,6 +202,22 @@ ParticleEffect& GameObject::AddParticles(ParticlePreset preset) {
   return *(particles_ = std::make_unique<ParticleEffect>(this, std::move(preset)));
 }
 
+Affine2 GameObject::PoseTransform() const {
+  Affine2 m;
+  // The object's own pose applies first, then each parent's about that parent's position.
+  for (const GameObject* o = this; o; o = o->parent()) {
+    const VisualPose& v = o->visualPose;
+    if (v.IsRest()) continue;
+    const Vec3 at = o->position();
+    const float r = v.tilt * kDegToRad, cs = std::cos(r), sn = std::sin(r);
+    Affine2 pose{cs * v.squash.x, -sn * v.squash.y, sn * v.squash.x, cs * v.squash.y, 0, 0};
+    pose.tx = at.x - (pose.a * at.x + pose.b * at.y);
+    pose.ty = at.y - (pose.c * at.x + pose.d * at.y);
+    m = pose * m;
+  }
+  return m;
+}
+
 Rect GameObject::ColliderBounds() const {
   if (!collider_ || !collider_->enabled || destroyed_ || !activeInHierarchy()) return {};
   const Affine2 m = LocalToWorld();

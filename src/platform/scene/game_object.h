@@ -88,6 +88,17 @@ class GameObject {
   void SetEulerAngles(Vec3 world);
   Affine2 LocalToWorld() const;
 
+  // Drawing only: a lean (degrees about z) and a squash (x and y factors) of the object's pictures
+  // and its children's, about its world position. Transforms, colliders and scripts never see it.
+  struct VisualPose {
+    float tilt = 0;
+    Vec2 squash{1, 1};
+    bool IsRest() const { return tilt == 0 && squash.x == 1 && squash.y == 1; }
+  };
+  VisualPose visualPose;
+  // The drawing-only poses of this object and its parents, as one world-space transform.
+  Affine2 PoseTransform() const;
+
   // Hierarchy. Children by index in scene order.
   GameObject* parent() const { return parent_; }
   void SetParent(GameObject* parent, bool worldPositionStays = true);
