@@ -3,8 +3,10 @@
 
 #include "platform/core/log.h"
 #include "platform/core/run_state.h"
+#include "platform/engine/scene_packages.h"
 #include "platform/scene/script_registry.h"
 #include "shell/game_manager.h"
+#include "shell/package_notice.h"
 #include "shell/rate_us_script.h"
 #include "shell/scroll_snap_rect.h"
 
@@ -27,6 +29,8 @@ void LoadingScene::Start() {
   if (numText) numText->SetActive(GameManager::showAds);
   if (adsText) adsText->SetActive(!GameManager::showAds);
   isOk = true;
+  // Fetched while the bar fills (the browser); everywhere else every scene is there already.
+  ScenePackages::Request(sceneIndex);
   if (PlayerPrefs::GetInt("PRIVACY") == 1) {
     PlayerPrefs::SetInt("PRIVACY", 2);
     Debug::Log("Load");
@@ -43,8 +47,18 @@ void LoadingScene::Update() {
     bar->size.x = static_cast<float>(w + Time::deltaTime());  // one unit per second
     return;
   }
-  isOk = false;
   bar->size.x = static_cast<float>(kFullWidth);
+  const PackageState pictures = ScenePackages::State(sceneIndex);
+  if (pictures == PackageState::Fetching) return;  // the full bar waits for them
+  isOk = false;
+  if (pictures == PackageState::Failed) {
+    // Back to the selection, where the experiment's page says it needs the internet once.
+    Debug::Log("scene " + std::to_string(sceneIndex) + " could not be fetched");
+    SceneManager::LoadScene(kSelectionScene);
+    GameManager::showAds = true;
+    Ads::HideBanner();
+    return;
+  }
   SceneManager::LoadScene(sceneIndex);
   GameManager::showAds = true;
   Ads::ShowInterstitial();
@@ -140,6 +154,7 @@ void RegisterShellScripts(ScriptRegistry& registry) {
   registry.Add<GameManager>();
   registry.Add<ScrollSnapRect>();
   registry.Add<RateUsScript>();
+  registry.Add<PackageNotice>();
 }
 
 }  // namespace tl
