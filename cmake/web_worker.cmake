@@ -1,16 +1,28 @@
-# Writes the site's service worker from its template: the list of files it caches, and a cache
-# name made from their contents, so any change to the build gives a new cache.
-# cmake -DSITE=<site dir> -DTEMPLATE=<web/sw.js> -P
+# Writes the site's service worker from its template: the files it caches at install with a hash
+# of each, and a cache name made from them and from every package, so any change to the build
+# gives a new cache. cmake -DSITE=<site dir> -DTEMPLATE=<web/sw.js> -P
 set(files index.html closed.html style.css manifest.webmanifest icon.png icon-192.png tinkerlab.js tinkerlab.wasm tinkerlab.data)
 set(hashes "")
-set(list "\"./\"")
+set(list "[[\"./\", \"@INDEX@\"]")
 foreach(f ${files})
   if(NOT EXISTS ${SITE}/${f})
     message(FATAL_ERROR "${SITE}/${f} is missing: the site is not complete")
   endif()
   file(SHA256 ${SITE}/${f} h)
+  string(SUBSTRING ${h} 0 16 h)
   string(APPEND hashes "${f}:${h}\n")
-  string(APPEND list ", \"${f}\"")
+  string(APPEND list ", [\"${f}\", \"${h}\"]")
+  if(f STREQUAL "index.html")
+    set(index_hash ${h})
+  endif()
+endforeach()
+string(APPEND list "]")
+string(REPLACE "@INDEX@" "${index_hash}" list "${list}")
+file(GLOB packages RELATIVE ${SITE} ${SITE}/packages/*.data)
+list(SORT packages)
+foreach(f ${packages})
+  file(SHA256 ${SITE}/${f} h)
+  string(APPEND hashes "${f}:${h}\n")
 endforeach()
 string(SHA256 version "${hashes}")
 string(SUBSTRING ${version} 0 16 version)
