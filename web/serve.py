@@ -5,6 +5,7 @@
 # modified" instead of being sent it again. --log writes one JSON line per request with the bytes
 # sent; --refuse makes matching addresses fail, as a lost network would (for tests).
 import argparse
+import email.utils
 import fnmatch
 import gzip
 import hashlib
@@ -35,6 +36,7 @@ class Site:
         self.lock = threading.Lock()
         self.gzipped = {}  # path -> (mtime, size, bytes)
         self.refused = []  # address patterns (fnmatch) answered 503
+        self.refuse_file = None  # more such patterns, one a line, read at every request
         self.log = None  # open file for the request log
 
     def resolve(self, url_path):
@@ -58,6 +60,17 @@ class Site:
             self.gzipped[full] = (st.st_mtime_ns, st.st_size, body)
         return body
 
+
+    def refusing(self):
+        """The patterns to refuse now: those given, and the lines of the refusal file as it is now."""
+        patterns = list(self.refused)
+        if self.refuse_file:
+            try:
+                with open(self.refuse_file, encoding="utf-8") as f:
+                    patterns += [line.strip() for line in f if line.strip()]
+            except OSError:
+                pass  # no file: nothing more refused
+        return patterns
 
     def record(self, entry):
         if not self.log:
@@ -83,11 +96,24 @@ def make_handler(site, verbose):
 
         def log_transfer(self, status, body_bytes, encoding=None):
             site.record({"time": round(time.time(), 3), "method": self.command, "path": self.path, "status": status,
-                         "bytes": body_bytes, "head": getattr(self, "head_bytes", 0), "encoding": encoding})
+                         "bytes": body_bytes, "head": getattr(self, "head_bytes", 0), "encoding": encoding,
+                         "conditional": "If-None-Match" in self.headers or "If-Modified-Since" in self.headers})
+
+        def not_modified(self, tag, mtime):
+            match = self.headers.get("If-None-Match")
+            if match is not None:
+                return tag in [t.strip() for t in match.split(",")]
+            since = self.headers.get("If-Modified-Since")
+            if since is None:
+                return False
+            try:
+                return mtime <= email.utils.parsedate_to_datetime(since).timestamp()
+            except (TypeError, ValueError):
+                return False
 
         def reply(self, with_body):
             path = self.path.split("?", 1)[0]
-            if any(fnmatch.fnmatch(path, p) for p in site.refused):
+            if any(fnmatch.fnmatch(path, p) for p in site.refusing()):
                 self.send_error(503, "refused")
                 self.log_transfer(503, 0)
                 return
@@ -104,11 +130,14 @@ def make_handler(site, verbose):
             else:
                 with open(full, "rb") as f:
                     body = f.read()
-            # One validator per file and encoding: the browser's copy is good while both stay.
+            # Validators: a tag per file and encoding, and the file's time; the browser's copy is
+            # good while they stay (browsers send either).
             tag = '"%s"' % hashlib.sha1(body).hexdigest()[:20]
-            if tag in [t.strip() for t in self.headers.get("If-None-Match", "").split(",")]:
+            mtime = int(os.stat(full).st_mtime)
+            if self.not_modified(tag, mtime):
                 self.send_response(304)
                 self.send_header("ETag", tag)
+                self.send_header("Last-Modified", self.date_time_string(mtime))
                 self.send_header("Vary", "Accept-Encoding")
                 self.send_header("Cache-Control", "no-cache")
                 self.end_headers()
@@ -121,6 +150,7 @@ def make_handler(site, verbose):
                 self.send_header("Content-Encoding", encoding)
             self.send_header("Vary", "Accept-Encoding")
             self.send_header("ETag", tag)
+            self.send_header("Last-Modified", self.date_time_string(mtime))
             # Always asked again: the service worker decides what is kept.
             self.send_header("Cache-Control", "no-cache")
             self.end_headers()
@@ -144,11 +174,14 @@ def main():
     parser.add_argument("--log", metavar="FILE", help="write one JSON line per request (path, status, bytes sent)")
     parser.add_argument("--refuse", metavar="PATTERN", action="append", default=[],
                         help="answer 503 to addresses matching PATTERN (e.g. '/packages/04-*'); may be repeated")
+    parser.add_argument("--refuse-from", metavar="FILE",
+                        help="refuse the patterns listed in FILE, one a line, as it reads at each request")
     args = parser.parse_args()
     if not os.path.isfile(os.path.join(args.root, "index.html")):
         sys.exit("web: %s has no index.html; build the site first (scripts/web --build-only)" % args.root)
     site = Site(args.root)
     site.refused = args.refuse
+    site.refuse_file = args.refuse_from
     if args.log:
         try:
             site.log = open(args.log, "a", encoding="utf-8")

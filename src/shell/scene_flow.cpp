@@ -52,8 +52,10 @@ void LoadingScene::Update() {
   if (pictures == PackageState::Fetching) return;  // the full bar waits for them
   isOk = false;
   if (pictures == PackageState::Failed) {
-    // Back to the selection, where the experiment's page says it needs the internet once.
+    // Back to the selection, on the experiment's own page (the carousel opens on page pageer - 2),
+    // which says it needs the internet once.
     Debug::Log("scene " + std::to_string(sceneIndex) + " could not be fetched");
+    if (GameManager* gm = GameManager::Instance()) gm->pageer = sceneIndex - 1;
     SceneManager::LoadScene(kSelectionScene);
     GameManager::showAds = true;
     Ads::HideBanner();

@@ -45,8 +45,14 @@ class PackageNoticeTest : public ::testing::Test {
     GameSetup setup;
     game_ = std::make_unique<Game>(std::move(setup));
     game_->settings().SetInt("PRIVACY", 2);
-    game_->Start(2);
+    // Through the menu, so the services object that remembers the chosen experiment is there.
+    game_->Start(1);
     game_->Frames(2);
+    game_->Tap(0, -1.2f);  // play
+    FramesUntilLeaving(1, 10);
+    FramesUntilLeaving(0, 400);
+    game_->Frames(2);
+    if (Scene() != 2) throw std::runtime_error("the selection did not open");
   }
   void TearDown() override { ScenePackages::SetSource(nullptr); }
 
@@ -79,30 +85,34 @@ class PackageNoticeTest : public ::testing::Test {
 };
 
 TEST_F(PackageNoticeTest, FullBarWaitsThenAFailureLeadsBackToThePageWithTheCard) {
-  packages_.states[3] = PackageState::Fetching;
-  TapPlay(1);
+  packages_.states[4] = PackageState::Fetching;
+  packages_.requests.clear();
+  game_->engine().FindScript<ScrollSnapRect>()->SetPage(1);
+  game_->Frame();
+  TapPlay(2);
   game_->Frames(2);
   ASSERT_EQ(Scene(), 0);
-  EXPECT_THAT(packages_.requests, ElementsAre(3)) << "asked for as the loading bar starts";
+  EXPECT_THAT(packages_.requests, ElementsAre(4)) << "asked for as the loading bar starts";
 
   // Far past the bar's fill time: still waiting, bar full.
   game_->Frames(600);
   EXPECT_EQ(Scene(), 0);
   EXPECT_FLOAT_EQ(Object("bar").sprite()->size.x, static_cast<float>(LoadingScene::kFullWidth));
 
-  packages_.states[3] = PackageState::Failed;
+  packages_.states[4] = PackageState::Failed;
   FramesUntilLeaving(0, 3);
   ASSERT_EQ(Scene(), 2);
   game_->Frames(2);
-  EXPECT_EQ(game_->engine().FindScript<ScrollSnapRect>()->CurrentPage(), 0) << "on the chosen experiment's page";
-  EXPECT_TRUE(CardShown(1));
+  EXPECT_EQ(game_->engine().FindScript<ScrollSnapRect>()->CurrentPage(), 1) << "on the chosen experiment's page";
+  EXPECT_TRUE(CardShown(2));
   // On the page, over its picture, and drawn above it.
-  GameObject* card = Card(1);
-  const Vec3 picture = Object("page-1-picture").position();
+  GameObject* card = Card(2);
+  const Vec3 picture = Object("page-2-picture").position();
   EXPECT_NEAR(card->position().x, picture.x, 1e-4);
   EXPECT_NEAR(card->position().y, picture.y, 1e-4);
-  EXPECT_GT(card->sprite()->order, Object("page-1-picture").sprite()->order);
-  for (int page = 2; page <= 10; ++page) EXPECT_FALSE(CardShown(page)) << "page " << page;
+  EXPECT_GT(card->sprite()->order, Object("page-2-picture").sprite()->order);
+  for (int page = 1; page <= 10; ++page)
+    if (page != 2) EXPECT_FALSE(CardShown(page)) << "page " << page;
   EXPECT_FALSE(Object("needs-internet-card").activeInHierarchy()) << "the template itself stays hidden";
 }
 

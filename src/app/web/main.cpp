@@ -86,7 +86,8 @@ nlohmann::json ScreenPoint(Vec2 world) {
 // What the page's test hook asks for:
 //   "state"             scene, frame, game time, whether the ad card holds the screen, the
 //                       primary pointer (held, world point) and the stored settings
-//   "object ID"         the object with that scene id: shown, world and drawable-pixel position
+//   "object ID"         the object with that scene id: shown, touchable (an enabled collider),
+//                       world and drawable-pixel position
 //   "point X Y"         a world point in drawable pixels
 //   "path P"            the object at that path (names from the scene's root, "/" between), as
 //                       "object ID"
@@ -112,6 +113,7 @@ nlohmann::json Probe(const std::string& request) {
     json j = ScreenPoint(o->position().xy());
     j["found"] = true;
     j["shown"] = o->activeInHierarchy();
+    j["touchable"] = o->collider() && o->collider()->enabled && o->activeInHierarchy();
     return j;
   }
   int scene = 0;
