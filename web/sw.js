@@ -6,14 +6,21 @@
 // new cache; the old cache goes once the new one is in place.
 const CACHE = "tinkerlab-@VERSION@";
 const FILES = @FILES@;  // [address, hash of the contents]
+const PACKAGES = @PACKAGES@;  // the experiments' packages; each address carries its hash
 const LIST = "files.json";  // kept in each cache: the FILES it was made from
 
+// What an older build's cache holds that this one still has: the page's files whose hash is the
+// same, and the packages this build has too (fetched again by the game only when they changed).
 async function copyUnchanged(cache) {
   const wanted = new Map(FILES);
   const done = new Set();
   for (const key of await caches.keys()) {
     if (!key.startsWith("tinkerlab-") || key === CACHE) continue;
     const old = await caches.open(key);
+    for (const url of PACKAGES) {
+      const hit = await old.match(url);
+      if (hit) await cache.put(url, hit);
+    }
     const list = await old.match(LIST);
     if (!list) continue;
     for (const [file, hash] of await list.json()) {

@@ -4,7 +4,7 @@
 // server sent is read from its request log.
 // node e2e.mjs [site dir] — screenshots go to build/web/shots/; the figures are printed at the end.
 import { spawn } from "node:child_process";
-import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
 import { after, before, test } from "node:test";
@@ -22,6 +22,7 @@ let server, browser, context, page, cdp, origin;
 const figures = {};
 const consoleLines = [];
 const work = mkdtempSync(join(tmpdir(), "tinkerlab-e2e-"));
+const served_site = join(work, "site");  // a copy, so that the test can put a new build in its place
 const requestLog = join(work, "requests.jsonl");
 const refusals = join(work, "refused.txt");
 // Experiment 2's own package: the server refuses it until the test lets it through.
@@ -37,7 +38,7 @@ const bytesOf = (entries) => entries.reduce((sum, e) => sum + e.bytes + e.head, 
 
 function startServer() {
   return new Promise((ok, fail) => {
-    const child = spawn("python3", [join(repo, "web/serve.py"), site, "--port", "0", "--log", requestLog,
+    const child = spawn("python3", [join(repo, "web/serve.py"), served_site, "--port", "0", "--log", requestLog,
       "--refuse-from", refusals], { stdio: ["ignore", "pipe", "inherit"] });
     child.on("error", fail);
     child.on("exit", (code) => fail(new Error(`the web server stopped (exit ${code})`)));
@@ -116,6 +117,7 @@ async function touch(type, at) {
 before(async () => {
   mkdirSync(shots, { recursive: true });
   writeFileSync(refusals, `/packages/${refusedPackage}.data\n`);
+  cpSync(site, served_site, { recursive: true });
   ({ child: server, url: origin } = await startServer());
   const args = ["--disable-gpu", "--enable-unsafe-swiftshader", "--disable-background-networking",
     "--disable-component-update", "--disable-sync", "--no-first-run",
@@ -336,6 +338,37 @@ test("second visit: nothing sent but the check for a new build; every experiment
   });
   assert.ok(lists.count >= 10, `packages listed: ${lists.count}`);
   assert.deepEqual(lists.missing, [], "every package is kept for offline play");
+});
+
+test("a new build: picked up on the next visit, fetching only what changed", async () => {
+  // The next build changes the page alone: a new worker with a new cache name and page hash.
+  const sw = readFileSync(join(served_site, "sw.js"), "utf8");
+  const oldCache = /const CACHE = "([^"]+)"/.exec(sw)[1];
+  const newCache = oldCache + "-next";
+  const indexHash = /\["index\.html", "([0-9a-f]+)"\]/.exec(sw)[1];
+  writeFileSync(join(served_site, "index.html"),
+    readFileSync(join(served_site, "index.html"), "utf8").replace("<head>", '<head>\n<meta name="build" content="next">'));
+  writeFileSync(join(served_site, "sw.js"), sw.replace(oldCache, newCache).replaceAll(indexHash, "0".repeat(16)));
+
+  const mark = served().length;
+  await page.reload();
+  await waitState("the first frame", () => !!window.tinkerlab.firstFrameMs(), 30000);
+  // The new worker installs, takes over and drops the old cache.
+  await page.waitForFunction((name) => caches.keys().then((k) => k.length === 1 && k[0] === name), newCache,
+    { timeout: 20000, polling: 100 });
+  const update = served().slice(mark).filter((e) => e.status === 200).map((e) => e.path).sort();
+  figures["a new build of the page alone"] = `${bytesOf(served().slice(mark))} bytes: ${update.join(", ")}`;
+  assert.deepEqual(update, ["/", "/index.html", "/sw.js"], "only the changed files were fetched");
+  // The packages came over from the old cache.
+  const kept = await page.evaluate(async (name) => {
+    const cache = await caches.open(name);
+    return (await cache.keys()).filter((r) => r.url.includes("/packages/")).length;
+  }, newCache);
+  assert.ok(kept >= 10, `packages in the new cache: ${kept}`);
+
+  await page.reload();
+  await waitState("the first frame of the new build", () => !!window.tinkerlab.firstFrameMs(), 30000);
+  assert.equal(await page.evaluate(() => document.querySelector('meta[name="build"]')?.content), "next");
 });
 
 test("offline: served by the service worker, settings kept; leaving shows the closing page", async () => {
