@@ -221,7 +221,6 @@ test("selection: every package fetched in the background; a refused one's page s
   const states = await packages();
   for (const [name, s] of Object.entries(states)) assert.equal(s, name === refusedPackage ? "failed" : "ready", name);
   assert.ok(Object.keys(states).length >= 10, `a package for each experiment: ${Object.keys(states)}`);
-  figures["whole game, every experiment's package fetched (one refused)"] = kb(bytesOf(served()));
   assert.deepEqual(sentTwice(served()), [], "no file was sent twice");
 
   assert.equal((await needsInternet(1)).found, false, "experiment 1's page needs nothing");
@@ -245,6 +244,7 @@ test("selection: every package fetched in the background; a refused one's page s
   await waitState("experiment 2", () => window.tinkerlab.state().scene === 4, 30000);
   await closeAdCard();
   assert.equal(await page.evaluate(() => window.tinkerlab.scenePackages(4)), "ready");
+  figures["whole game: first visit and every experiment's package"] = kb(bytesOf(served()));
   const back = await point(-6.7, 4.2);
   await page.touchscreen.tap(back.page[0], back.page[1]);
   await waitState("the selection again", () => window.tinkerlab.state().scene === 2, 10000);
@@ -354,10 +354,12 @@ test("a new build: picked up on the next visit, fetching only what changed", asy
   await page.reload();
   await waitState("the first frame", () => !!window.tinkerlab.firstFrameMs(), 30000);
   // The new worker installs, takes over and drops the old cache.
-  await page.waitForFunction((name) => caches.keys().then((k) => k.length === 1 && k[0] === name), newCache,
-    { timeout: 20000, polling: 100 });
+  const cacheNames = () => page.evaluate(() => caches.keys());
+  for (let i = 0; i < 200 && (await cacheNames()).join() !== newCache; ++i) await page.waitForTimeout(100);
+  assert.deepEqual(await cacheNames(), [newCache], "the new build's cache replaced the old one");
   const update = served().slice(mark).filter((e) => e.status === 200).map((e) => e.path).sort();
-  figures["a new build of the page alone"] = `${bytesOf(served().slice(mark))} bytes: ${update.join(", ")}`;
+  figures["a new build of the page alone"] = `${bytesOf(served().slice(mark))} bytes: ` +
+    served().slice(mark).map((e) => `${e.path} ${e.status}`).join(", ");
   assert.deepEqual(update, ["/", "/index.html", "/sw.js"], "only the changed files were fetched");
   // The packages came over from the old cache.
   const kept = await page.evaluate(async (name) => {
