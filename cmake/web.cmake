@@ -28,7 +28,31 @@ set(TL_STAGE_DIR ${CMAKE_BINARY_DIR}/stage)  # becomes the root of the preloaded
 # Scenes, prefabs and particle presets as written; pictures palette-reduced (flat art loses
 # nothing visible, and the download shrinks to about a third); sounds as encoded (the .ogg files,
 # not the WAVs they were made from); the font cut down to the characters the game's font code covers.
+#
+# Packages: the first (tinkerlab.data, preloaded before the program starts) holds the scene files,
+# the font and the pictures and sounds of the loading, menu and selection scenes; every experiment's
+# own pictures and sounds are a package of their own under site/packages/, with those several
+# experiments share in "shared", fetched by the program when they are needed (src/app/web/). The
+# split comes from the scene files (tools/scenepack), planned again whenever one changes.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(tl_scenepack ${CMAKE_SOURCE_DIR}/tools/scenepack/scenepack.py)
+set(tl_plan ${CMAKE_BINARY_DIR}/packages-plan.cmake)
+file(GLOB_RECURSE tl_scene_inputs CONFIGURE_DEPENDS
+     ${CMAKE_SOURCE_DIR}/assets/scenes/*.json ${CMAKE_SOURCE_DIR}/assets/particles/*.json)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${tl_scene_inputs} ${tl_scenepack})
+execute_process(
+  COMMAND ${Python3_EXECUTABLE} ${tl_scenepack} plan --scenes ${CMAKE_SOURCE_DIR}/assets/scenes
+          --particles ${CMAKE_SOURCE_DIR}/assets/particles --generated ${TL_WEB_GENERATED_FROM}
+          --cmake ${tl_plan} --json ${CMAKE_BINARY_DIR}/packages-plan.json
+  RESULT_VARIABLE tl_plan_result ERROR_VARIABLE tl_plan_error)
+if(NOT tl_plan_result EQUAL 0)
+  message(FATAL_ERROR "The browser build's packages could not be planned: ${tl_plan_error}")
+endif()
+include(${tl_plan})
+
+set(TL_PACKED_DIR ${CMAKE_BINARY_DIR}/packed)  # the experiments' files, before they are packed
 set(TL_STAGED)
+
 file(GLOB_RECURSE tl_web_data RELATIVE ${CMAKE_SOURCE_DIR}/assets CONFIGURE_DEPENDS
      ${CMAKE_SOURCE_DIR}/assets/scenes/*.json ${CMAKE_SOURCE_DIR}/assets/particles/*.json)
 foreach(rel ${tl_web_data})
@@ -39,30 +63,54 @@ foreach(rel ${tl_web_data})
   list(APPEND TL_STAGED ${out})
 endforeach()
 
-file(GLOB_RECURSE tl_web_art RELATIVE ${TL_WEB_GENERATED_FROM}/art CONFIGURE_DEPENDS ${TL_WEB_GENERATED_FROM}/art/*.png)
-list(REMOVE_ITEM tl_web_art icon.png)  # the page's icon, not the game's
-foreach(rel ${tl_web_art})
-  set(in ${TL_WEB_GENERATED_FROM}/art/${rel})
-  set(out ${TL_STAGE_DIR}/generated/art/${rel})
+# One picture or sound (a package path, generated/...) into `root`, made ready for the browser.
+function(tl_web_asset path root out_var)
+  set(out ${root}/${path})
+  string(REGEX REPLACE "^generated/" "" rel ${path})
+  set(in ${TL_WEB_GENERATED_FROM}/${rel})
   get_filename_component(out_dir ${out} DIRECTORY)
-  add_custom_command(OUTPUT ${out}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${out_dir}
-    COMMAND ${CMAKE_COMMAND} -DIN=${in} -DOUT=${out} -DPNGQUANT=${TL_PNGQUANT} -P ${CMAKE_SOURCE_DIR}/cmake/web_picture.cmake
-    DEPENDS ${in} ${CMAKE_SOURCE_DIR}/cmake/web_picture.cmake VERBATIM)
+  if(path MATCHES "\\.png$")
+    add_custom_command(OUTPUT ${out}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${out_dir}
+      COMMAND ${CMAKE_COMMAND} -DIN=${in} -DOUT=${out} -DPNGQUANT=${TL_PNGQUANT} -P ${CMAKE_SOURCE_DIR}/cmake/web_picture.cmake
+      DEPENDS ${in} ${CMAKE_SOURCE_DIR}/cmake/web_picture.cmake VERBATIM)
+  else()
+    add_custom_command(OUTPUT ${out} COMMAND ${CMAKE_COMMAND} -E copy ${in} ${out} DEPENDS ${in} VERBATIM)
+  endif()
+  set(${out_var} ${out} PARENT_SCOPE)
+endfunction()
+
+foreach(path ${TL_PKG_FIRST})
+  if(path STREQUAL "generated/art/icon.png")  # the page's icon, not the game's
+    continue()
+  endif()
+  tl_web_asset(${path} ${TL_STAGE_DIR} out)
   list(APPEND TL_STAGED ${out})
 endforeach()
 
-file(GLOB_RECURSE tl_web_audio RELATIVE ${TL_WEB_GENERATED_FROM}/audio CONFIGURE_DEPENDS ${TL_WEB_GENERATED_FROM}/audio/*.ogg)
-# The narrator's voice stays out for now: as Ogg Vorbis it is still about 1.2 MB, the first
-# download's whole budget. The game narrates in text where the folder is missing.
-list(FILTER tl_web_audio EXCLUDE REGEX "^voice/")
-foreach(rel ${tl_web_audio})
-  set(out ${TL_STAGE_DIR}/generated/audio/${rel})
-  add_custom_command(OUTPUT ${out}
-    COMMAND ${CMAKE_COMMAND} -E copy ${TL_WEB_GENERATED_FROM}/audio/${rel} ${out}
-    DEPENDS ${TL_WEB_GENERATED_FROM}/audio/${rel} VERBATIM)
-  list(APPEND TL_STAGED ${out})
+set(tl_package_files)
+foreach(name ${TL_PKG_NAMES})
+  set(inputs)
+  foreach(path ${TL_PKG_${name}})
+    tl_web_asset(${path} ${TL_PACKED_DIR} out)
+    list(APPEND inputs ${out})
+  endforeach()
+  set(pkg ${TL_SITE_DIR}/packages/${name}.data)
+  add_custom_command(OUTPUT ${pkg}
+    COMMAND ${Python3_EXECUTABLE} ${tl_scenepack} pack --root ${TL_PACKED_DIR} --out ${pkg} ${TL_PKG_${name}}
+    DEPENDS ${inputs} ${tl_scenepack} VERBATIM)
+  list(APPEND tl_package_files ${pkg})
 endforeach()
+
+# Which packages each scene needs, with their sizes and a hash of each, for the program: the hash
+# goes into the address, so a new build's package is never mistaken for an old one's.
+set(tl_package_list ${TL_STAGE_DIR}/packages.json)
+add_custom_command(OUTPUT ${tl_package_list}
+  COMMAND ${CMAKE_COMMAND} -DPLAN=${CMAKE_BINARY_DIR}/packages-plan.json -DSITE=${TL_SITE_DIR} -DOUT=${tl_package_list}
+          -P ${CMAKE_SOURCE_DIR}/cmake/web_packages.cmake
+  DEPENDS ${tl_package_files} ${CMAKE_BINARY_DIR}/packages-plan.json ${CMAKE_SOURCE_DIR}/cmake/web_packages.cmake
+  VERBATIM)
+list(APPEND TL_STAGED ${tl_package_list})
 
 set(tl_font ${TL_STAGE_DIR}/font/andika.ttf)
 add_custom_command(OUTPUT ${tl_font}
@@ -71,6 +119,14 @@ add_custom_command(OUTPUT ${tl_font}
           --output-file=${tl_font}
   DEPENDS ${TL_FONT_PATH} VERBATIM)
 list(APPEND TL_STAGED ${tl_font})
+
+# Files an earlier plan staged or packed and this one does not: the preloaded file system takes the
+# whole stage folder, and the site should hold no package nobody asks for.
+file(GLOB_RECURSE tl_stage_now ${TL_STAGE_DIR}/* ${TL_SITE_DIR}/packages/*)
+list(REMOVE_ITEM tl_stage_now ${TL_STAGED} ${tl_package_files})
+if(tl_stage_now)
+  file(REMOVE ${tl_stage_now})
+endif()
 
 set(tl_stage_stamp ${CMAKE_BINARY_DIR}/stage.stamp)
 add_custom_command(OUTPUT ${tl_stage_stamp} COMMAND ${CMAKE_COMMAND} -E touch ${tl_stage_stamp} DEPENDS ${TL_STAGED})
@@ -87,7 +143,8 @@ file(GLOB_RECURSE tl_web_src CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/src/platform/ads/*.cpp ${CMAKE_SOURCE_DIR}/src/platform/engine/*.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/host/web/*.cpp
   ${CMAKE_SOURCE_DIR}/src/shell/*.cpp ${CMAKE_SOURCE_DIR}/src/framework/*.cpp ${CMAKE_SOURCE_DIR}/src/experiments/*.cpp)
-add_executable(tinkerlab ${tl_web_src} ${CMAKE_SOURCE_DIR}/src/app/game.cpp ${CMAKE_SOURCE_DIR}/src/app/web/main.cpp)
+add_executable(tinkerlab ${tl_web_src} ${CMAKE_SOURCE_DIR}/src/app/game.cpp ${CMAKE_SOURCE_DIR}/src/app/web/main.cpp
+               ${CMAKE_SOURCE_DIR}/src/app/web/web_packages.cpp)
 add_dependencies(tinkerlab tl_web_stage)
 
 # Only nlohmann/ of this machine's headers: the rest of /usr/include (glibc's) breaks the wasm sysroot.
@@ -102,9 +159,10 @@ target_link_options(tinkerlab PRIVATE
   -O2 -fexceptions -lopenal
   -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_tl_probe -sEXPORTED_RUNTIME_METHODS=ccall
-  --preload-file ${TL_STAGE_DIR}@/)
+  --pre-js ${CMAKE_SOURCE_DIR}/web/packages.js --preload-file ${TL_STAGE_DIR}@/)
 set_target_properties(tinkerlab PROPERTIES
-  SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${TL_SITE_DIR} LINK_DEPENDS ${tl_stage_stamp}
+  SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${TL_SITE_DIR}
+  LINK_DEPENDS "${tl_stage_stamp};${CMAKE_SOURCE_DIR}/web/packages.js"
   # emcc's JavaScript optimiser needs Debian's node modules (acorn).
   RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
 
@@ -130,6 +188,7 @@ list(APPEND tl_site_outputs ${TL_SITE_DIR}/icon.png ${TL_SITE_DIR}/icon-192.png)
 add_custom_command(OUTPUT ${TL_SITE_DIR}/sw.js
   COMMAND ${CMAKE_COMMAND} -DSITE=${TL_SITE_DIR} -DTEMPLATE=${CMAKE_SOURCE_DIR}/web/sw.js
           -P ${CMAKE_SOURCE_DIR}/cmake/web_worker.cmake
-  DEPENDS tinkerlab ${tl_site_outputs} ${CMAKE_SOURCE_DIR}/web/sw.js ${CMAKE_SOURCE_DIR}/cmake/web_worker.cmake
+  DEPENDS tinkerlab ${tl_site_outputs} ${tl_package_files} ${CMAKE_SOURCE_DIR}/web/sw.js
+          ${CMAKE_SOURCE_DIR}/cmake/web_worker.cmake
   VERBATIM)
 add_custom_target(tl_site ALL DEPENDS ${TL_SITE_DIR}/sw.js)

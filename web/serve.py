@@ -1,13 +1,21 @@
 #!/usr/bin/env python3
 # Serves the game's site folder over HTTP, gzip-compressed where the browser accepts it, on
 # 127.0.0.1 unless told another address. Prints "serving http://HOST:PORT/" once it listens.
+# Each answer carries a validator (ETag), so a browser that has a file already is told "not
+# modified" instead of being sent it again. --log writes one JSON line per request with the bytes
+# sent; --refuse makes matching addresses fail, as a lost network would (for tests).
 import argparse
+import email.utils
+import fnmatch
 import gzip
+import hashlib
 import http.server
+import json
 import os
 import socket
 import sys
 import threading
+import time
 
 TYPES = {
     ".html": "text/html; charset=utf-8",
@@ -27,6 +35,9 @@ class Site:
         self.root = os.path.realpath(root)
         self.lock = threading.Lock()
         self.gzipped = {}  # path -> (mtime, size, bytes)
+        self.refused = []  # address patterns (fnmatch) answered 503
+        self.refuse_file = None  # more such patterns, one a line, read at every request
+        self.log = None  # open file for the request log
 
     def resolve(self, url_path):
         path = url_path.split("?", 1)[0].split("#", 1)[0]
@@ -50,6 +61,25 @@ class Site:
         return body
 
 
+    def refusing(self):
+        """The patterns to refuse now: those given, and the lines of the refusal file as it is now."""
+        patterns = list(self.refused)
+        if self.refuse_file:
+            try:
+                with open(self.refuse_file, encoding="utf-8") as f:
+                    patterns += [line.strip() for line in f if line.strip()]
+            except OSError:
+                pass  # no file: nothing more refused
+        return patterns
+
+    def record(self, entry):
+        if not self.log:
+            return
+        with self.lock:
+            self.log.write(json.dumps(entry) + "\n")
+            self.log.flush()
+
+
 def make_handler(site, verbose):
     class Handler(http.server.BaseHTTPRequestHandler):
         server_version = "tinkerlab-web"
@@ -60,10 +90,37 @@ def make_handler(site, verbose):
         def do_HEAD(self):
             self.reply(with_body=False)
 
+        def end_headers(self):
+            self.head_bytes = sum(len(h) for h in getattr(self, "_headers_buffer", [])) + 2
+            super().end_headers()
+
+        def log_transfer(self, status, body_bytes, encoding=None):
+            site.record({"time": round(time.time(), 3), "method": self.command, "path": self.path, "status": status,
+                         "bytes": body_bytes, "head": getattr(self, "head_bytes", 0), "encoding": encoding,
+                         "conditional": "If-None-Match" in self.headers or "If-Modified-Since" in self.headers})
+
+        def not_modified(self, tag, mtime):
+            match = self.headers.get("If-None-Match")
+            if match is not None:
+                return tag in [t.strip() for t in match.split(",")]
+            since = self.headers.get("If-Modified-Since")
+            if since is None:
+                return False
+            try:
+                return mtime <= email.utils.parsedate_to_datetime(since).timestamp()
+            except (TypeError, ValueError):
+                return False
+
         def reply(self, with_body):
+            path = self.path.split("?", 1)[0]
+            if any(fnmatch.fnmatch(path, p) for p in site.refusing()):
+                self.send_error(503, "refused")
+                self.log_transfer(503, 0)
+                return
             full = site.resolve(self.path)
             if full is None:
                 self.send_error(404, "not found")
+                self.log_transfer(404, 0)
                 return
             ext = os.path.splitext(full)[1]
             encoding = None
@@ -73,17 +130,33 @@ def make_handler(site, verbose):
             else:
                 with open(full, "rb") as f:
                     body = f.read()
+            # Validators: a tag per file and encoding, and the file's time; the browser's copy is
+            # good while they stay (browsers send either).
+            tag = '"%s"' % hashlib.sha1(body).hexdigest()[:20]
+            mtime = int(os.stat(full).st_mtime)
+            if self.not_modified(tag, mtime):
+                self.send_response(304)
+                self.send_header("ETag", tag)
+                self.send_header("Last-Modified", self.date_time_string(mtime))
+                self.send_header("Vary", "Accept-Encoding")
+                self.send_header("Cache-Control", "no-cache")
+                self.end_headers()
+                self.log_transfer(304, 0, encoding)
+                return
             self.send_response(200)
             self.send_header("Content-Type", TYPES.get(ext, "application/octet-stream"))
             self.send_header("Content-Length", str(len(body)))
             if encoding:
                 self.send_header("Content-Encoding", encoding)
             self.send_header("Vary", "Accept-Encoding")
+            self.send_header("ETag", tag)
+            self.send_header("Last-Modified", self.date_time_string(mtime))
             # Always asked again: the service worker decides what is kept.
             self.send_header("Cache-Control", "no-cache")
             self.end_headers()
             if with_body:
                 self.wfile.write(body)
+            self.log_transfer(200, len(body) if with_body else 0, encoding)
 
         def log_message(self, fmt, *args):
             if verbose:
@@ -98,10 +171,22 @@ def main():
     parser.add_argument("--host", default="127.0.0.1", help="address to listen on (default 127.0.0.1)")
     parser.add_argument("--port", type=int, default=8080, help="port (default 8080; 0 picks a free one)")
     parser.add_argument("--verbose", action="store_true", help="log every request")
+    parser.add_argument("--log", metavar="FILE", help="write one JSON line per request (path, status, bytes sent)")
+    parser.add_argument("--refuse", metavar="PATTERN", action="append", default=[],
+                        help="answer 503 to addresses matching PATTERN (e.g. '/packages/04-*'); may be repeated")
+    parser.add_argument("--refuse-from", metavar="FILE",
+                        help="refuse the patterns listed in FILE, one a line, as it reads at each request")
     args = parser.parse_args()
     if not os.path.isfile(os.path.join(args.root, "index.html")):
         sys.exit("web: %s has no index.html; build the site first (scripts/web --build-only)" % args.root)
     site = Site(args.root)
+    site.refused = args.refuse
+    site.refuse_file = args.refuse_from
+    if args.log:
+        try:
+            site.log = open(args.log, "a", encoding="utf-8")
+        except OSError as e:
+            sys.exit("web: cannot write the request log %s: %s" % (args.log, e.strerror))
     server_class = http.server.ThreadingHTTPServer
     if ":" in args.host:
         class Server6(http.server.ThreadingHTTPServer):

@@ -3,9 +3,11 @@
 
 #include "platform/core/log.h"
 #include "platform/core/run_state.h"
+#include "platform/engine/scene_packages.h"
 #include "platform/scene/script_registry.h"
 #include "shell/game_manager.h"
 #include "shell/grown_up_gate.h"
+#include "shell/package_notice.h"
 #include "shell/rate_us_script.h"
 #include "shell/scroll_snap_rect.h"
 #include "shell/sound_switches.h"
@@ -29,6 +31,8 @@ void LoadingScene::Start() {
   if (numText) numText->SetActive(GameManager::showAds);
   if (adsText) adsText->SetActive(!GameManager::showAds);
   isOk = true;
+  // Fetched while the bar fills (the browser); everywhere else every scene is there already.
+  ScenePackages::Request(sceneIndex);
   if (PlayerPrefs::GetInt("PRIVACY") == 1) {
     PlayerPrefs::SetInt("PRIVACY", 2);
     Debug::Log("Load");
@@ -45,8 +49,20 @@ void LoadingScene::Update() {
     bar->size.x = static_cast<float>(w + Time::deltaTime());  // one unit per second
     return;
   }
-  isOk = false;
   bar->size.x = static_cast<float>(kFullWidth);
+  const PackageState pictures = ScenePackages::State(sceneIndex);
+  if (pictures == PackageState::Fetching) return;  // the full bar waits for them
+  isOk = false;
+  if (pictures == PackageState::Failed) {
+    // Back to the selection, on the experiment's own page (the carousel opens on page pageer - 2),
+    // which says it needs the internet once.
+    Debug::Log("scene " + std::to_string(sceneIndex) + " could not be fetched");
+    if (GameManager* gm = GameManager::Instance()) gm->pageer = sceneIndex - 1;
+    SceneManager::LoadScene(kSelectionScene);
+    GameManager::showAds = true;
+    Ads::HideBanner();
+    return;
+  }
   SceneManager::LoadScene(sceneIndex);
   GameManager::showAds = true;
   Ads::ShowInterstitial();
@@ -152,6 +168,7 @@ void RegisterShellScripts(ScriptRegistry& registry) {
   registry.Add<GrownUpGate>();
   registry.Add<RateUsScript>();
   registry.Add<SoundSwitch>();
+  registry.Add<PackageNotice>();
 }
 
 }  // namespace tl

@@ -21,6 +21,7 @@ class LoadingScene : public Script {
 
   static int sceneIndex;  // the scene the full bar opens; 1 at launch
   static constexpr double kFullWidth = 3.634295;
+  static constexpr int kSelectionScene = 2;  // where a scene that cannot be fetched leads instead
 
   void Start() override;
   void Update() override;

@@ -1,11 +1,15 @@
-// The browser build's program: the game on the web host, its files from the preloaded file system,
-// its settings in localStorage, and a read-only probe that the page's test hook calls.
+// The browser build's program: the game on the web host, its first files from the preloaded file
+// system and each experiment's from its own package, its settings in localStorage, and a
+// read-only probe that the page's test hook calls.
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 
 #include "app/game.h"
+#include "app/web/web_packages.h"
 #include "platform/ads/ads.h"
 #include "platform/core/log.h"
 #include "platform/host/web/web_host.h"
@@ -14,14 +18,19 @@
 namespace tl {
 namespace {
 
+// Once the menu or the selection has stood this long untouched, the experiments' packages are
+// fetched in the background, so that the whole game plays offline after a first visit.
+constexpr double kIdleSecondsBeforePrefetch = 2.0;
+
 class WebApp final : public HostApp {
  public:
-  explicit WebApp(Game& game) : game_(game) {}
+  WebApp(Game& game, WebPackages* packages) : game_(game), packages_(packages) {}
 
   bool Frame(double dt, const std::vector<InputEvent>& events) override {
     // Asked every frame: a phone walks in and out of its network while the game runs.
     game_.engine().SetReachable(BrowserOnline());
     game_.Frame(events, dt);
+    WatchForIdleMenu(dt, !events.empty());
     return !game_.engine().quitRequested();
   }
 
@@ -30,12 +39,44 @@ class WebApp final : public HostApp {
   void Resize(int w, int h) override { game_.engine().SetScreenSize(w, h); }
 
  private:
+  void WatchForIdleMenu(double dt, bool input) {
+    if (!packages_ || prefetched_) return;
+    const Engine& e = game_.engine();
+    const int scene = e.ActiveSceneIndex();
+    if ((scene != 1 && scene != 2) || input || e.PointerHeld()) {
+      idle_ = 0;
+      return;
+    }
+    idle_ += dt;
+    if (idle_ < kIdleSecondsBeforePrefetch) return;
+    prefetched_ = true;
+    packages_->PrefetchAll();
+  }
+
   Game& game_;
+  WebPackages* packages_;
+  double idle_ = 0;
+  bool prefetched_ = false;
 };
 
 // Lives as long as the page: the browser keeps calling the host after main returns.
 std::unique_ptr<Game> theGame;
 std::unique_ptr<WebApp> theApp;
+WebPackages thePackages;
+
+// The build's list of packages, in the preloaded file system. Without it (a build that packed
+// everything into the first package) every scene counts as there.
+bool LoadPackageList() {
+  const char* file = "/packages.json";
+  std::ifstream in(file);
+  if (!in) return false;
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string error;
+  if (thePackages.Load(text.str(), file, &error)) return true;
+  Debug::Warn(error);
+  return false;
+}
 
 nlohmann::json ScreenPoint(Vec2 world) {
   const Vec2 px = theGame->engine().WorldToScreen(world);
@@ -45,8 +86,12 @@ nlohmann::json ScreenPoint(Vec2 world) {
 // What the page's test hook asks for:
 //   "state"             scene, frame, game time, whether the ad card holds the screen, the
 //                       primary pointer (held, world point) and the stored settings
-//   "object ID"         the object with that scene id: shown, world and drawable-pixel position
+//   "object ID"         the object with that scene id: shown, touchable (an enabled collider),
+//                       world and drawable-pixel position
 //   "point X Y"         a world point in drawable pixels
+//   "path P"            the object at that path (names from the scene's root, "/" between), as
+//                       "object ID"
+//   "scene N"           whether scene N's packages are there: "ready", "fetching" or "failed"
 nlohmann::json Probe(const std::string& request) {
   using json = nlohmann::json;
   Engine& e = theGame->engine();
@@ -61,13 +106,20 @@ nlohmann::json Probe(const std::string& request) {
             {"pointer", {{"held", e.PointerHeld()}, {"world", {at.x, at.y}}}},
             {"settings", settings}};
   }
-  if (request.rfind("object ", 0) == 0) {
-    GameObject* o = e.FindById(request.substr(7));
+  const bool byId = request.rfind("object ", 0) == 0;
+  if (byId || request.rfind("path ", 0) == 0) {
+    GameObject* o = byId ? e.FindById(request.substr(7)) : e.FindByPath(request.substr(5));
     if (!o) return {{"found", false}};
     json j = ScreenPoint(o->position().xy());
     j["found"] = true;
     j["shown"] = o->activeInHierarchy();
+    j["touchable"] = o->collider() && o->collider()->enabled && o->activeInHierarchy();
     return j;
+  }
+  int scene = 0;
+  if (std::sscanf(request.c_str(), "scene %d", &scene) == 1) {
+    static const char* const kStates[] = {"ready", "fetching", "failed"};
+    return {{"scene", scene}, {"packages", kStates[static_cast<int>(ScenePackages::State(scene))]}};
   }
   float x = 0, y = 0;
   if (std::sscanf(request.c_str(), "point %f %f", &x, &y) == 2) return ScreenPoint({x, y});
@@ -89,6 +141,8 @@ int main() {
   GameSetup setup;  // scenes and pictures from the preloaded file system (see cmake/web.cmake)
   setup.headless = false;
   setup.storage = MakeLocalStorage("tinkerlab.settings");
+  const bool packaged = LoadPackageList();
+  if (packaged) ScenePackages::SetSource(&thePackages);
   try {
     theGame = std::make_unique<Game>(std::move(setup));
     theGame->engine().SetUrlOpener(OpenInBrowser);
@@ -99,6 +153,6 @@ int main() {
     ShowStartFailure(std::string("The game's data is faulty: ") + err.what());
     return 1;
   }
-  theApp = std::make_unique<WebApp>(*theGame);
+  theApp = std::make_unique<WebApp>(*theGame, packaged ? &thePackages : nullptr);
   return RunWebHost(WebOptions{}, *theApp) ? 0 : 1;
 }
