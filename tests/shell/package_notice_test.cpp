@@ -111,8 +111,11 @@ TEST_F(PackageNoticeTest, FullBarWaitsThenAFailureLeadsBackToThePageWithTheCard)
   EXPECT_NEAR(card->position().x, picture.x, 1e-4);
   EXPECT_NEAR(card->position().y, picture.y, 1e-4);
   EXPECT_GT(card->sprite()->order, Object("page-2-picture").sprite()->order);
-  for (int page = 1; page <= 10; ++page)
-    if (page != 2) EXPECT_FALSE(CardShown(page)) << "page " << page;
+  for (int page = 1; page <= 10; ++page) {
+    if (page != 2) {
+      EXPECT_FALSE(CardShown(page)) << "page " << page;
+    }
+  }
   EXPECT_FALSE(Object("needs-internet-card").activeInHierarchy()) << "the template itself stays hidden";
 }
 
