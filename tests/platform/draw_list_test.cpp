@@ -3,6 +3,7 @@
 #include "platform/render/draw_list.h"
 
 #include <gtest/gtest.h>
+#include <stb_image_write.h>
 #include <unistd.h>
 
 #include <array>
@@ -149,14 +150,20 @@ class CanvasMemoryTest : public testing::Test {
 };
 
 TEST_F(CanvasMemoryTest, OpaquePicturesAreKept16BitAndDrawnOpaque) {
+  const std::vector<uint8_t> rgb(10 * 10 * 3, 200);  // a file without an alpha channel
+  ASSERT_TRUE(stbi_write_png((dir_ / "rgb.png").string().c_str(), 10, 10, 3, rgb.data(), 30));
   Canvas canvas(&backend_, dir_.string(), "/nonexistent.ttf");
-  Draw(canvas, "a");
+  Draw(canvas, "rgb");
+  EXPECT_EQ(backend_.TextureBytes(), 200u);
+  canvas.KeepOnly({});
+  Draw(canvas, "a");  // alpha in the file, all of it opaque
   EXPECT_EQ(backend_.TextureBytes(), 200u);
   Draw(canvas, "soft");
   EXPECT_EQ(backend_.TextureBytes(), 600u);
-  ASSERT_EQ(canvas.List().Runs().size(), 2u);
+  ASSERT_EQ(canvas.List().Runs().size(), 3u);
   EXPECT_TRUE(canvas.List().Runs()[0].opaque);
-  EXPECT_FALSE(canvas.List().Runs()[1].opaque);
+  EXPECT_TRUE(canvas.List().Runs()[1].opaque);
+  EXPECT_FALSE(canvas.List().Runs()[2].opaque);
 }
 
 TEST_F(CanvasMemoryTest, OverBudgetThePictureDrawnLongestAgoGoesButNoneOfThisFrame) {

@@ -28,25 +28,37 @@ Canvas::ImageInfo Canvas::Image(const std::string& name) {
   ImageInfo info;
   size_t bytes = 0;
   const std::string path = artDir_ + "/" + name + ".png";
-  tl::Image pixels;
+  DecodedPng decoded;
   std::string error;
-  if (LoadPng(path, pixels, &error)) {
+  if (DecodePngFile(path, decoded, &error)) {
+    const int w = decoded.width, h = decoded.height;
+    const uint8_t* rgba = decoded.rgba.get();
+    const size_t size = static_cast<size_t>(w) * h * 4;
     info.opaque = true;
-    for (size_t i = 3; i < pixels.rgba.size(); i += 4) {
-      if (pixels.rgba[i] != 255) {
+    for (size_t i = 3; decoded.alphaInFile && i < size; i += 4) {
+      if (rgba[i] != 255) {
         info.opaque = false;
         break;
       }
     }
-    // Opaque art (the full-screen rooms) is flat colour that 5-6-5 bits keep; pictures with
-    // soft edges stay at 8 bits a channel.
+    // Opaque art (the full-screen rooms) is flat colour that 5-6-5 bits keep, uploaded straight
+    // from the decoder (the first frame waits for the largest of them); pictures with soft edges
+    // stay at 8 bits a channel, their invisible pixels coloured first.
+    tl::Image bled;
+    if (!info.opaque) {
+      bled.width = w;
+      bled.height = h;
+      bled.rgba.assign(rgba, rgba + size);
+      decoded.rgba.reset();
+      BleedTransparentEdges(bled);
+      rgba = bled.rgba.data();
+    }
     const TextureFormat format = info.opaque ? TextureFormat::Rgb565 : TextureFormat::Rgba8;
-    if (!info.opaque) BleedTransparentEdges(pixels);
-    bytes = tl::TextureBytes(pixels.width, pixels.height, format);
+    bytes = tl::TextureBytes(w, h, format);
     MakeRoom(bytes);
-    info.texture = backend_->CreateTextureAs(pixels.width, pixels.height, pixels.rgba.data(), format);
-    info.width = pixels.width;
-    info.height = pixels.height;
+    info.texture = backend_->CreateTextureAs(w, h, rgba, format);
+    info.width = w;
+    info.height = h;
   } else {
     Debug::Warn("missing picture " + path + " (" + error + "), drawn white");
   }

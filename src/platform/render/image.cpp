@@ -26,6 +26,21 @@ bool LoadPng(const std::string& path, Image& out, std::string* error) {
   return true;
 }
 
+bool DecodePngFile(const std::string& path, DecodedPng& out, std::string* error) {
+  out = DecodedPng{};
+  int w = 0, h = 0, channels = 0;
+  stbi_uc* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
+  if (!pixels) {
+    if (error) *error = std::string("cannot read ") + path + ": " + stbi_failure_reason();
+    return false;
+  }
+  out.width = w;
+  out.height = h;
+  out.alphaInFile = channels == 2 || channels == 4;
+  out.rgba.reset(pixels);  // stb_image allocates with malloc
+  return true;
+}
+
 bool DecodePng(std::span<const uint8_t> bytes, const std::string& what, Image& out, std::string* error) {
   out = Image{};
   if (bytes.empty() || bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {

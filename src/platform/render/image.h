@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -20,6 +22,18 @@ struct Image {
 bool LoadPng(const std::string& path, Image& out, std::string* error);
 // The same for a PNG already in memory; `what` names it in the error.
 bool DecodePng(std::span<const uint8_t> bytes, const std::string& what, Image& out, std::string* error);
+
+// RGBA pixels as the decoder made them, not copied: for a picture that is uploaded and dropped.
+struct DecodedPng {
+  struct Free {
+    void operator()(uint8_t* p) const { std::free(p); }
+  };
+  int width = 0, height = 0;
+  bool alphaInFile = false;             // the file has an alpha channel or a transparent palette entry
+  std::unique_ptr<uint8_t, Free> rgba;  // width * height * 4 bytes
+};
+// Decodes the PNG at `path` into RGBA. False and *error when it cannot.
+bool DecodePngFile(const std::string& path, DecodedPng& out, std::string* error);
 
 // Writes w x h RGBA pixels (rows top to bottom) as a PNG. False and *error on failure.
 bool WritePng(const std::string& path, int w, int h, const uint8_t* rgba, std::string* error);
