@@ -6,6 +6,7 @@
 #include <stb_image_write.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <vector>
@@ -120,6 +121,51 @@ TEST(DrawListTest, AFullViewDimIsFoldedIntoWhatIsUnderItAndLaterQuadsStayAsTheyA
   EXPECT_FLOAT_EQ(clear.b, 0.75f);
   list.Clear();
   EXPECT_FLOAT_EQ(list.ClearColorShown().b, 1.0f) << "a fold lasts one frame";
+}
+
+TEST(DrawListTest, QuadsWhollyInsideALaterOpaqueMiddleAreDroppedAndTheRunsJoinAgain) {
+  DrawList list;
+  list.AddRect(1, Rect::FromCenter({0, 0}, {1, 1}), kHalf);   // inside: goes
+  list.AddRect(2, Rect::FromCenter({0, 0}, {1, 1}), kHalf);   // inside: goes
+  list.AddRect(1, Rect::FromCenter({3, 0}, {1, 1}), kHalf);   // half out: stays
+  list.AddRect(1, Rect::FromCenter({-5, 0}, {1, 1}), kHalf);  // outside: stays
+  list.AddRect(3, Rect::FromCenter({0, 0}, {8, 6}), kSolid);  // the card
+  list.OccludeBeforeLast(Rect::FromCenter({0, 0}, {6, 4}));
+  ASSERT_EQ(list.QuadCount(), 3u);
+  ASSERT_EQ(list.Runs().size(), 2u);
+  EXPECT_EQ(list.Runs()[0].texture, 1u);
+  EXPECT_EQ(list.Runs()[0].quadCount, 2u);
+  EXPECT_EQ(list.Runs()[1].texture, 3u);
+  EXPECT_EQ(list.Runs()[1].firstQuad, 2u);
+  EXPECT_FLOAT_EQ(list.Vertices()[0].x, 2.5f);
+  EXPECT_FLOAT_EQ(list.Vertices()[4].x, -5.5f);
+}
+
+TEST(OpaqueInteriorTest, FoundInsideRoundedCornersAndNotAroundAHole) {
+  constexpr int kSize = 64;
+  auto card = [](int corner) {
+    std::vector<uint8_t> px(kSize * kSize * 4, 255);
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x) {
+        const int dx = std::min(x, kSize - 1 - x), dy = std::min(y, kSize - 1 - y);
+        if (dx + dy < corner) px[(y * kSize + x) * 4 + 3] = 0;  // cut corners
+      }
+    return px;
+  };
+  float uv[4];
+  std::vector<uint8_t> px = card(12);
+  ASSERT_TRUE(FindOpaqueInterior(px.data(), kSize, kSize, uv));
+  EXPECT_GT(uv[0], 0.0f);
+  EXPECT_LT(uv[0], 0.25f);
+  EXPECT_NEAR(uv[0] + uv[2], 1.0f, 1e-6);
+  // Every texel the interior reaches, and its neighbours, is opaque.
+  for (int y = int(uv[1] * kSize) - 1; y <= int(uv[3] * kSize); ++y)
+    for (int x = int(uv[0] * kSize) - 1; x <= int(uv[2] * kSize); ++x) ASSERT_EQ(px[(y * kSize + x) * 4 + 3], 255);
+
+  px[(32 * kSize + 32) * 4 + 3] = 128;  // a see-through spot in the middle
+  EXPECT_FALSE(FindOpaqueInterior(px.data(), kSize, kSize, uv));
+  std::vector<uint8_t> small(16 * 16 * 4, 255);
+  EXPECT_FALSE(FindOpaqueInterior(small.data(), 16, 16, uv)) << "too small to be worth it";
 }
 
 TEST(DrawListTest, LongRunsCountOneDrawCallPerChunk) {

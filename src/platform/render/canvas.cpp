@@ -44,6 +44,8 @@ Canvas::ImageInfo Canvas::Image(const std::string& name) {
     // Opaque art (the full-screen rooms) is flat colour that 5-6-5 bits keep, uploaded straight
     // from the decoder (the first frame waits for the largest of them); pictures with soft edges
     // stay at 8 bits a channel, their invisible pixels coloured first.
+    // Large pictures with an opaque middle (cards, panels) hide what is drawn under it.
+    if (!info.opaque && w >= 256 && h >= 256) info.hasInterior = FindOpaqueInterior(rgba, w, h, info.interior);
     tl::Image bled;
     if (!info.opaque) {
       bled.width = w;
@@ -98,7 +100,18 @@ void Canvas::DrawImage(const std::string& name, const Vec2 corners[4], Color tin
   // An unseen picture is not even loaded.
   if (!backend_ || list_.Culled(corners)) return;
   const ImageInfo info = Image(name);
+  const size_t before = list_.QuadCount();
   list_.AddQuad(info.texture, corners, u0, v0, u1, v1, tint, info.opaque);
+  // An upright, unflipped picture drawn whole at full alpha: its opaque middle is a world
+  // rectangle.
+  const bool upright = corners[0].y == corners[1].y && corners[2].y == corners[3].y && corners[0].x == corners[3].x &&
+                       corners[1].x == corners[2].x && corners[0].x < corners[1].x && corners[3].y < corners[0].y;
+  if (info.hasInterior && tint.a >= 1 && upright && u0 == 0 && v0 == 0 && u1 == 1 && v1 == 1 &&
+      list_.QuadCount() == before + 1) {
+    const float w = corners[1].x - corners[0].x, h = corners[0].y - corners[3].y;
+    list_.OccludeBeforeLast({corners[0].x + info.interior[0] * w, corners[0].y - info.interior[3] * h,
+                             corners[0].x + info.interior[2] * w, corners[0].y - info.interior[1] * h, false});
+  }
 }
 
 void Canvas::DrawImage(const std::string& name, const Rect& r, Color tint) {

@@ -35,6 +35,12 @@ struct DecodedPng {
 // Decodes the PNG at `path` into RGBA. False and *error when it cannot.
 bool DecodePngFile(const std::string& path, DecodedPng& out, std::string* error);
 
+// Finds a rectangle inside the picture where every pixel is fully opaque, as large as a few
+// shrinking steps from the edges find (enough for rounded corners and soft outlines), one texel
+// in from where filtering could reach a transparent one. Writes it as texture coordinates
+// {u0, v0, u1, v1} (v = 0 at the top) and returns true; false when there is none worth having.
+bool FindOpaqueInterior(const uint8_t* rgba, int width, int height, float out[4]);
+
 // Writes w x h RGBA pixels (rows top to bottom) as a PNG. False and *error on failure.
 bool WritePng(const std::string& path, int w, int h, const uint8_t* rgba, std::string* error);
 
