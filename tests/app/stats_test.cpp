@@ -1,12 +1,14 @@
 // --stats: a headless run prints its frame figures at exit, counted from the draw list it
-// builds without a device.
+// builds without a device. And the pictures a scene leaves on the device for the next one.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <map>
 #include <sstream>
 
+#include "app/game.h"
 #include "app/program.h"
+#include "platform/render/counting_backend.h"
 
 namespace tl {
 namespace {
@@ -52,6 +54,31 @@ TEST(ProgramStats, WithoutTheOptionNothingIsPrinted) {
   ::testing::internal::CaptureStdout();
   ASSERT_EQ(RunProgram({"--headless", "--frames", "2"}), 0);
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+}
+
+// Texture bytes on the device after drawing `scene`'s first frames, coming from `from` (or fresh).
+size_t BytesAfter(int scene, int from = -1) {
+  CountingBackend device;
+  Game game(GameSetup{});
+  const Viewport view;
+  if (from >= 0) {
+    game.Start(from);
+    game.Frames(2);
+    game.Render(device, view);
+    game.engine().LoadSceneNow(scene);
+  } else {
+    game.Start(scene);
+  }
+  game.Frames(2);
+  game.Render(device, view);
+  return device.TextureBytes();
+}
+
+TEST(ScenePictures, AnotherSceneLeavesNoneOfTheLastOnesPicturesBehind) {
+  // Two experiments in the same room (within the memory budget together), and the selection's
+  // cards before an experiment (over it).
+  EXPECT_EQ(BytesAfter(3, 4), BytesAfter(3));
+  EXPECT_EQ(BytesAfter(3, 2), BytesAfter(3));
 }
 
 }  // namespace

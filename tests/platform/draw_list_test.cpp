@@ -3,8 +3,10 @@
 #include "platform/render/draw_list.h"
 
 #include <gtest/gtest.h>
+#include <stb_image_write.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <vector>
@@ -121,6 +123,51 @@ TEST(DrawListTest, AFullViewDimIsFoldedIntoWhatIsUnderItAndLaterQuadsStayAsTheyA
   EXPECT_FLOAT_EQ(list.ClearColorShown().b, 1.0f) << "a fold lasts one frame";
 }
 
+TEST(DrawListTest, QuadsWhollyInsideALaterOpaqueMiddleAreDroppedAndTheRunsJoinAgain) {
+  DrawList list;
+  list.AddRect(1, Rect::FromCenter({0, 0}, {1, 1}), kHalf);   // inside: goes
+  list.AddRect(2, Rect::FromCenter({0, 0}, {1, 1}), kHalf);   // inside: goes
+  list.AddRect(1, Rect::FromCenter({3, 0}, {1, 1}), kHalf);   // half out: stays
+  list.AddRect(1, Rect::FromCenter({-5, 0}, {1, 1}), kHalf);  // outside: stays
+  list.AddRect(3, Rect::FromCenter({0, 0}, {8, 6}), kSolid);  // the card
+  list.OccludeBeforeLast(Rect::FromCenter({0, 0}, {6, 4}));
+  ASSERT_EQ(list.QuadCount(), 3u);
+  ASSERT_EQ(list.Runs().size(), 2u);
+  EXPECT_EQ(list.Runs()[0].texture, 1u);
+  EXPECT_EQ(list.Runs()[0].quadCount, 2u);
+  EXPECT_EQ(list.Runs()[1].texture, 3u);
+  EXPECT_EQ(list.Runs()[1].firstQuad, 2u);
+  EXPECT_FLOAT_EQ(list.Vertices()[0].x, 2.5f);
+  EXPECT_FLOAT_EQ(list.Vertices()[4].x, -5.5f);
+}
+
+TEST(OpaqueInteriorTest, FoundInsideRoundedCornersAndNotAroundAHole) {
+  constexpr int kSize = 64;
+  auto card = [](int corner) {
+    std::vector<uint8_t> px(kSize * kSize * 4, 255);
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x) {
+        const int dx = std::min(x, kSize - 1 - x), dy = std::min(y, kSize - 1 - y);
+        if (dx + dy < corner) px[(y * kSize + x) * 4 + 3] = 0;  // cut corners
+      }
+    return px;
+  };
+  float uv[4];
+  std::vector<uint8_t> px = card(12);
+  ASSERT_TRUE(FindOpaqueInterior(px.data(), kSize, kSize, uv));
+  EXPECT_GT(uv[0], 0.0f);
+  EXPECT_LT(uv[0], 0.25f);
+  EXPECT_NEAR(uv[0] + uv[2], 1.0f, 1e-6);
+  // Every texel the interior reaches, and its neighbours, is opaque.
+  for (int y = int(uv[1] * kSize) - 1; y <= int(uv[3] * kSize); ++y)
+    for (int x = int(uv[0] * kSize) - 1; x <= int(uv[2] * kSize); ++x) ASSERT_EQ(px[(y * kSize + x) * 4 + 3], 255);
+
+  px[(32 * kSize + 32) * 4 + 3] = 128;  // a see-through spot in the middle
+  EXPECT_FALSE(FindOpaqueInterior(px.data(), kSize, kSize, uv));
+  std::vector<uint8_t> small(16 * 16 * 4, 255);
+  EXPECT_FALSE(FindOpaqueInterior(small.data(), 16, 16, uv)) << "too small to be worth it";
+}
+
 TEST(DrawListTest, LongRunsCountOneDrawCallPerChunk) {
   DrawList list;
   for (uint32_t i = 0; i < kMaxQuadsPerDrawCall + 1; ++i) list.AddRect(1, Rect::FromCenter({0, 0}, {1, 1}), kHalf);
@@ -149,14 +196,20 @@ class CanvasMemoryTest : public testing::Test {
 };
 
 TEST_F(CanvasMemoryTest, OpaquePicturesAreKept16BitAndDrawnOpaque) {
+  const std::vector<uint8_t> rgb(10 * 10 * 3, 200);  // a file without an alpha channel
+  ASSERT_TRUE(stbi_write_png((dir_ / "rgb.png").string().c_str(), 10, 10, 3, rgb.data(), 30));
   Canvas canvas(&backend_, dir_.string(), "/nonexistent.ttf");
-  Draw(canvas, "a");
+  Draw(canvas, "rgb");
+  EXPECT_EQ(backend_.TextureBytes(), 200u);
+  canvas.KeepOnly({});
+  Draw(canvas, "a");  // alpha in the file, all of it opaque
   EXPECT_EQ(backend_.TextureBytes(), 200u);
   Draw(canvas, "soft");
   EXPECT_EQ(backend_.TextureBytes(), 600u);
-  ASSERT_EQ(canvas.List().Runs().size(), 2u);
+  ASSERT_EQ(canvas.List().Runs().size(), 3u);
   EXPECT_TRUE(canvas.List().Runs()[0].opaque);
-  EXPECT_FALSE(canvas.List().Runs()[1].opaque);
+  EXPECT_TRUE(canvas.List().Runs()[1].opaque);
+  EXPECT_FALSE(canvas.List().Runs()[2].opaque);
 }
 
 TEST_F(CanvasMemoryTest, OverBudgetThePictureDrawnLongestAgoGoesButNoneOfThisFrame) {

@@ -28,25 +28,39 @@ Canvas::ImageInfo Canvas::Image(const std::string& name) {
   ImageInfo info;
   size_t bytes = 0;
   const std::string path = artDir_ + "/" + name + ".png";
-  tl::Image pixels;
+  DecodedPng decoded;
   std::string error;
-  if (LoadPng(path, pixels, &error)) {
+  if (DecodePngFile(path, decoded, &error)) {
+    const int w = decoded.width, h = decoded.height;
+    const uint8_t* rgba = decoded.rgba.get();
+    const size_t size = static_cast<size_t>(w) * h * 4;
     info.opaque = true;
-    for (size_t i = 3; i < pixels.rgba.size(); i += 4) {
-      if (pixels.rgba[i] != 255) {
+    for (size_t i = 3; decoded.alphaInFile && i < size; i += 4) {
+      if (rgba[i] != 255) {
         info.opaque = false;
         break;
       }
     }
-    // Opaque art (the full-screen rooms) is flat colour that 5-6-5 bits keep; pictures with
-    // soft edges stay at 8 bits a channel.
+    // Opaque art (the full-screen rooms) is flat colour that 5-6-5 bits keep, uploaded straight
+    // from the decoder (the first frame waits for the largest of them); pictures with soft edges
+    // stay at 8 bits a channel, their invisible pixels coloured first.
+    // Large pictures with an opaque middle (cards, panels) hide what is drawn under it.
+    if (!info.opaque && w >= 256 && h >= 256) info.hasInterior = FindOpaqueInterior(rgba, w, h, info.interior);
+    tl::Image bled;
+    if (!info.opaque) {
+      bled.width = w;
+      bled.height = h;
+      bled.rgba.assign(rgba, rgba + size);
+      decoded.rgba.reset();
+      BleedTransparentEdges(bled);
+      rgba = bled.rgba.data();
+    }
     const TextureFormat format = info.opaque ? TextureFormat::Rgb565 : TextureFormat::Rgba8;
-    if (!info.opaque) BleedTransparentEdges(pixels);
-    bytes = tl::TextureBytes(pixels.width, pixels.height, format);
+    bytes = tl::TextureBytes(w, h, format);
     MakeRoom(bytes);
-    info.texture = backend_->CreateTextureAs(pixels.width, pixels.height, pixels.rgba.data(), format);
-    info.width = pixels.width;
-    info.height = pixels.height;
+    info.texture = backend_->CreateTextureAs(w, h, rgba, format);
+    info.width = w;
+    info.height = h;
   } else {
     Debug::Warn("missing picture " + path + " (" + error + "), drawn white");
   }
@@ -86,7 +100,18 @@ void Canvas::DrawImage(const std::string& name, const Vec2 corners[4], Color tin
   // An unseen picture is not even loaded.
   if (!backend_ || list_.Culled(corners)) return;
   const ImageInfo info = Image(name);
+  const size_t before = list_.QuadCount();
   list_.AddQuad(info.texture, corners, u0, v0, u1, v1, tint, info.opaque);
+  // An upright, unflipped picture drawn whole at full alpha: its opaque middle is a world
+  // rectangle.
+  const bool upright = corners[0].y == corners[1].y && corners[2].y == corners[3].y && corners[0].x == corners[3].x &&
+                       corners[1].x == corners[2].x && corners[0].x < corners[1].x && corners[3].y < corners[0].y;
+  if (info.hasInterior && tint.a >= 1 && upright && u0 == 0 && v0 == 0 && u1 == 1 && v1 == 1 &&
+      list_.QuadCount() == before + 1) {
+    const float w = corners[1].x - corners[0].x, h = corners[0].y - corners[3].y;
+    list_.OccludeBeforeLast({corners[0].x + info.interior[0] * w, corners[0].y - info.interior[3] * h,
+                             corners[0].x + info.interior[2] * w, corners[0].y - info.interior[1] * h, false});
+  }
 }
 
 void Canvas::DrawImage(const std::string& name, const Rect& r, Color tint) {

@@ -34,6 +34,8 @@ class Canvas {
     TextureId texture = 0;
     int width = 0, height = 0;  // pixels; 0 when the picture is missing
     bool opaque = false;        // no pixel of it is transparent (kept in 16-bit RGB on the device)
+    bool hasInterior = false;   // a large part inside it is opaque:
+    float interior[4] = {};     // that part as u0, v0, u1, v1
   };
   // A missing picture gives one warning naming the file and draws as a white box.
   ImageInfo Image(const std::string& name);

@@ -1,3 +1,4 @@
+// Counting what passes to the device: the bytes of each live texture, and the list handed to Draw.
 #include "platform/render/counting_backend.h"
 
 namespace tl {

@@ -63,6 +63,9 @@ class DrawList {
   const Rect& CullRect() const { return cull_; }
   // True when a quad with these corners would be dropped as unseen.
   bool Culled(const Vec2 corners[4]) const;
+  // The last quad added is opaque inside `r` (world units): quads before it that lie wholly inside
+  // r cannot show, and are dropped.
+  void OccludeBeforeLast(const Rect& r);
 
   // Draw calls a backend issues for this list (long runs are split at kMaxQuadsPerDrawCall).
   size_t DrawCalls() const;

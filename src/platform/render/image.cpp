@@ -5,6 +5,7 @@
 #include <stb_image.h>
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -23,6 +24,21 @@ bool LoadPng(const std::string& path, Image& out, std::string* error) {
   out.height = h;
   out.rgba.assign(pixels, pixels + static_cast<size_t>(w) * h * 4);
   stbi_image_free(pixels);
+  return true;
+}
+
+bool DecodePngFile(const std::string& path, DecodedPng& out, std::string* error) {
+  out = DecodedPng{};
+  int w = 0, h = 0, channels = 0;
+  stbi_uc* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
+  if (!pixels) {
+    if (error) *error = std::string("cannot read ") + path + ": " + stbi_failure_reason();
+    return false;
+  }
+  out.width = w;
+  out.height = h;
+  out.alphaInFile = channels == 2 || channels == 4;
+  out.rgba.reset(pixels);  // stb_image allocates with malloc
   return true;
 }
 
@@ -55,6 +71,33 @@ bool WritePng(const std::string& path, int w, int h, const uint8_t* rgba, std::s
     return false;
   }
   return true;
+}
+
+bool FindOpaqueInterior(const uint8_t* rgba, int width, int height, float out[4]) {
+  if (width < 32 || height < 32) return false;
+  auto at = [&](int x, int y) { return rgba[(static_cast<size_t>(y) * width + x) * 4 + 3] == 255; };
+  auto opaque = [&](int x0, int y0, int x1, int y1) {
+    // The rim first: a rounded corner or a notch shows there at once.
+    for (int x = x0; x < x1; ++x)
+      if (!at(x, y0) || !at(x, y1 - 1)) return false;
+    for (int y = y0; y < y1; ++y)
+      if (!at(x0, y) || !at(x1 - 1, y)) return false;
+    for (int y = y0 + 1; y < y1 - 1; ++y)
+      for (int x = x0 + 1; x < x1 - 1; ++x)
+        if (!at(x, y)) return false;
+    return true;
+  };
+  const int limit = std::min(width, height) / 4;
+  for (int inset = 2; inset < limit; inset = inset * 3 / 2 + 2) {
+    if (!opaque(inset, inset, width - inset, height - inset)) continue;
+    const int in = inset + 1;  // filtering reads one texel further out
+    out[0] = static_cast<float>(in) / width;
+    out[1] = static_cast<float>(in) / height;
+    out[2] = static_cast<float>(width - in) / width;
+    out[3] = static_cast<float>(height - in) / height;
+    return true;
+  }
+  return false;
 }
 
 void BleedTransparentEdges(Image& image) {

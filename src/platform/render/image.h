@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -20,6 +22,24 @@ struct Image {
 bool LoadPng(const std::string& path, Image& out, std::string* error);
 // The same for a PNG already in memory; `what` names it in the error.
 bool DecodePng(std::span<const uint8_t> bytes, const std::string& what, Image& out, std::string* error);
+
+// RGBA pixels as the decoder made them, not copied: for a picture that is uploaded and dropped.
+struct DecodedPng {
+  struct Free {
+    void operator()(uint8_t* p) const { std::free(p); }
+  };
+  int width = 0, height = 0;
+  bool alphaInFile = false;             // the file has an alpha channel or a transparent palette entry
+  std::unique_ptr<uint8_t, Free> rgba;  // width * height * 4 bytes
+};
+// Decodes the PNG at `path` into RGBA. False and *error when it cannot.
+bool DecodePngFile(const std::string& path, DecodedPng& out, std::string* error);
+
+// Finds a rectangle inside the picture where every pixel is fully opaque, as large as a few
+// shrinking steps from the edges find (enough for rounded corners and soft outlines), one texel
+// in from where filtering could reach a transparent one. Writes it as texture coordinates
+// {u0, v0, u1, v1} (v = 0 at the top) and returns true; false when there is none worth having.
+bool FindOpaqueInterior(const uint8_t* rgba, int width, int height, float out[4]);
 
 // Writes w x h RGBA pixels (rows top to bottom) as a PNG. False and *error on failure.
 bool WritePng(const std::string& path, int w, int h, const uint8_t* rgba, std::string* error);
