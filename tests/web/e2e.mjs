@@ -357,10 +357,13 @@ test("a new build: picked up on the next visit, fetching only what changed", asy
   const cacheNames = () => page.evaluate(() => caches.keys());
   for (let i = 0; i < 200 && (await cacheNames()).join() !== newCache; ++i) await page.waitForTimeout(100);
   assert.deepEqual(await cacheNames(), [newCache], "the new build's cache replaced the old one");
-  const update = served().slice(mark).filter((e) => e.status === 200).map((e) => e.path).sort();
+  // The page's check brings the new worker's script, which is then registered at an address of
+  // its own (the new cache's name in the query); nothing else but the changed page travels.
+  const update = served().slice(mark).filter((e) => e.status === 200)
+    .map((e) => e.path.replace(/^\/sw\.js\?build=.+$/, "/sw.js?build=")).sort();
   figures["a new build of the page alone"] = `${bytesOf(served().slice(mark))} bytes: ` +
     served().slice(mark).map((e) => `${e.path} ${e.status}`).join(", ");
-  assert.deepEqual(update, ["/", "/index.html", "/sw.js"], "only the changed files were fetched");
+  assert.deepEqual(update, ["/", "/index.html", "/sw.js", "/sw.js?build="], "only the changed files were fetched");
   // The packages came over from the old cache.
   const kept = await page.evaluate(async (name) => {
     const cache = await caches.open(name);
