@@ -39,7 +39,8 @@ set(tl_scenepack ${CMAKE_SOURCE_DIR}/tools/scenepack/scenepack.py)
 set(tl_plan ${CMAKE_BINARY_DIR}/packages-plan.cmake)
 file(GLOB_RECURSE tl_scene_inputs CONFIGURE_DEPENDS
      ${CMAKE_SOURCE_DIR}/assets/scenes/*.json ${CMAKE_SOURCE_DIR}/assets/particles/*.json)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${tl_scene_inputs} ${tl_scenepack})
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${tl_scene_inputs} ${tl_scenepack}
+             ${CMAKE_SOURCE_DIR}/tools/voicelines/voicelines.py)
 execute_process(
   COMMAND ${Python3_EXECUTABLE} ${tl_scenepack} plan --scenes ${CMAKE_SOURCE_DIR}/assets/scenes
           --particles ${CMAKE_SOURCE_DIR}/assets/particles --generated ${TL_WEB_GENERATED_FROM}

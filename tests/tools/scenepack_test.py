@@ -108,6 +108,21 @@ class PlanTest(Fixture):
             "generated/audio/fx/00.wav", "generated/audio/fx/01.ogg"])
         self.assertEqual(p["first"], [art("unused/text")])
 
+    def test_a_narration_line_brings_its_spoken_clip(self):
+        # A line's clip is named by the hash of its text: the menu's line stays with the first
+        # scenes, an experiment's line goes with that experiment, a line two experiments say is shared.
+        for text in ("Hello!", "Drag the stick.", "Well done!"):
+            self.clip("voice/" + scenepack.clip_hash(text), ".ogg")
+        said = lambda *lines: [{"id": "n", "scripts": [{"type": "MyAutoType", "fields": {"text": list(lines)}}]}]
+        self.scene("00-menu.json", extra=said("Hello!"))
+        self.scene("01-a.json", extra=said("Drag the stick.", "Well done!"))
+        self.scene("02-b.json", extra=said("Well done!"))
+        self.build("00-menu.json", "01-a.json", "02-b.json")
+        p = self.plan()
+        voice = lambda text: "generated/audio/voice/%s.ogg" % scenepack.clip_hash(text)
+        self.assertEqual(p["first"], [voice("Hello!")])
+        self.assertEqual(p["packages"], {"01-a": [voice("Drag the stick.")], "02-b": [], "shared": [voice("Well done!")]})
+
     def test_faults_name_the_file_and_place(self):
         cases = [
             ("prefab", {"id": "p", "prefab": "prefabs/gone.json"}, r"01-a\.json: objects\[0\]\.prefab: prefab \"prefabs/gone\.json\" does not exist"),

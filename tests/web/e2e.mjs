@@ -180,7 +180,7 @@ test("first visit: loading, the menu and its privacy notice, nothing fetched twi
     assert.ok(firstVisit.some((e) => e.path === f && e.status === 200), `${f} was fetched`);
   assert.deepEqual(sentTwice(firstVisit), [], "no file was sent twice");
   assert.ok(!firstVisit.some((e) => e.path.startsWith("/packages/")), "no experiment's package before the menu");
-  assert.ok(bytesOf(firstVisit) < 3e6, `the first download stays under 3 MB compressed: ${bytesOf(firstVisit)} bytes`);
+  assert.ok(bytesOf(firstVisit) <= 1.2e6, `the first download stays within 1.2 MB compressed: ${bytesOf(firstVisit)} bytes`);
 
   await tapObject("privacy-read");
   await waitState("the privacy policy", () => window.tinkerlab.object("policy").shown, 5000);

@@ -8,7 +8,9 @@
 # A scene names an asset by a string anywhere in its file, in the prefabs it includes or in the
 # particle presets it uses: a string that is a picture's name (art/<name>.png under the generated
 # folder) is a picture, one that is a clip's name (audio/<name>.<ext>) is a sound. So a picture
-# set by a script field counts as well as a sprite's, and nothing is listed by hand.
+# set by a script field counts as well as a sprite's, and nothing is listed by hand. A narration
+# line names its spoken clip by the hash of its text (audio/voice/<hash>), so a string whose hash
+# is a clip's name names that clip.
 #
 # The split: the first package holds every asset of the first scenes (loading, menu, selection)
 # and every asset no scene names (the program's own, such as the house ad's card); an asset that
@@ -19,6 +21,9 @@ import json
 import os
 import struct
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "voicelines"))
+from voicelines import clip_hash  # noqa: E402
 
 SHARED = "shared"
 MAGIC = b"TLPK"
@@ -93,6 +98,8 @@ def scene_assets(scene_file, scene_dir, particle_dir, assets):
                 found.add(assets.pictures[s])
             elif s in assets.clips:
                 found.add(assets.clips[s])
+            elif "voice/" + clip_hash(s) in assets.clips:
+                found.add(assets.clips["voice/" + clip_hash(s)])
             elif place.endswith(".prefab") and s.endswith(".json"):
                 prefab = os.path.join(scene_dir, s)
                 if not os.path.isfile(prefab):
