@@ -13,10 +13,9 @@
 #include "app/input_script.h"
 #include "app/options.h"
 #include "platform/core/log.h"
-#include "platform/engine/frame_stats.h"
+#include "platform/engine/frame_stats_pump.h"
 #include "platform/host/headless/headless_host.h"
 #include "platform/host/host.h"
-#include "platform/render/counting_backend.h"
 #include "platform/scene/scene_loader.h"
 
 extern char** environ;
@@ -39,33 +38,17 @@ void OpenWithDesktop(const std::string& url) {
   }
 }
 
-using StatsClock = std::chrono::steady_clock;
-
-double MsSince(StatsClock::time_point t) {
-  return std::chrono::duration<double, std::milli>(StatsClock::now() - t).count();
-}
+using StatsClock = FrameStatsPump::Clock;
 
 class ProgramApp : public HostApp {
  public:
   ProgramApp(Game& game, const Options& o, std::vector<ScriptedEvent> script, StatsClock::time_point started)
-      : game_(game), options_(o), script_(std::move(script)), started_(started) {
-    counting_.onDraw = [this](const DrawList& list, const Viewport& viewport) {
-      pendingList_ = &list;
-      pendingView_ = viewport.VisibleWorld();
-    };
-  }
+      : game_(game), options_(o), script_(std::move(script)), pump_(started) {}
 
-  const FrameStats& stats() const { return stats_; }
+  const FrameStats& stats() const { return pump_.stats(); }
 
   bool Frame(double dt, const std::vector<InputEvent>& hostEvents) override {
-    // The host shows a frame between its Render and the next Frame.
-    if (options_.stats) {
-      const StatsClock::time_point now = StatsClock::now();
-      if (stats_.firstFrameMs < 0 && stats_.renderMs.count > 0) stats_.firstFrameMs = MsSince(started_);
-      if (stats_.frames > 0)
-        stats_.AddFrameInterval(std::chrono::duration<double, std::milli>(now - frameStart_).count());
-      frameStart_ = now;
-    }
+    if (options_.stats) pump_.FrameBegins();
     if (LimitReached()) return false;  // a limit of 0 runs no frame at all
     std::vector<InputEvent> events = hostEvents;
     elapsed_ += dt;
@@ -77,40 +60,34 @@ class ProgramApp : public HostApp {
       e.screen = game_.engine().WorldToScreen(s.world);
       events.push_back(e);
     }
-    const StatsClock::time_point updateStart = StatsClock::now();
+    if (options_.stats) pump_.UpdateBegins();
     game_.Frame(events, dt);
     ++frames_;
     if (options_.stats) {
-      stats_.AddUpdate(MsSince(updateStart), game_.engine().AllObjects().size());
-      if (options_.headless) {
-        // No device: the draw list is still built, so what a frame would draw can be counted.
-        Render(counting_, game_.engine().viewport());
-        if (stats_.firstFrameMs < 0) stats_.firstFrameMs = MsSince(started_);
-      }
+      pump_.UpdateEnds(game_.engine().AllObjects().size());
+      // No device: the draw list is still built, so what a frame would draw can be counted.
+      if (options_.headless) pump_.Render(nullptr, game_.engine().viewport(), Draw());
     }
     if (game_.engine().quitRequested()) return false;
     return !LimitReached();
   }
 
   void Render(RenderBackend& backend, const Viewport& viewport) override {
-    if (!options_.stats) {
+    if (options_.stats)
+      pump_.Render(&backend, viewport, Draw());
+    else
       game_.Render(backend, viewport);
-      return;
-    }
-    if (&backend != &counting_) counting_.SetInner(&backend);
-    pendingList_ = nullptr;
-    const StatsClock::time_point start = StatsClock::now();
-    game_.Render(counting_, viewport);
-    const double ms = MsSince(start);
-    if (pendingList_) stats_.AddRender(ms, *pendingList_, pendingView_, counting_.TextureBytes());
   }
 
   void Resize(int w, int h) override {
-    if (options_.stats && stats_.hostReadyMs < 0) stats_.hostReadyMs = MsSince(started_);
+    if (options_.stats) pump_.HostReady();
     game_.engine().SetScreenSize(w, h);
   }
 
  private:
+  std::function<void(RenderBackend&, const Viewport&)> Draw() {
+    return [this](RenderBackend& b, const Viewport& v) { game_.Render(b, v); };
+  }
   bool LimitReached() const {
     return (options_.frames >= 0 && frames_ >= options_.frames) ||
            (options_.seconds >= 0 && elapsed_ + 1e-9 >= options_.seconds);
@@ -122,13 +99,7 @@ class ProgramApp : public HostApp {
   size_t next_ = 0;
   double elapsed_ = 0;
   int64_t frames_ = 0;
-  StatsClock::time_point started_;
-  StatsClock::time_point frameStart_;  // when the last frame began
-  FrameStats stats_;
-  // With --stats every frame is drawn through it; it forwards to the host's device, if any.
-  CountingBackend counting_;
-  const DrawList* pendingList_ = nullptr;
-  Rect pendingView_;
+  FrameStatsPump pump_;  // with --stats every frame is drawn through its counter
 };
 
 }  // namespace

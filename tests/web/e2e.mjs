@@ -303,6 +303,16 @@ test("stick drone: a stick dragged by a finger onto the frame, held, then placed
   const faults = consoleLines.filter((l) => /missing picture|cannot load clip|OpenAL error|no sound device|refused/.test(l))
     .filter((l) => !/status of 503 \(refused\)/.test(l) && !l.includes(`package ${refusedPackage} could not be fetched`));
   assert.deepEqual(faults, []);
+
+  // The page's frame figures, the same as the desktop program's --stats, over this whole visit.
+  const stats = await page.evaluate(() => window.tinkerlab.stats());
+  assert.ok(stats.frames > 0 && stats.drawnFrames > 0 && stats.drawCalls.mean > 0, JSON.stringify(stats));
+  assert.ok(stats.overdraw.worst <= 2.0, `overdraw at most 2.0: ${stats.overdraw.worst}`);
+  assert.ok(stats.textureBytes > 0 && stats.textureBytesPeak >= stats.textureBytes, JSON.stringify(stats));
+  figures["browser frames up to the stick drone"] = `${stats.frames} frames, update ${stats.updateMs.mean.toFixed(2)} ms ` +
+    `(worst ${stats.updateMs.worst.toFixed(1)}), render ${stats.renderMs.mean.toFixed(2)} ms, ${stats.drawCalls.mean.toFixed(1)} draw calls, ` +
+    `overdraw worst ${stats.overdraw.worst.toFixed(2)}, pictures ${(stats.textureBytesPeak / 1048576).toFixed(1)} MB at most, ` +
+    `${stats.liveObjectsPeak} live objects at most`;
 });
 
 test("held upright, the page asks to turn the device", async () => {

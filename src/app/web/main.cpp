@@ -12,6 +12,7 @@
 #include "app/web/web_packages.h"
 #include "platform/ads/ads.h"
 #include "platform/core/log.h"
+#include "platform/engine/frame_stats_pump.h"
 #include "platform/host/web/web_host.h"
 #include "platform/scene/scene_loader.h"
 
@@ -24,19 +25,31 @@ constexpr double kIdleSecondsBeforePrefetch = 2.0;
 
 class WebApp final : public HostApp {
  public:
-  WebApp(Game& game, WebPackages* packages) : game_(game), packages_(packages) {}
+  WebApp(Game& game, WebPackages* packages, FrameStatsPump::Clock::time_point started)
+      : game_(game), packages_(packages), pump_(started) {}
+
+  // The same figures as the desktop program's --stats, for the page's test hook.
+  const FrameStats& stats() const { return pump_.stats(); }
 
   bool Frame(double dt, const std::vector<InputEvent>& events) override {
+    pump_.FrameBegins();
     // Asked every frame: a phone walks in and out of its network while the game runs.
     game_.engine().SetReachable(BrowserOnline());
+    pump_.UpdateBegins();
     game_.Frame(events, dt);
+    pump_.UpdateEnds(game_.engine().AllObjects().size());
     WatchForIdleMenu(dt, !events.empty());
     return !game_.engine().quitRequested();
   }
 
-  void Render(RenderBackend& backend, const Viewport& viewport) override { game_.Render(backend, viewport); }
+  void Render(RenderBackend& backend, const Viewport& viewport) override {
+    pump_.Render(&backend, viewport, [this](RenderBackend& b, const Viewport& v) { game_.Render(b, v); });
+  }
 
-  void Resize(int w, int h) override { game_.engine().SetScreenSize(w, h); }
+  void Resize(int w, int h) override {
+    pump_.HostReady();
+    game_.engine().SetScreenSize(w, h);
+  }
 
  private:
   void WatchForIdleMenu(double dt, bool input) {
@@ -55,6 +68,7 @@ class WebApp final : public HostApp {
 
   Game& game_;
   WebPackages* packages_;
+  FrameStatsPump pump_;
   double idle_ = 0;
   bool prefetched_ = false;
 };
@@ -92,6 +106,8 @@ nlohmann::json ScreenPoint(Vec2 world) {
 //   "path P"            the object at that path (names from the scene's root, "/" between), as
 //                       "object ID"
 //   "scene N"           whether scene N's packages are there: "ready", "fetching" or "failed"
+//   "stats"             the run's frame figures so far (frames, update and render CPU time, draw
+//                       calls, triangles, overdraw, picture memory, live objects), as --stats
 nlohmann::json Probe(const std::string& request) {
   using json = nlohmann::json;
   Engine& e = theGame->engine();
@@ -116,6 +132,7 @@ nlohmann::json Probe(const std::string& request) {
     j["touchable"] = o->collider() && o->collider()->enabled && o->activeInHierarchy();
     return j;
   }
+  if (request == "stats") return theApp ? theApp->stats().ToJson() : json::object();
   int scene = 0;
   if (std::sscanf(request.c_str(), "scene %d", &scene) == 1) {
     static const char* const kStates[] = {"ready", "fetching", "failed"};
@@ -138,6 +155,7 @@ extern "C" const char* tl_probe(const char* request) {
 
 int main() {
   using namespace tl;
+  const FrameStatsPump::Clock::time_point started = FrameStatsPump::Clock::now();
   GameSetup setup;  // scenes and pictures from the preloaded file system (see cmake/web.cmake)
   setup.headless = false;
   setup.storage = MakeLocalStorage("tinkerlab.settings");
@@ -153,6 +171,6 @@ int main() {
     ShowStartFailure(std::string("The game's data is faulty: ") + err.what());
     return 1;
   }
-  theApp = std::make_unique<WebApp>(*theGame, packaged ? &thePackages : nullptr);
+  theApp = std::make_unique<WebApp>(*theGame, packaged ? &thePackages : nullptr, started);
   return RunWebHost(WebOptions{}, *theApp) ? 0 : 1;
 }
