@@ -311,7 +311,7 @@ test("stick drone: a stick dragged by a finger onto the frame, held, then placed
   assert.ok(stats.textureBytes > 0 && stats.textureBytesPeak >= stats.textureBytes, JSON.stringify(stats));
   figures["browser frames up to the stick drone"] = `${stats.frames} frames, update ${stats.updateMs.mean.toFixed(2)} ms ` +
     `(worst ${stats.updateMs.worst.toFixed(1)}), render ${stats.renderMs.mean.toFixed(2)} ms, ${stats.drawCalls.mean.toFixed(1)} draw calls, ` +
-    `overdraw worst ${stats.overdraw.worst.toFixed(2)}, pictures ${(stats.textureBytesPeak / 1048576).toFixed(1)} MB at most, ` +
+    `overdraw worst ${stats.overdraw.worst.toFixed(2)}, pictures ${(stats.textureBytesPeak / 1e6).toFixed(1)} MB at most, ` +
     `${stats.liveObjectsPeak} live objects at most`;
 });
 
