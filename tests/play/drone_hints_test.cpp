@@ -17,17 +17,6 @@ constexpr Vec2 kFrame{0, -2.3f};
 // How far the fingertip may stay off the piece's drawn rectangle.
 constexpr float kReach = 0.4f;
 
-// Distance from p to the drawn (rotated) rectangle of o's sprite; 0 inside.
-float OffSprite(const GameObject& o, Vec2 p) {
-  const Sprite& s = *o.sprite();
-  Affine2 toLocal;
-  if (!o.LocalToWorld().Invert(toLocal)) return INFINITY;
-  const Vec2 q = toLocal.Apply(p);
-  const Vec2 lo{-s.pivot.x * s.size.x, -s.pivot.y * s.size.y},
-      hi{(1 - s.pivot.x) * s.size.x, (1 - s.pivot.y) * s.size.y};
-  const Vec2 edge = o.LocalToWorld().Apply({std::clamp(q.x, lo.x, hi.x), std::clamp(q.y, lo.y, hi.y)});
-  return std::hypot(edge.x - p.x, edge.y - p.y);
-}
 
 class DroneHints : public Walkthrough {
  protected:

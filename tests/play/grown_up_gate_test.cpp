@@ -9,6 +9,7 @@
 #include "app/game.h"
 #include "platform/core/log.h"
 #include "shell/rate_us_script.h"
+#include "play/walkthrough.h"
 
 namespace tl {
 namespace {
@@ -62,12 +63,7 @@ class GateTest : public ::testing::TestWithParam<GateCase> {
   int WrongFor(int digit) const { return digit % 9 + 1; }
   Vec2 At(const std::string& id) const { return game_->engine().FindById(id)->position().xy(); }
   bool PanelShown() const { return game_->engine().FindById("gate/gate-panel")->activeInHierarchy(); }
-  std::vector<std::string> OpenedLinks() const {
-    std::vector<std::string> out;
-    for (const CallRecord& r : game_->calls().Records())
-      if (r.call == "OpenURL") out.push_back(r.args.at(0));
-    return out;
-  }
+  std::vector<std::string> OpenedLinks() const { return FirstArgsOf(*game_, "OpenURL"); }
 
   std::unique_ptr<Game> game_;
   GrownUpGate* gate_ = nullptr;

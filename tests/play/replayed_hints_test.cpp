@@ -20,6 +20,7 @@
 #include "framework/game_controller.h"
 #include "framework/s2_paper_circuit.h"
 #include "platform/core/log.h"
+#include "play/walkthrough.h"
 #include "support/engine_fixture.h"
 
 namespace tl {
@@ -128,17 +129,6 @@ TEST_P(NarrationButtons, ALineThatAsksForAButtonIsFollowedByThatButton) {
   EXPECT_GT(lines, 1) << "the replay heard no narration";
 }
 
-// Distance from p to the drawn (rotated) rectangle of o's sprite; 0 inside.
-float OffSprite(const GameObject& o, Vec2 p) {
-  const Sprite& s = *o.sprite();
-  Affine2 toLocal;
-  if (!o.LocalToWorld().Invert(toLocal)) return INFINITY;
-  const Vec2 q = toLocal.Apply(p);
-  const Vec2 lo{-s.pivot.x * s.size.x, -s.pivot.y * s.size.y},
-      hi{(1 - s.pivot.x) * s.size.x, (1 - s.pivot.y) * s.size.y};
-  const Vec2 edge = o.LocalToWorld().Apply({std::clamp(q.x, lo.x, hi.x), std::clamp(q.y, lo.y, hi.y)});
-  return std::hypot(edge.x - p.x, edge.y - p.y);
-}
 
 bool Within(const GameObject* o, const GameObject* root) {
   for (; o; o = o->parent())

@@ -13,6 +13,7 @@
 #include "platform/core/call_log.h"
 #include "platform/core/log.h"
 #include "platform/render/canvas.h"
+#include "platform/render/counting_backend.h"
 #include "platform/settings/settings.h"
 
 namespace tl {
@@ -78,17 +79,6 @@ TEST_P(ExperimentRoom, HomeAndBackKeepClearOfTheStepButtons) {
 
 INSTANTIATE_TEST_SUITE_P(Experiments, ExperimentRoom, ::testing::Range(3, 13));
 
-// Hands out texture ids and draws nothing, so the canvas keeps what the ads drew.
-class NullDrawBackend : public RenderBackend {
- public:
-  TextureId CreateTexture(int, int, const uint8_t*) override { return ++lastId_; }
-  void UpdateTexture(TextureId, int, int, const uint8_t*) override {}
-  void Draw(const DrawList&, const Viewport&) override {}
-  bool ReadPixels(std::vector<uint8_t>&, int&, int&) override { return false; }
-
- private:
-  TextureId lastId_ = 0;
-};
 
 // Where the house banner is drawn on a screen of this size: the bounds of what the ads draw.
 Rect HouseBanner(const Viewport& viewport) {
@@ -97,7 +87,7 @@ Rect HouseBanner(const Viewport& viewport) {
   auto ads = MakeHouseAds(settings, log, [] { return true; });
   ads->Initialize();
   ads->ShowBanner();
-  NullDrawBackend backend;
+  CountingBackend backend;  // ids for the textures, nothing drawn: the canvas keeps what the ads drew
   Canvas canvas(&backend, "/nonexistent-art", "/nonexistent-font.ttf");
   ads->Draw(canvas, viewport);
   Rect r;

@@ -10,6 +10,7 @@
 #include "shell/grown_up_gate.h"
 #include "shell/rate_us_script.h"
 #include "shell/scroll_snap_rect.h"
+#include "play/walkthrough.h"
 
 namespace tl {
 namespace {
@@ -70,12 +71,7 @@ class SelectionTest : public ::testing::Test {
     Tap(kPagePlay);
     return game_->engine().ActiveSceneIndex() == kLoading ? services_->pageer : -1;
   }
-  std::vector<std::string> OpenedLinks() const {
-    std::vector<std::string> out;
-    for (const CallRecord& r : game_->calls().Records())
-      if (r.call == "OpenURL") out.push_back(r.args.at(0));
-    return out;
-  }
+  std::vector<std::string> OpenedLinks() const { return FirstArgsOf(*game_, "OpenURL"); }
 
   std::unique_ptr<Game> game_;
   GameManager* services_ = nullptr;

@@ -29,6 +29,24 @@ void PrintTo(const StepCalls& calls, std::ostream* os) {
   *os << (calls.empty() ? "}" : " }");
 }
 
+float OffSprite(const GameObject& o, Vec2 p) {
+  const Sprite& s = *o.sprite();
+  Affine2 toLocal;
+  if (!o.LocalToWorld().Invert(toLocal)) return INFINITY;
+  const Vec2 q = toLocal.Apply(p);
+  const Vec2 lo{-s.pivot.x * s.size.x, -s.pivot.y * s.size.y},
+      hi{(1 - s.pivot.x) * s.size.x, (1 - s.pivot.y) * s.size.y};
+  const Vec2 edge = o.LocalToWorld().Apply({std::clamp(q.x, lo.x, hi.x), std::clamp(q.y, lo.y, hi.y)});
+  return std::hypot(edge.x - p.x, edge.y - p.y);
+}
+
+std::vector<std::string> FirstArgsOf(Game& game, const std::string& call) {
+  std::vector<std::string> out;
+  for (const CallRecord& r : game.calls().Records())
+    if (r.call == call && !r.args.empty()) out.push_back(r.args.front());
+  return out;
+}
+
 namespace {
 
 // Where fresh scripts and state dumps go: the build folder of the tests.

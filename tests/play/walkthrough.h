@@ -47,6 +47,11 @@ struct StepCalls : std::vector<std::string> {
 };
 void PrintTo(const StepCalls& calls, std::ostream* os);
 
+// Distance from p to the drawn (rotated) rectangle of o's sprite; 0 inside.
+float OffSprite(const GameObject& o, Vec2 p);
+// The first argument of every recorded call of this name, in order (the links OpenURL opened).
+std::vector<std::string> FirstArgsOf(Game& game, const std::string& call);
+
 class Walkthrough : public ::testing::Test {
  protected:
   // scene: the build list number (3 for the first experiment); name: "NN_name", e.g. "01_stick_drone",

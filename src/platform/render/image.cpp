@@ -14,16 +14,11 @@ namespace tl {
 
 bool LoadPng(const std::string& path, Image& out, std::string* error) {
   out = Image{};
-  int w = 0, h = 0, channels = 0;
-  stbi_uc* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
-  if (!pixels) {
-    if (error) *error = std::string("cannot read ") + path + ": " + stbi_failure_reason();
-    return false;
-  }
-  out.width = w;
-  out.height = h;
-  out.rgba.assign(pixels, pixels + static_cast<size_t>(w) * h * 4);
-  stbi_image_free(pixels);
+  DecodedPng decoded;
+  if (!DecodePngFile(path, decoded, error)) return false;
+  out.width = decoded.width;
+  out.height = decoded.height;
+  out.rgba.assign(decoded.rgba.get(), decoded.rgba.get() + static_cast<size_t>(decoded.width) * decoded.height * 4);
   return true;
 }
 
