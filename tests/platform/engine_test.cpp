@@ -4,15 +4,21 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <stb_image_write.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "platform/render/canvas.h"
+#include "platform/render/counting_backend.h"
 #include "support/engine_fixture.h"
 
 namespace tl {
@@ -702,6 +708,53 @@ TEST_F(ScrollTest, ADragFromAControlAboveTheViewLeavesItStill) {
   t_.Press({0, 0});
   t_.Release({0, 0});
   EXPECT_EQ(clicks, 1) << "the popup's button still works";
+}
+
+// A sliced card: a small picture drawn in nine pieces whose corners keep their world size at any
+// card size, and whose opaque middle, across the pieces, hides what lies wholly under it.
+TEST(SlicedSpriteTest, NinePiecesKeepTheirBordersAndTheMiddleHidesWhatIsUnder) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("tl-sliced-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir / "art");
+  std::vector<uint8_t> px(256 * 256 * 4, 255);
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 256; ++x)
+      if (std::min(x, 255 - x) + std::min(y, 255 - y) < 12) px[(y * 256 + x) * 4 + 3] = 0;  // cut corners
+  ASSERT_TRUE(stbi_write_png((dir / "art" / "card.png").string().c_str(), 256, 256, 4, px.data(), 256 * 4));
+  ASSERT_TRUE(stbi_write_png((dir / "art" / "item.png").string().c_str(), 16, 16, 4, px.data(), 256 * 4));
+  std::ofstream(dir / "build.json") << R"({"scenes": ["scene.json"]})";
+  std::ofstream(dir / "scene.json") << R"({"objects": [
+    {"id": "under", "pos": [0, 0], "sprite": {"image": "item", "size": [2, 2], "order": 0}},
+    {"id": "edge", "pos": [5.5, 0], "sprite": {"image": "item", "size": [2, 2], "order": 0}},
+    {"id": "card", "pos": [0, 0], "sprite": {"image": "card", "size": [12, 8], "order": 1,
+      "slice": {"border": [1, 1, 1, 1], "uv": [0.25, 0.25, 0.75, 0.75]}}}]})";
+  ScriptRegistry registry;
+  Settings settings(MakeMemoryStorage());
+  auto audio = MakeSilentAudio();
+  Engine engine(EngineConfig{dir.string(), "", TL_SOURCE_ASSETS "/particles", false}, registry, settings, *audio);
+  engine.LoadSceneNow(0);
+  engine.SetScreenSize(1500, 1000);
+  CountingBackend backend;
+  Canvas canvas(&backend, (dir / "art").string(), "/nonexistent.ttf");
+  engine.Draw(canvas);
+  std::filesystem::remove_all(dir);
+
+  // The item in the middle is gone; the one reaching past the card's edge stays, then the pieces.
+  const DrawList& list = canvas.List();
+  ASSERT_EQ(list.QuadCount(), 10u);
+  const auto& v = list.Vertices();
+  EXPECT_FLOAT_EQ(v[0].x, 4.5f) << "the item over the edge";
+  // Top-left piece: 1 x 1 world units at the card's corner, the picture's top-left quarter.
+  EXPECT_FLOAT_EQ(v[4].x, -6.0f);
+  EXPECT_FLOAT_EQ(v[4].y, 4.0f);
+  EXPECT_FLOAT_EQ(v[5].x, -5.0f);
+  EXPECT_FLOAT_EQ(v[6].y, 3.0f);
+  EXPECT_FLOAT_EQ(v[5].u, 0.25f);
+  // The middle piece stretches over the rest: 10 x 6 units, the picture's middle half.
+  const size_t mid = 4 + 4 * 4;
+  EXPECT_FLOAT_EQ(v[mid + 1].x - v[mid].x, 10.0f);
+  EXPECT_FLOAT_EQ(v[mid].y - v[mid + 2].y, 6.0f);
+  EXPECT_FLOAT_EQ(v[mid].u, 0.25f);
+  EXPECT_FLOAT_EQ(v[mid + 1].u, 0.75f);
 }
 
 }  // namespace

@@ -10,6 +10,47 @@
 
 namespace tl {
 
+namespace {
+
+// A sliced sprite's nine pieces: columns and rows of the local rectangle lo..hi against the
+// picture's. Borders wider than the sprite shrink in proportion, so the pieces never overlap.
+void DrawSliced(Canvas& canvas, const Sprite& s, const Affine2& m, Vec2 lo, Vec2 hi, Color tint) {
+  const float w = hi.x - lo.x, h = hi.y - lo.y;
+  const float fitX = s.border[0] + s.border[2] > w ? w / (s.border[0] + s.border[2]) : 1.0f;
+  const float fitY = s.border[1] + s.border[3] > h ? h / (s.border[1] + s.border[3]) : 1.0f;
+  const float xs[4] = {lo.x, lo.x + s.border[0] * fitX, hi.x - s.border[2] * fitX, hi.x};
+  const float ys[4] = {hi.y, hi.y - s.border[1] * fitY, lo.y + s.border[3] * fitY, lo.y};  // top down
+  const float us[4] = {0, s.sliceUv[0], s.sliceUv[2], 1};
+  const float vs[4] = {0, s.sliceUv[1], s.sliceUv[3], 1};
+  size_t pieces = 0;
+  for (int row = 0; row < 3; ++row) {
+    for (int col = 0; col < 3; ++col) {
+      if (xs[col + 1] <= xs[col] || ys[row + 1] >= ys[row]) continue;
+      const Vec2 corners[4] = {m.Apply({xs[col], ys[row]}), m.Apply({xs[col + 1], ys[row]}),
+                               m.Apply({xs[col + 1], ys[row + 1]}), m.Apply({xs[col], ys[row + 1]})};
+      const size_t before = canvas.List().QuadCount();
+      canvas.DrawImage(s.image, corners, tint, us[col], vs[row], us[col + 1], vs[row + 1], false);
+      pieces += canvas.List().QuadCount() - before;
+    }
+  }
+  // The card's opaque middle, across its pieces, hides what was drawn before it (upright and at
+  // full alpha only).
+  const Canvas::ImageInfo info = canvas.Image(s.image);
+  if (!info.hasInterior || tint.a < 1 || m.b != 0 || m.c != 0 || m.a <= 0 || m.d <= 0) return;
+  auto part = [](float from, float to, float uv, float start, float end) {
+    return end > start ? from + (uv - start) / (end - start) * (to - from) : from;
+  };
+  const float left = part(xs[0], xs[1], info.interior[0], us[0], us[1]);
+  const float right = part(xs[2], xs[3], info.interior[2], us[2], us[3]);
+  const float top = part(ys[0], ys[1], info.interior[1], vs[0], vs[1]);
+  const float bottom = part(ys[2], ys[3], info.interior[3], vs[2], vs[3]);
+  if (!(left < right) || !(bottom < top)) return;
+  const Vec2 a = m.Apply({left, bottom}), b = m.Apply({right, top});
+  canvas.List().OccludeBefore({a.x, a.y, b.x, b.y, false}, canvas.List().QuadCount() - pieces);
+}
+
+}  // namespace
+
 void Engine::Draw(Canvas& canvas) const {
   DrawList& list = canvas.List();
   list.Clear();
@@ -74,6 +115,10 @@ void Engine::Draw(Canvas& canvas) const {
       }
       const Vec2 lo{-s.pivot.x * s.size.x, -s.pivot.y * s.size.y};
       const Vec2 hi{(1 - s.pivot.x) * s.size.x, (1 - s.pivot.y) * s.size.y};
+      if (s.sliced && !s.image.empty()) {
+        DrawSliced(canvas, s, m, lo, hi, tint);
+        continue;
+      }
       const Vec2 corners[4] = {m.Apply({lo.x, hi.y}), m.Apply(hi), m.Apply({hi.x, lo.y}), m.Apply(lo)};
       if (s.image.empty()) {
         canvas.DrawQuad(corners, tint);

@@ -45,7 +45,7 @@ Canvas::ImageInfo Canvas::Image(const std::string& name) {
     // from the decoder (the first frame waits for the largest of them); pictures with soft edges
     // stay at 8 bits a channel, their invisible pixels coloured first.
     // Large pictures with an opaque middle (cards, panels) hide what is drawn under it.
-    if (!info.opaque && w >= 256 && h >= 256) info.hasInterior = FindOpaqueInterior(rgba, w, h, info.interior);
+    if (!info.opaque && w * h >= 65536) info.hasInterior = FindOpaqueInterior(rgba, w, h, info.interior);
     tl::Image bled;
     if (!info.opaque) {
       bled.width = w;
@@ -96,22 +96,26 @@ void Canvas::KeepOnly(const std::unordered_set<std::string>& names) {
 }
 
 void Canvas::DrawImage(const std::string& name, const Vec2 corners[4], Color tint, float u0, float v0, float u1,
-                       float v1) {
+                       float v1, bool hides) {
   // An unseen picture is not even loaded.
   if (!backend_ || list_.Culled(corners)) return;
   const ImageInfo info = Image(name);
   const size_t before = list_.QuadCount();
   list_.AddQuad(info.texture, corners, u0, v0, u1, v1, tint, info.opaque);
-  // An upright, unflipped picture drawn whole at full alpha: its opaque middle is a world
-  // rectangle.
+  // An upright, unflipped piece at full alpha: the part of the picture's opaque middle it shows
+  // is a world rectangle (all of the piece for the middle of a sliced card).
   const bool upright = corners[0].y == corners[1].y && corners[2].y == corners[3].y && corners[0].x == corners[3].x &&
                        corners[1].x == corners[2].x && corners[0].x < corners[1].x && corners[3].y < corners[0].y;
-  if (info.hasInterior && tint.a >= 1 && upright && u0 == 0 && v0 == 0 && u1 == 1 && v1 == 1 &&
-      list_.QuadCount() == before + 1) {
-    const float w = corners[1].x - corners[0].x, h = corners[0].y - corners[3].y;
-    list_.OccludeBeforeLast({corners[0].x + info.interior[0] * w, corners[0].y - info.interior[3] * h,
-                             corners[0].x + info.interior[2] * w, corners[0].y - info.interior[1] * h, false});
-  }
+  if (!hides || !info.hasInterior || tint.a < 1 || !upright || !(u0 < u1) || !(v0 < v1) ||
+      list_.QuadCount() != before + 1)
+    return;
+  const float iu0 = std::max(u0, info.interior[0]), iv0 = std::max(v0, info.interior[1]);
+  const float iu1 = std::min(u1, info.interior[2]), iv1 = std::min(v1, info.interior[3]);
+  if (!(iu0 < iu1) || !(iv0 < iv1)) return;
+  const float w = corners[1].x - corners[0].x, h = corners[0].y - corners[3].y;
+  auto x = [&](float u) { return corners[0].x + (u - u0) / (u1 - u0) * w; };
+  auto y = [&](float v) { return corners[0].y - (v - v0) / (v1 - v0) * h; };
+  list_.OccludeBeforeLast({x(iu0), y(iv1), x(iu1), y(iv0), false});
 }
 
 void Canvas::DrawImage(const std::string& name, const Rect& r, Color tint) {

@@ -57,8 +57,10 @@ class Canvas {
   bool Active() const { return backend_ != nullptr; }
 
   // corners: top-left, top-right, bottom-right, bottom-left (world units). uv: sub-rectangle of the picture.
+  // hides: the picture's opaque middle hides what was drawn under it (off for the pieces of a
+  // sliced card, which hides what is under it as a whole).
   void DrawImage(const std::string& name, const Vec2 corners[4], Color tint, float u0 = 0, float v0 = 0, float u1 = 1,
-                 float v1 = 1);
+                 float v1 = 1, bool hides = true);
   void DrawImage(const std::string& name, const Rect& r, Color tint);
   void DrawRect(const Rect& r, Color color);
   void DrawQuad(const Vec2 corners[4], Color color);

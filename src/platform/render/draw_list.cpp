@@ -113,9 +113,9 @@ void DrawList::FoldOverlay(Color dim) {
   clearAdd_ = {clearAdd_.r * keep + dim.r * a, clearAdd_.g * keep + dim.g * a, clearAdd_.b * keep + dim.b * a, 0};
 }
 
-void DrawList::OccludeBeforeLast(const Rect& r) {
+void DrawList::OccludeBefore(const Rect& r, size_t first) {
   const size_t quads = vertices_.size() / 4;
-  if (quads < 2) return;
+  if (first == 0 || first > quads) return;
   auto inside = [&](size_t q) {
     for (size_t i = q * 4; i < q * 4 + 4; ++i)
       if (vertices_[i].x < r.minX || vertices_[i].x > r.maxX || vertices_[i].y < r.minY || vertices_[i].y > r.maxY)
@@ -123,14 +123,14 @@ void DrawList::OccludeBeforeLast(const Rect& r) {
     return true;
   };
   bool any = false;
-  for (size_t q = 0; q + 1 < quads && !any; ++q) any = inside(q);
+  for (size_t q = 0; q < first && !any; ++q) any = inside(q);
   if (!any) return;
   // Compacts the quads that stay and rebuilds the runs over them.
   std::vector<DrawRun> runs;
   size_t kept = 0, q = 0;
   for (const DrawRun& run : runs_) {
     for (uint32_t k = 0; k < run.quadCount; ++k, ++q) {
-      if (q + 1 < quads && inside(q)) continue;
+      if (q < first && inside(q)) continue;
       if (runs.empty() || runs.back().texture != run.texture || runs.back().opaque != run.opaque)
         runs.push_back({run.texture, static_cast<uint32_t>(kept), 0, run.opaque});
       ++runs.back().quadCount;

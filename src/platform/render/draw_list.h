@@ -65,7 +65,9 @@ class DrawList {
   bool Culled(const Vec2 corners[4]) const;
   // The last quad added is opaque inside `r` (world units): quads before it that lie wholly inside
   // r cannot show, and are dropped.
-  void OccludeBeforeLast(const Rect& r);
+  void OccludeBeforeLast(const Rect& r) { OccludeBefore(r, QuadCount() ? QuadCount() - 1 : 0); }
+  // The same for an occluder drawn in several quads from quad `first` on: the quads before it.
+  void OccludeBefore(const Rect& r, size_t first);
 
   // Draw calls a backend issues for this list (long runs are split at kMaxQuadsPerDrawCall).
   size_t DrawCalls() const;

@@ -30,6 +30,13 @@ struct Sprite {
   int order = 0;  // order within the layer; higher is drawn later
   Color color;    // tint
   bool flipX = false, flipY = false;
+  // Drawn in nine pieces when set: the corners and edges keep their world size (border: left, top,
+  // right, bottom, in the sprite's own units) and only the middle stretches. sliceUv: where the
+  // picture's middle begins and ends (u of its left and right edge, v of its top and bottom, 0..1
+  // from the top left). A small picture so serves a card of any size.
+  bool sliced = false;
+  float border[4] = {};
+  float sliceUv[4] = {};
 
   void SetLayer(std::string_view name);  // an unknown name is a programming error
   const char* LayerName() const { return DrawLayerName(layer); }

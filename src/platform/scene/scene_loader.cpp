@@ -122,6 +122,28 @@ Vec3 V3(const json& j, const Ctx& c) {
     if (!e.is_number()) Fail(c, "expected two or three numbers");
   return {Num(j[0], c), Num(j[1], c), j.size() == 3 ? Num(j[2], c) : 0.0f};
 }
+// "slice": {"border": [left, top, right, bottom], "uv": [u0, v0, u1, v1]}
+void ReadSlice(const json& j, const Ctx& c, Sprite& s) {
+  CheckKeys(j, c, {"border", "uv"});
+  for (const char* key : {"border", "uv"})
+    if (!j.contains(key)) Fail(c, std::string("expected \"") + key + "\" (four numbers)");
+  auto four = [&](const char* key, float out[4]) {
+    const json& a = j[key];
+    const Ctx k = c.At(key);
+    if (!a.is_array() || a.size() != 4) Fail(k, "expected four numbers");
+    for (int i = 0; i < 4; ++i) {
+      out[i] = Num(a[i], k);
+      if (!(out[i] >= 0)) Fail(k, "expected numbers of 0 or more");
+    }
+  };
+  four("border", s.border);
+  four("uv", s.sliceUv);
+  if (!(s.sliceUv[0] <= s.sliceUv[2] && s.sliceUv[2] <= 1 && s.sliceUv[1] <= s.sliceUv[3] && s.sliceUv[3] <= 1))
+    Fail(c.At("uv"), "expected u0 <= u1 <= 1 and v0 <= v1 <= 1");
+  if (s.flipX || s.flipY) Fail(c, "a sliced sprite cannot be flipped");
+  s.sliced = true;
+}
+
 Color Col(const json& j, const Ctx& c) {
   if (j.is_string()) {
     const std::string s = j.get<std::string>();
@@ -473,7 +495,7 @@ struct SceneLoader::Impl {
     if (node.contains("sprite")) {
       const json& j = node["sprite"];
       const Ctx k = c.At("sprite");
-      CheckKeys(j, k, {"image", "size", "pivot", "layer", "order", "color", "enabled", "flipX", "flipY"});
+      CheckKeys(j, k, {"image", "size", "pivot", "layer", "order", "color", "enabled", "flipX", "flipY", "slice"});
       Sprite& s = obj.AddSprite();
       if (j.contains("image")) s.image = Str(j["image"], k.At("image"));
       if (j.contains("size")) s.size = V2(j["size"], k.At("size"));
@@ -484,6 +506,7 @@ struct SceneLoader::Impl {
       if (j.contains("enabled")) s.enabled = Flag(j["enabled"], k.At("enabled"));
       if (j.contains("flipX")) s.flipX = Flag(j["flipX"], k.At("flipX"));
       if (j.contains("flipY")) s.flipY = Flag(j["flipY"], k.At("flipY"));
+      if (j.contains("slice")) ReadSlice(j["slice"], k.At("slice"), s);
     }
     if (node.contains("collider")) {
       const json& j = node["collider"];
