@@ -308,7 +308,7 @@ test("stick drone: a stick dragged by a finger onto the frame, held, then placed
   const stats = await page.evaluate(() => window.tinkerlab.stats());
   assert.ok(stats.frames > 0 && stats.drawnFrames > 0 && stats.drawCalls.mean > 0, JSON.stringify(stats));
   assert.ok(stats.overdraw.worst <= 2.0, `overdraw at most 2.0: ${stats.overdraw.worst}`);
-  assert.ok(stats.textureBytes > 0 && stats.textureBytesPeak >= stats.textureBytes, JSON.stringify(stats));
+  assert.ok(stats.textureBytes > 0 && stats.textureBytesPeak <= 16e6, `picture memory at most 16 MB: ${stats.textureBytesPeak}`);
   figures["browser frames up to the stick drone"] = `${stats.frames} frames, update ${stats.updateMs.mean.toFixed(2)} ms ` +
     `(worst ${stats.updateMs.worst.toFixed(1)}), render ${stats.renderMs.mean.toFixed(2)} ms, ${stats.drawCalls.mean.toFixed(1)} draw calls, ` +
     `overdraw worst ${stats.overdraw.worst.toFixed(2)}, pictures ${(stats.textureBytesPeak / 1e6).toFixed(1)} MB at most, ` +
