@@ -9,7 +9,8 @@
 //    "pos": [x, y(, z)], "rot": z | [x, y, z], "scale": [x, y(, z)],
 //    "sprite": {"image": "menu/play", "size": [w, h], "pivot": [0.5, 0.5], "layer": "Default",
 //               "order": 0, "color": "#rrggbb" | "#rrggbbaa" | [r, g, b, a], "enabled": true,
-//               "flipX": false, "flipY": false},
+//               "flipX": false, "flipY": false,
+//               "slice": {"border": [l, t, r, b], "uv": [u0, v0, u1, v1]}},  (nine pieces, see Sprite)
 //    "collider": {"size": [w, h], "offset": [x, y], "enabled": true, "trigger": true},
 //    "body": {"dynamic": false, "gravityScale": 1},
 //    "text": {"text": "...", "size": 0.5, "color": ..., "wrap": 0, "align": "center",
