@@ -63,6 +63,15 @@ class LemonBattery : public Walkthrough {
     }
   }
 
+  // The lemons lined up, the knife brought, and the first lemon tapped: its close-up opening.
+  void OpenFirstCloseUp() {
+    TapStepButton(0);
+    LineUpLemons();
+    TapStepButton(1);
+    Tap(Place(0));
+    Seconds(1.1);
+  }
+
   void PlaceWire(const std::string& wire) {
     SCOPED_TRACE(wire);
     ASSERT_TRUE(ColliderOn(wire)) << "the wire is ready";
@@ -258,11 +267,7 @@ TEST_F(LemonBattery, TheCoinWaitsInItsTrayForTheNextLemon) {
 // running, leaves for the experiments cleanly.
 TEST_F(LemonBattery, BackDuringACutLeavesCleanly) {
   OpenThroughMenu();
-  TapStepButton(0);
-  LineUpLemons();
-  TapStepButton(1);
-  Tap(Place(0));
-  Seconds(1.1);
+  OpenFirstCloseUp();
   Drag("item-1-knife", "popup-lemon");
   Seconds(1.2);
   ASSERT_TRUE(Shown("lemon-popup"));
@@ -287,11 +292,7 @@ class LemonCloseUpAside : public LemonBattery, public ::testing::WithParamInterf
 
 TEST_P(LemonCloseUpAside, LeavesTheCloseUpOpenAndUsableOrLeavesCleanly) {
   OpenThroughMenu();
-  TapStepButton(0);
-  LineUpLemons();
-  TapStepButton(1);
-  Tap(Place(0));
-  Seconds(1.1);
+  OpenFirstCloseUp();
   ASSERT_TRUE(Shown("lemon-popup"));
   const Vec2 knife = At("item-1-knife");
 
@@ -350,11 +351,7 @@ TEST_P(LemonCloseUpAside, LeavesTheCloseUpOpenAndUsableOrLeavesCleanly) {
   EXPECT_FALSE(Battery().stop);
   EXPECT_EQ(Battery().selectedItem, nullptr);
   EXPECT_FALSE(Object(Place(0)).sprite()->enabled) << "an empty row";
-  TapStepButton(0);
-  LineUpLemons();
-  TapStepButton(1);
-  Tap(Place(0));
-  Seconds(1.1);
+  OpenFirstCloseUp();
   EXPECT_TRUE(Shown("lemon-popup"));
   Drag("item-1-knife", "popup-lemon");
   Seconds(3.6);
