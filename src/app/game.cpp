@@ -9,6 +9,7 @@
 #include "platform/audio/recording_audio.h"
 #include "platform/core/log.h"
 #include "platform/core/run_state.h"
+#include "platform/render/picture_prefetch.h"
 #include "platform/scene/scene_loader.h"
 #include "shell/scene_flow.h"
 
@@ -65,8 +66,19 @@ void Game::Start(int scene) {
 
 void Game::Frame(const std::vector<InputEvent>& events, double dt) { engine_->Frame(dt, events); }
 
+namespace {
+std::string ArtDir() { return std::string(TL_GENERATED_ASSETS) + "/art"; }
+}  // namespace
+
+void Game::PrefetchPictures() {
+  if (!canvas_) prefetch_ = std::make_unique<PicturePrefetch>(ArtDir(), engine_->PicturesShown(), TL_FONT_PATH);
+}
+
 void Game::Render(RenderBackend& backend, const Viewport& viewport) {
-  if (!canvas_) canvas_ = std::make_unique<Canvas>(&backend, std::string(TL_GENERATED_ASSETS) + "/art", TL_FONT_PATH);
+  if (!canvas_) {
+    canvas_ = std::make_unique<Canvas>(&backend, ArtDir(), TL_FONT_PATH);
+    canvas_->UsePrefetch(std::move(prefetch_));
+  }
   engine_->Draw(*canvas_);
   backend.Draw(canvas_->List(), viewport);
 }

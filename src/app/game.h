@@ -57,6 +57,9 @@ class Game {
 
   // Draws the current frame on a host's drawing device (pictures load on first use).
   void Render(RenderBackend& backend, const Viewport& viewport);
+  // Starts preparing the current scene's pictures and the font on worker threads, for the first
+  // Render to upload (call it before the window opens, which takes a while).
+  void PrefetchPictures();
 
   // Everything a test or an automated run wants to see, as JSON.
   nlohmann::json State() const;
@@ -69,6 +72,7 @@ class Game {
   std::unique_ptr<AudioBackend> audio_;
   RecordingAudio* recording_ = nullptr;
   std::unique_ptr<Canvas> canvas_;
+  std::unique_ptr<PicturePrefetch> prefetch_;  // until the canvas exists
   std::unique_ptr<Engine> engine_;
   std::unique_ptr<AdService> ads_;
   Vec2 pointer_;

@@ -142,6 +142,8 @@ int RunProgram(const std::vector<std::string>& args) {
     Game game(std::move(setup));
     if (!o.headless) game.engine().SetUrlOpener(OpenWithDesktop);
     game.Start(o.scene);
+    // The first frame's pictures decode while the window and its GL context open.
+    if (!o.headless) game.PrefetchPictures();
     ProgramApp app(game, o, std::move(script), started);
     if (o.headless) {
       code = RunHeadlessHost(HeadlessOptions{}, app);

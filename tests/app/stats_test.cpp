@@ -5,6 +5,7 @@
 
 #include <map>
 #include <sstream>
+#include <tuple>
 
 #include "app/game.h"
 #include "app/program.h"
@@ -79,6 +80,41 @@ TEST(ScenePictures, AnotherSceneLeavesNoneOfTheLastOnesPicturesBehind) {
   // cards before an experiment (over it).
   EXPECT_EQ(BytesAfter(3, 4), BytesAfter(3));
   EXPECT_EQ(BytesAfter(3, 2), BytesAfter(3));
+}
+
+// Every texture a device is given, as size, format and a digest of its pixels.
+class UploadLog : public RenderBackend {
+ public:
+  TextureId CreateTexture(int w, int h, const uint8_t* rgba) override {
+    return CreateTextureAs(w, h, rgba, TextureFormat::Rgba8);
+  }
+  TextureId CreateTextureAs(int w, int h, const uint8_t* rgba, TextureFormat format) override {
+    uint64_t digest = 1469598103934665603ull;
+    for (size_t i = 0; i < size_t(w) * h * 4; ++i) digest = (digest ^ rgba[i]) * 1099511628211ull;
+    uploads.push_back({w, h, static_cast<int>(format), digest});
+    return static_cast<TextureId>(uploads.size());
+  }
+  void UpdateTexture(TextureId, int, int, const uint8_t*) override {}
+  void Draw(const DrawList&, const Viewport&) override {}
+  bool ReadPixels(std::vector<uint8_t>&, int&, int&) override { return false; }
+  std::vector<std::tuple<int, int, int, uint64_t>> uploads;
+};
+
+TEST(ScenePictures, PreparedAheadTheFirstFrameGetsThePicturesItWouldHaveLoaded) {
+  for (int scene : {0, 3}) {
+    SCOPED_TRACE(scene);
+    UploadLog plain, ahead;
+    Game a(GameSetup{}), b(GameSetup{});
+    a.Start(scene);
+    b.Start(scene);
+    b.PrefetchPictures();
+    a.Frame();
+    b.Frame();
+    a.Render(plain, Viewport{});
+    b.Render(ahead, Viewport{});
+    EXPECT_GT(plain.uploads.size(), 2u) << "a room, its pictures and the font";
+    EXPECT_EQ(ahead.uploads, plain.uploads);
+  }
 }
 
 }  // namespace

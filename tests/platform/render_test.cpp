@@ -20,6 +20,7 @@
 #include "platform/render/font.h"
 #include "platform/render/gles2_backend.h"
 #include "platform/render/image.h"
+#include "platform/render/picture_prefetch.h"
 #include "platform/render/render_backend.h"
 
 namespace tl {
@@ -30,9 +31,10 @@ namespace fs = std::filesystem;
 // A fresh directory per test, removed when the test ends.
 class ScratchDir {
  public:
-  ScratchDir() {
+  // suffix: for a second directory in the same test.
+  explicit ScratchDir(const std::string& suffix = "") {
     const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
+    std::string name = std::string(info->test_suite_name()) + "_" + info->name() + suffix;
     std::replace_if(
         name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
     path_ = fs::temp_directory_path() / ("tl_render_" + std::to_string(getpid()) + "_" + name);
@@ -344,9 +346,14 @@ class FakeBackend : public RenderBackend {
   struct Texture {
     int width, height;
     std::vector<uint8_t> rgba;
+    TextureFormat format = TextureFormat::Rgba8;
+    bool operator==(const Texture&) const = default;
   };
   TextureId CreateTexture(int width, int height, const uint8_t* rgba) override {
-    textures.push_back({width, height, std::vector<uint8_t>(rgba, rgba + size_t(width) * height * 4)});
+    return CreateTextureAs(width, height, rgba, TextureFormat::Rgba8);
+  }
+  TextureId CreateTextureAs(int width, int height, const uint8_t* rgba, TextureFormat format) override {
+    textures.push_back({width, height, std::vector<uint8_t>(rgba, rgba + size_t(width) * height * 4), format});
     return static_cast<TextureId>(textures.size());  // 1, 2, ...: 0 is the built-in white
   }
   void UpdateTexture(TextureId, int, int, const uint8_t*) override {}
@@ -448,6 +455,87 @@ TEST_F(CanvasTest, TextUsesOneWhiteAtlasWhoseGlyphsAreWhereTheQuadsPoint) {
     }
     EXPECT_GT(ink, 0u) << "quad " << q << " samples an empty part of the atlas";
   }
+}
+
+// A card-like picture: transparent rim, soft edge, opaque middle (large enough for the canvas to
+// look for that middle).
+void WriteCard(const fs::path& path) {
+  constexpr int kSize = 300;
+  std::vector<uint8_t> px(size_t(kSize) * kSize * 4, 0);
+  for (int y = 0; y < kSize; ++y) {
+    for (int x = 0; x < kSize; ++x) {
+      const int edge = std::min({x, y, kSize - 1 - x, kSize - 1 - y});
+      uint8_t* p = &px[(size_t(y) * kSize + x) * 4];
+      if (edge < 4) continue;
+      p[0] = 200, p[1] = 90, p[2] = 40;
+      p[3] = edge < 8 ? 128 : 255;
+    }
+  }
+  ASSERT_TRUE(WritePng(path, kSize, kSize, px.data(), nullptr));
+}
+
+TEST_F(CanvasTest, PicturesPreparedAheadUploadAsTheyWouldHaveAndAreTakenOnce) {
+  if (!fs::exists(TL_FONT_PATH)) GTEST_SKIP() << "no font at " << TL_FONT_PATH;
+  WriteCard(dir_ / "pics/card.png");
+  const std::vector<uint8_t> wall(4 * 4 * 4, 255);
+  ASSERT_TRUE(WritePng(dir_ / "pics/wall.png", 4, 4, wall.data(), nullptr));
+  const std::vector<std::string> names = {"pics/wall", "pics/card", "lab/missing", "pics/star"};
+  // Each picture drawn, then a line of text: what the device gets, and what the canvas knows.
+  auto draw = [&](Canvas& canvas) {
+    std::vector<Canvas::ImageInfo> infos;
+    for (const std::string& name : names) {
+      canvas.DrawImage(name, box_, {});
+      infos.push_back(canvas.Image(name));
+    }
+    canvas.DrawText("Hello", {0, 0}, {});
+    return infos;
+  };
+  Canvas plain(&backend_, dir_.Str(), TL_FONT_PATH);
+  const std::vector<Canvas::ImageInfo> plainInfos = draw(plain);
+  const std::vector<std::string> plainWarnings = Debug::Warnings();
+
+  Debug::Clear();
+  FakeBackend device;
+  Canvas ahead(&device, dir_.Str(), TL_FONT_PATH);
+  auto prefetch = std::make_unique<PicturePrefetch>(dir_.Str(), names, TL_FONT_PATH);
+  const PicturePrefetch* pending = prefetch.get();
+  ahead.UsePrefetch(std::move(prefetch));
+  const std::vector<Canvas::ImageInfo> aheadInfos = draw(ahead);
+  EXPECT_EQ(pending->Pending(), 0u) << "every picture asked for was taken from it";
+
+  ASSERT_EQ(device.textures.size(), 4u) << "wall, card, star, font atlas";
+  EXPECT_TRUE(device.textures == backend_.textures) << "same pixels, sizes and formats";
+  EXPECT_EQ(device.textures[0].format, TextureFormat::Rgb565);
+  EXPECT_EQ(device.textures[1].format, TextureFormat::Rgba8);
+  EXPECT_EQ(Debug::Warnings(), plainWarnings) << "the missing picture is still named once";
+  ASSERT_EQ(aheadInfos.size(), plainInfos.size());
+  for (size_t i = 0; i < names.size(); ++i) {
+    SCOPED_TRACE(names[i]);
+    EXPECT_EQ(aheadInfos[i].opaque, plainInfos[i].opaque);
+    EXPECT_EQ(aheadInfos[i].hasInterior, plainInfos[i].hasInterior);
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(aheadInfos[i].interior[k], plainInfos[i].interior[k]);
+  }
+  EXPECT_TRUE(aheadInfos[1].hasInterior) << "the card's middle was found";
+}
+
+TEST_F(CanvasTest, PicturesPreparedAheadForAnotherFolderOrSceneAreNotUsed) {
+  ScratchDir other("_other");
+  fs::create_directories(other / "pics");
+  const uint8_t red[4] = {255, 0, 0, 255};
+  ASSERT_TRUE(WritePng(other / "pics/star.png", 1, 1, red, nullptr));
+  Canvas canvas(&backend_, dir_.Str(), TL_FONT_PATH);
+  canvas.UsePrefetch(std::make_unique<PicturePrefetch>(other.Str(), std::vector<std::string>{"pics/star"}, ""));
+  canvas.DrawImage("pics/star", box_, {});
+  ASSERT_EQ(backend_.textures.size(), 1u);
+  EXPECT_EQ(backend_.textures[0].width, 3) << "the canvas's own folder's picture, not the other one";
+
+  // A picture the next scene does not show is dropped before anyone draws it.
+  Canvas next(&backend_, other.Str(), TL_FONT_PATH);
+  auto prefetch = std::make_unique<PicturePrefetch>(other.Str(), std::vector<std::string>{"pics/star", "pics/moon"}, "");
+  const PicturePrefetch* pending = prefetch.get();
+  next.UsePrefetch(std::move(prefetch));
+  next.KeepOnly({"pics/moon"});
+  EXPECT_EQ(pending->Pending(), 1u);
 }
 
 // Glyph quads of one DrawText grouped by the line they sit on.

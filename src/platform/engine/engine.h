@@ -96,6 +96,8 @@ class Engine {
   int64_t FrameCount() const { return clock_.frame; }
   // Builds what the frame shows into canvas.List() (sprites, texts, particles, then ads).
   void Draw(Canvas& canvas) const;
+  // The pictures of the sprites the next frame would draw (culling aside), each once.
+  std::vector<std::string> PicturesShown() const;
 
   // --- time ---
   double gameTime() const { return clock_.frameTime; }

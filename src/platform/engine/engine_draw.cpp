@@ -51,6 +51,18 @@ void DrawSliced(Canvas& canvas, const Sprite& s, const Affine2& m, Vec2 lo, Vec2
 
 }  // namespace
 
+std::vector<std::string> Engine::PicturesShown() const {
+  std::vector<std::string> names;
+  std::unordered_set<std::string> seen;
+  for (GameObject* o : AllObjects()) {
+    const Sprite* s = o->sprite();
+    if (!o->activeInHierarchy() || !s || !s->enabled || s->image.empty()) continue;
+    if (o->image() && o->image()->fullScreen) continue;  // drawn as a flat rectangle
+    if (seen.insert(s->image).second) names.push_back(s->image);
+  }
+  return names;
+}
+
 void Engine::Draw(Canvas& canvas) const {
   DrawList& list = canvas.List();
   list.Clear();

@@ -2,9 +2,12 @@
 // appended to the frame's DrawList. Headless (no backend) it records nothing.
 #include "platform/render/canvas.h"
 
+#include <algorithm>
+
 #include "platform/core/log.h"
 #include "platform/render/font.h"
 #include "platform/render/image.h"
+#include "platform/render/picture_prefetch.h"
 
 namespace tl {
 namespace {
@@ -17,6 +20,10 @@ Canvas::Canvas(RenderBackend* backend, std::string artDir, std::string fontPath)
 
 Canvas::~Canvas() = default;
 
+void Canvas::UsePrefetch(std::unique_ptr<PicturePrefetch> prefetch) {
+  if (prefetch && prefetch->artDir() == artDir_) prefetch_ = std::move(prefetch);
+}
+
 Canvas::ImageInfo Canvas::Image(const std::string& name) {
   if (!backend_) return {};
   if (auto it = images_.find(name); it != images_.end()) {
@@ -28,41 +35,23 @@ Canvas::ImageInfo Canvas::Image(const std::string& name) {
   ImageInfo info;
   size_t bytes = 0;
   const std::string path = artDir_ + "/" + name + ".png";
-  DecodedPng decoded;
-  std::string error;
-  if (DecodePngFile(path, decoded, &error)) {
-    const int w = decoded.width, h = decoded.height;
-    const uint8_t* rgba = decoded.rgba.get();
-    const size_t size = static_cast<size_t>(w) * h * 4;
-    info.opaque = true;
-    for (size_t i = 3; decoded.alphaInFile && i < size; i += 4) {
-      if (rgba[i] != 255) {
-        info.opaque = false;
-        break;
-      }
-    }
+  PreparedPicture p;
+  if (!prefetch_ || !prefetch_->Take(name, p)) p = PreparePicture(path);
+  if (p.ok) {
+    const int w = p.width, h = p.height;
+    info.opaque = p.opaque;
+    info.hasInterior = p.hasInterior;
+    std::copy(std::begin(p.interior), std::end(p.interior), info.interior);
     // Opaque art (the full-screen rooms) is flat colour that 5-6-5 bits keep, uploaded straight
-    // from the decoder (the first frame waits for the largest of them); pictures with soft edges
-    // stay at 8 bits a channel, their invisible pixels coloured first.
-    // Large pictures with an opaque middle (cards, panels) hide what is drawn under it.
-    if (!info.opaque && w * h >= 65536) info.hasInterior = FindOpaqueInterior(rgba, w, h, info.interior);
-    tl::Image bled;
-    if (!info.opaque) {
-      bled.width = w;
-      bled.height = h;
-      bled.rgba.assign(rgba, rgba + size);
-      decoded.rgba.reset();
-      BleedTransparentEdges(bled);
-      rgba = bled.rgba.data();
-    }
+    // from the decoder; pictures with soft edges stay at 8 bits a channel.
     const TextureFormat format = info.opaque ? TextureFormat::Rgb565 : TextureFormat::Rgba8;
     bytes = tl::TextureBytes(w, h, format);
     MakeRoom(bytes);
-    info.texture = backend_->CreateTextureAs(w, h, rgba, format);
+    info.texture = backend_->CreateTextureAs(w, h, p.Pixels(), format);
     info.width = w;
     info.height = h;
   } else {
-    Debug::Warn("missing picture " + path + " (" + error + "), drawn white");
+    Debug::Warn("missing picture " + path + " (" + p.error + "), drawn white");
   }
   images_.emplace(name, Loaded{info, bytes, frame_});
   bytes_ += bytes;
@@ -84,6 +73,7 @@ void Canvas::MakeRoom(size_t bytes) {
 }
 
 void Canvas::KeepOnly(const std::unordered_set<std::string>& names) {
+  if (prefetch_) prefetch_->KeepOnly(names);
   for (auto it = images_.begin(); it != images_.end();) {
     if (it->first == kAtlasKey || names.count(it->first)) {
       ++it;
@@ -136,9 +126,13 @@ void Canvas::DrawQuad(const Vec2 corners[4], Color color) {
 Font* Canvas::EnsureFont() {
   if (!fontTried_) {
     fontTried_ = true;
-    auto font = std::make_unique<Font>();
     std::string error;
-    if (font->Load(fontPath_, &error)) {
+    std::unique_ptr<Font> font;
+    if (!prefetch_ || prefetch_->fontPath() != fontPath_ || !prefetch_->TakeFont(font, error)) {
+      font = std::make_unique<Font>();
+      if (!font->Load(fontPath_, &error)) font.reset();
+    }
+    if (font) {
       font_ = std::move(font);
     } else {
       Debug::Warn(error + ", text is not drawn");

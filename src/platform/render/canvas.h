@@ -16,6 +16,7 @@
 namespace tl {
 
 class Font;
+class PicturePrefetch;
 
 struct TextStyle {
   float size = 0.5f;  // line height in world units
@@ -39,6 +40,9 @@ class Canvas {
   };
   // A missing picture gives one warning naming the file and draws as a white box.
   ImageInfo Image(const std::string& name);
+  // Pictures (and the font) prepared ahead for the first frames: taken from it when first drawn.
+  // Ignored when it reads another art folder.
+  void UsePrefetch(std::unique_ptr<PicturePrefetch> prefetch);
 
   // Frees the textures of every loaded picture not in `names` (the font atlas stays); a freed
   // picture loads again on its next use.
@@ -75,6 +79,7 @@ class Canvas {
   std::string fontPath_;
   std::unique_ptr<Font> font_;
   bool fontTried_ = false;
+  std::unique_ptr<PicturePrefetch> prefetch_;
   struct Loaded {
     ImageInfo info;
     size_t bytes = 0;

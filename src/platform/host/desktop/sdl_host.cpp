@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/host/desktop/offscreen_gl.h"
@@ -189,7 +190,13 @@ int Fail(const std::string& what) {
 int RunDesktopHost(const DesktopOptions& options, HostApp& app) {
   // Lets Android's back button arrive as SDLK_AC_BACK instead of closing the activity.
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+  // The game takes no typed text, yet SDL's X11 video opens the X input method, which parses the
+  // locale's whole compose table (over 10 ms of the start). It gets an empty one; the variable
+  // is put back at once, so nothing started later (xdg-open, a browser) inherits it.
+  const bool emptyCompose = !std::getenv("XCOMPOSEFILE") && setenv("XCOMPOSEFILE", "/dev/null", 0) == 0;
+  const int started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  if (emptyCompose) unsetenv("XCOMPOSEFILE");
+  if (started != 0) {
     return Fail(std::string("cannot start SDL video: ") + SDL_GetError());
   }
   struct SdlQuit {

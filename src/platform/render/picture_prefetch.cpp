@@ -1,0 +1,99 @@
+#include "platform/render/picture_prefetch.h"
+
+#include <system_error>
+
+#include "platform/render/font.h"
+#include "platform/render/image.h"
+
+namespace tl {
+
+PreparedPicture PreparePicture(const std::string& path) {
+  PreparedPicture p;
+  DecodedPng decoded;
+  if (!DecodePngFile(path, decoded, &p.error)) return p;
+  p.ok = true;
+  const int w = decoded.width, h = decoded.height;
+  const uint8_t* rgba = decoded.rgba.get();
+  const size_t size = static_cast<size_t>(w) * h * 4;
+  p.width = w;
+  p.height = h;
+  p.opaque = true;
+  for (size_t i = 3; decoded.alphaInFile && i < size; i += 4) {
+    if (rgba[i] != 255) {
+      p.opaque = false;
+      break;
+    }
+  }
+  if (p.opaque) {
+    p.decoded.reset(decoded.rgba.release());
+    return p;
+  }
+  // Large pictures with an opaque middle (cards, panels) hide what is drawn under it.
+  if (w * h >= 65536) p.hasInterior = FindOpaqueInterior(rgba, w, h, p.interior);
+  Image bled;
+  bled.width = w;
+  bled.height = h;
+  bled.rgba.assign(rgba, rgba + size);
+  decoded.rgba.reset();
+  BleedTransparentEdges(bled);
+  p.bled = std::move(bled.rgba);
+  return p;
+}
+
+std::unique_ptr<Font> PrepareFont(const std::string& path, std::string* error) {
+  auto font = std::make_unique<Font>();
+  if (!font->Load(path, error)) return nullptr;
+  font->Atlas();  // bakes the glyphs
+  return font;
+}
+
+namespace {
+// A worker thread where one can be started; the work is done on Take otherwise.
+template <typename F>
+auto Launch(F&& work) {
+  try {
+    return std::async(std::launch::async, std::forward<F>(work));
+  } catch (const std::system_error&) {
+    return std::async(std::launch::deferred, std::forward<F>(work));
+  }
+}
+}  // namespace
+
+PicturePrefetch::PicturePrefetch(std::string artDir, const std::vector<std::string>& names, std::string fontPath)
+    : artDir_(std::move(artDir)), fontPath_(std::move(fontPath)) {
+  for (const std::string& name : names) {
+    if (pictures_.count(name)) continue;
+    pictures_.emplace(name, Launch([path = artDir_ + "/" + name + ".png"] { return PreparePicture(path); }));
+  }
+  if (!fontPath_.empty()) {
+    font_ = Launch([path = fontPath_] {
+      FontResult r;
+      r.font = PrepareFont(path, &r.error);
+      return r;
+    });
+  }
+}
+
+PicturePrefetch::~PicturePrefetch() = default;  // each future waits for its thread
+
+bool PicturePrefetch::Take(const std::string& name, PreparedPicture& out) {
+  auto it = pictures_.find(name);
+  if (it == pictures_.end()) return false;
+  out = it->second.get();
+  pictures_.erase(it);
+  return true;
+}
+
+bool PicturePrefetch::TakeFont(std::unique_ptr<Font>& font, std::string& error) {
+  if (!font_.valid()) return false;
+  FontResult r = font_.get();
+  font = std::move(r.font);
+  error = std::move(r.error);
+  return true;
+}
+
+void PicturePrefetch::KeepOnly(const std::unordered_set<std::string>& names) {
+  std::erase_if(pictures_, [&](const auto& entry) { return !names.count(entry.first); });
+}
+
+}  // namespace tl

@@ -1,0 +1,74 @@
+// Pictures prepared ahead on worker threads. The desktop program asks for the first scene's
+// pictures and the font while SDL and the GL driver open its window and context (a hundred
+// milliseconds or so on a software driver), so its first frame only uploads them.
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+#include <future>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+namespace tl {
+
+class Font;
+
+// A picture decoded and made ready for upload: soft-edged pictures have their invisible pixels
+// coloured, and what the canvas needs to know about it is worked out.
+struct PreparedPicture {
+  bool ok = false;
+  std::string error;  // why not, when !ok
+  int width = 0, height = 0;
+  struct Free {
+    void operator()(uint8_t* p) const { std::free(p); }
+  };
+  std::unique_ptr<uint8_t, Free> decoded;  // the decoder's RGBA: opaque pictures are uploaded from it
+  std::vector<uint8_t> bled;               // soft-edged ones: a copy, the invisible pixels coloured
+  const uint8_t* Pixels() const { return bled.empty() ? decoded.get() : bled.data(); }
+  bool opaque = false;        // no pixel of it is transparent
+  bool hasInterior = false;   // a large opaque part inside it, as u0, v0, u1, v1:
+  float interior[4] = {};
+};
+// Decodes and prepares art/<name>.png at `path`. Safe on any thread.
+PreparedPicture PreparePicture(const std::string& path);
+
+// A font read and its atlas baked; null with *error when the file is no font.
+std::unique_ptr<Font> PrepareFont(const std::string& path, std::string* error);
+
+class PicturePrefetch {
+ public:
+  // Starts preparing artDir/<name>.png for each name, and the font at fontPath (when not empty).
+  // Where no thread can be started the work is done when it is taken instead.
+  PicturePrefetch(std::string artDir, const std::vector<std::string>& names, std::string fontPath);
+  // Waits for the work still running.
+  ~PicturePrefetch();
+  PicturePrefetch(const PicturePrefetch&) = delete;
+  PicturePrefetch& operator=(const PicturePrefetch&) = delete;
+
+  const std::string& artDir() const { return artDir_; }
+  const std::string& fontPath() const { return fontPath_; }
+
+  // The picture `name`, waiting for it if it is still being prepared. False when it was not asked
+  // for or was taken already.
+  bool Take(const std::string& name, PreparedPicture& out);
+  // The font, waiting for it; false when it was not asked for or was taken already.
+  bool TakeFont(std::unique_ptr<Font>& font, std::string& error);
+  // Drops the pictures not in `names` that were not taken yet (another scene is shown).
+  void KeepOnly(const std::unordered_set<std::string>& names);
+  size_t Pending() const { return pictures_.size(); }
+
+ private:
+  struct FontResult {
+    std::unique_ptr<Font> font;
+    std::string error;
+  };
+  std::string artDir_;
+  std::string fontPath_;
+  std::map<std::string, std::future<PreparedPicture>> pictures_;
+  std::future<FontResult> font_;
+};
+
+}  // namespace tl
