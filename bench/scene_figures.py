@@ -8,7 +8,8 @@ For each scene, and for each build given (so two builds compare side by side in 
             frame ms mean and worst, render submission ms; and the RSS above the floor, the floor
             being the same window and GL context with no frame drawn (--frames 0);
   first     ms to the first frame shown, windowed, the median of three runs, and how much of it
-            went before the window and its GL context were ready.
+            went before the window and its GL context were ready; beside it, run in turn with it,
+            a bare window: tl_window_floor's bare SDL window and context, cleared and shown once.
 
 usage: bench/scene_figures.py BUILD_DIR [BUILD_DIR ...]   (e.g. build/release)
 Runs itself under xvfb-run when there is no display.
@@ -64,7 +65,17 @@ def run(game, args, env_extra=None):
     return parse(out), usage.ru_maxrss / 1024.0
 
 
-def scene_figures(game, scene, walk):
+def floor_ms(build):
+    """The bare window's first frame, or None when the build has no tl_window_floor."""
+    floor = os.path.join(build, "bench", "tl_window_floor")
+    if not os.access(floor, os.X_OK):
+        return None
+    env = dict(os.environ, SDL_VIDEODRIVER="x11")
+    out = subprocess.run([floor, SIZE], env=env, stdout=subprocess.PIPE, text=True, check=True).stdout
+    return parse(out)["first frame ms"][0]
+
+
+def scene_figures(build, game, scene, walk):
     row = {}
     args = ["--headless", "--scene", str(scene)]
     if scene in walk:
@@ -84,13 +95,17 @@ def scene_figures(game, scene, walk):
     row["frame ms 1 thread"] = "%.1f / %.1f" % tuple(f["frame ms"])
     row["render ms"] = "%.2f / %.1f" % tuple(f["render ms"])
     row["RSS above floor MB"] = "%.1f" % (rss - floor)
-    firsts, ready = [], []
+    firsts, ready, floors = [], [], []
     for _ in range(3):
         f, _ = run(game, ["--scene", str(scene), "--frames", "2", "--size", SIZE], {"SDL_VIDEODRIVER": "x11"})
         firsts.append(f["first frame ms"][0])
         ready.append(f["host ready ms"][0])
+        floor = floor_ms(build)
+        if floor is not None:
+            floors.append(floor)
     row["first frame ms"] = "%.0f" % statistics.median(firsts)
     row["of it window ms"] = "%.0f" % statistics.median(ready)
+    row["bare window ms"] = "%.0f" % statistics.median(floors) if floors else "-"
     return row
 
 
@@ -103,13 +118,13 @@ def main():
     games = [os.path.join(b, "tinkerlab") for b in builds]
     walk = walkthroughs()
     columns = ["texture MB", "overdraw", "draw calls", "update ms", "live peak", "frame ms 1 thread",
-               "render ms", "RSS above floor MB", "first frame ms", "of it window ms"]
+               "render ms", "RSS above floor MB", "first frame ms", "of it window ms", "bare window ms"]
     print("mean / worst where two figures are given\n")
     print("| scene | build | " + " | ".join(columns) + " |")
     print("|---" * (len(columns) + 2) + "|")
     for scene in range(13):
         for build, game in zip(builds, games):
-            row = scene_figures(game, scene, walk)
+            row = scene_figures(build, game, scene, walk)
             print("| %d | %s | " % (scene, build) + " | ".join(str(row[c]) for c in columns) + " |", flush=True)
 
 
