@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <future>
 #include <iostream>
 
 #include "app/game.h"
@@ -40,14 +41,28 @@ void OpenWithDesktop(const std::string& url) {
 
 using StatsClock = FrameStatsPump::Clock;
 
+// The game and the frames the host asks for. A windowed run makes its game (settings, sound
+// device, first scene, its pictures) while the host opens the window and its GL context, so
+// neither waits for the other; a headless run makes it at the host's first call.
 class ProgramApp : public HostApp {
  public:
-  ProgramApp(Game& game, const Options& o, std::vector<ScriptedEvent> script, StatsClock::time_point started)
-      : game_(game), options_(o), script_(std::move(script)), pump_(started) {}
+  ProgramApp(GameSetup setup, const Options& o, std::vector<ScriptedEvent> script, StatsClock::time_point started)
+      : setup_(std::move(setup)), options_(o), script_(std::move(script)), pump_(started) {}
 
   const FrameStats& stats() const { return pump_.stats(); }
 
+  // The game, waiting for it to be made (or making it); a fault in a scene file throws here.
+  Game& game() {
+    if (!game_) game_ = making_.valid() ? making_.get() : Make();
+    return *game_;
+  }
+
+  void Opening() override {
+    if (!game_ && !making_.valid()) making_ = std::async(std::launch::async, [this] { return Make(); });
+  }
+
   bool Frame(double dt, const std::vector<InputEvent>& hostEvents) override {
+    Game& game = this->game();
     if (options_.stats) pump_.FrameBegins();
     if (LimitReached()) return false;  // a limit of 0 runs no frame at all
     std::vector<InputEvent> events = hostEvents;
@@ -57,18 +72,18 @@ class ProgramApp : public HostApp {
       InputEvent e;
       e.type = s.type;
       e.pointer = 0;
-      e.screen = game_.engine().WorldToScreen(s.world);
+      e.screen = game.engine().WorldToScreen(s.world);
       events.push_back(e);
     }
     if (options_.stats) pump_.UpdateBegins();
-    game_.Frame(events, dt);
+    game.Frame(events, dt);
     ++frames_;
     if (options_.stats) {
-      pump_.UpdateEnds(game_.engine().AllObjects().size());
+      pump_.UpdateEnds(game.engine().AllObjects().size());
       // No device: the draw list is still built, so what a frame would draw can be counted.
-      if (options_.headless) pump_.Render(nullptr, game_.engine().viewport(), Draw());
+      if (options_.headless) pump_.Render(nullptr, game.engine().viewport(), Draw());
     }
-    if (game_.engine().quitRequested()) return false;
+    if (game.engine().quitRequested()) return false;
     return !LimitReached();
   }
 
@@ -76,30 +91,41 @@ class ProgramApp : public HostApp {
     if (options_.stats)
       pump_.Render(&backend, viewport, Draw());
     else
-      game_.Render(backend, viewport);
+      game().Render(backend, viewport);
   }
 
   void Resize(int w, int h) override {
+    Game& game = this->game();
     if (options_.stats) pump_.HostReady();
-    game_.engine().SetScreenSize(w, h);
+    game.engine().SetScreenSize(w, h);
   }
 
  private:
+  std::unique_ptr<Game> Make() {
+    auto game = std::make_unique<Game>(std::move(setup_));
+    if (!options_.headless) game->engine().SetUrlOpener(OpenWithDesktop);
+    game->Start(options_.scene);
+    // The first frame's pictures decode while the window is still opening.
+    if (!options_.headless) game->PrefetchPictures();
+    return game;
+  }
   std::function<void(RenderBackend&, const Viewport&)> Draw() {
-    return [this](RenderBackend& b, const Viewport& v) { game_.Render(b, v); };
+    return [this](RenderBackend& b, const Viewport& v) { game().Render(b, v); };
   }
   bool LimitReached() const {
     return (options_.frames >= 0 && frames_ >= options_.frames) ||
            (options_.seconds >= 0 && elapsed_ + 1e-9 >= options_.seconds);
   }
 
-  Game& game_;
+  GameSetup setup_;
   const Options& options_;
   std::vector<ScriptedEvent> script_;
   size_t next_ = 0;
   double elapsed_ = 0;
   int64_t frames_ = 0;
   FrameStatsPump pump_;  // with --stats every frame is drawn through its counter
+  std::unique_ptr<Game> game_;
+  std::future<std::unique_ptr<Game>> making_;  // last: its thread uses the members above
 };
 
 }  // namespace
@@ -139,12 +165,7 @@ int RunProgram(const std::vector<std::string>& args) {
 
   int code = 0;
   try {
-    Game game(std::move(setup));
-    if (!o.headless) game.engine().SetUrlOpener(OpenWithDesktop);
-    game.Start(o.scene);
-    // The first frame's pictures decode while the window and its GL context open.
-    if (!o.headless) game.PrefetchPictures();
-    ProgramApp app(game, o, std::move(script), started);
+    ProgramApp app(std::move(setup), o, std::move(script), started);
     if (o.headless) {
       code = RunHeadlessHost(HeadlessOptions{}, app);
     } else {
@@ -160,7 +181,7 @@ int RunProgram(const std::vector<std::string>& args) {
     if (o.stats) std::cout << app.stats().Report() << std::flush;
     if (!o.stateFile.empty()) {
       std::ofstream out(o.stateFile);
-      out << game.State().dump(1) << "\n";
+      out << app.game().State().dump(1) << "\n";
       if (!out) {
         std::cerr << "tinkerlab: " << o.stateFile << ": cannot write the state file\n";
         code = code ? code : 1;

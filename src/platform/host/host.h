@@ -22,6 +22,9 @@ class HostApp {
   virtual void Render(RenderBackend& backend, const Viewport& viewport) = 0;
   // The drawable's size changed (also called once before the first frame).
   virtual void Resize(int widthPx, int heightPx) = 0;
+  // The desktop host's video has started and the window and its GL context open next, which
+  // takes a GL driver a while: work that can run beside it may start here, on threads of its own.
+  virtual void Opening() {}
 };
 
 struct DesktopOptions {

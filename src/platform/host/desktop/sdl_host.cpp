@@ -202,6 +202,7 @@ int RunDesktopHost(const DesktopOptions& options, HostApp& app) {
   struct SdlQuit {
     ~SdlQuit() { SDL_Quit(); }
   } sdlQuit;
+  app.Opening();
 
   GlWindow gl;
   std::string error;
