@@ -279,6 +279,32 @@ class RenderGlFillTest : public testing::Test {
   Viewport viewport_;
 };
 
+TEST(TexelPackingTest, SixteenBitFormatsKeepWhatTheyHoldAndWidenBack) {
+  const uint8_t rgba[] = {0, 0, 0, 255, 255, 255, 255, 255, 233, 196, 106, 255, 43, 45, 66, 255, 200, 10, 90, 7};
+  constexpr size_t kCount = sizeof(rgba) / 4;
+  uint16_t packed[kCount];
+  uint8_t back[sizeof(rgba)];
+  PackTexels(rgba, kCount, TextureFormat::Rgb565, packed);
+  EXPECT_EQ(packed[1], 0xFFFF);
+  EXPECT_EQ(packed[2] >> 11, (233 * 31 + 127) / 255) << "red in the top bits";
+  UnpackTexels(packed, kCount, TextureFormat::Rgb565, back);
+  for (size_t i = 0; i < sizeof(rgba); ++i) {
+    if (i % 4 == 3)
+      EXPECT_EQ(back[i], 255) << "5-6-5 is opaque";
+    else
+      EXPECT_NEAR(back[i], rgba[i], 4) << "byte " << i;
+  }
+  EXPECT_EQ(back[0], 0);
+  EXPECT_EQ(back[4], 255);
+
+  PackTexels(rgba, kCount, TextureFormat::La8, packed);
+  UnpackTexels(packed, kCount, TextureFormat::La8, back);
+  for (size_t t = 0; t < kCount; ++t) {
+    const uint8_t want[4] = {rgba[t * 4], rgba[t * 4], rgba[t * 4], rgba[t * 4 + 3]};
+    for (int c = 0; c < 4; ++c) EXPECT_EQ(back[t * 4 + c], want[c]) << "texel " << t << " byte " << c;
+  }
+}
+
 TEST_F(RenderGlFillTest, DimFoldedOver16BitRoomAndBlendedQuadGivesTheBlendedColours) {
   // The "room": opaque, one colour on the left, another on the right, kept in RGB 5-6-5.
   std::vector<uint8_t> room(4 * 2 * 4, 255);
@@ -286,7 +312,10 @@ TEST_F(RenderGlFillTest, DimFoldedOver16BitRoomAndBlendedQuadGivesTheBlendedColo
   for (int x = 0; x < 4; ++x)
     for (int y = 0; y < 2; ++y)
       for (int c = 0; c < 3; ++c) room[(y * 4 + x) * 4 + c] = x < 2 ? left[c] : right[c];
-  const TextureId roomTexture = backend_->CreateTextureAs(4, 2, room.data(), TextureFormat::Rgb565);
+  // Packed ahead, as the canvas uploads opaque pictures.
+  std::vector<uint16_t> packed(4 * 2);
+  PackTexels(room.data(), packed.size(), TextureFormat::Rgb565, packed.data());
+  const TextureId roomTexture = backend_->CreatePackedTexture(4, 2, packed.data(), TextureFormat::Rgb565);
   // White with coverage in alpha, as the font atlas is kept.
   const uint8_t glyph[4] = {255, 255, 255, 128};
   const TextureId glyphTexture = backend_->CreateTextureAs(1, 1, glyph, TextureFormat::La8);

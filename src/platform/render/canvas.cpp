@@ -42,12 +42,13 @@ Canvas::ImageInfo Canvas::Image(const std::string& name) {
     info.opaque = p.opaque;
     info.hasInterior = p.hasInterior;
     std::copy(std::begin(p.interior), std::end(p.interior), info.interior);
-    // Opaque art (the full-screen rooms) is flat colour that 5-6-5 bits keep, uploaded straight
-    // from the decoder; pictures with soft edges stay at 8 bits a channel.
+    // Opaque art (the full-screen rooms) is flat colour that 5-6-5 bits keep; pictures with soft
+    // edges stay at 8 bits a channel.
     const TextureFormat format = info.opaque ? TextureFormat::Rgb565 : TextureFormat::Rgba8;
     bytes = tl::TextureBytes(w, h, format);
     MakeRoom(bytes);
-    info.texture = backend_->CreateTextureAs(w, h, p.Pixels(), format);
+    info.texture = info.opaque ? backend_->CreatePackedTexture(w, h, p.packed.data(), format)
+                               : backend_->CreateTextureAs(w, h, p.rgba.data(), format);
     info.width = w;
     info.height = h;
   } else {

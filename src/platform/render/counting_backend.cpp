@@ -4,7 +4,15 @@
 namespace tl {
 
 TextureId CountingBackend::CreateTextureAs(int width, int height, const uint8_t* rgba, TextureFormat format) {
-  const TextureId id = inner_ ? inner_->CreateTextureAs(width, height, rgba, format) : nextId_++;
+  return Count(inner_ ? inner_->CreateTextureAs(width, height, rgba, format) : nextId_++, width, height, format);
+}
+
+TextureId CountingBackend::CreatePackedTexture(int width, int height, const uint16_t* texels, TextureFormat format) {
+  if (format == TextureFormat::Rgba8) return 0;
+  return Count(inner_ ? inner_->CreatePackedTexture(width, height, texels, format) : nextId_++, width, height, format);
+}
+
+TextureId CountingBackend::Count(TextureId id, int width, int height, TextureFormat format) {
   // A reused id replaces what it stood for.
   if (auto it = textures_.find(id); it != textures_.end()) bytes_ -= it->second.bytes;
   const size_t bytes = tl::TextureBytes(width, height, format);

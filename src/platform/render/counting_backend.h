@@ -22,6 +22,7 @@ class CountingBackend final : public RenderBackend {
     return CreateTextureAs(width, height, rgba, TextureFormat::Rgba8);
   }
   TextureId CreateTextureAs(int width, int height, const uint8_t* rgba, TextureFormat format) override;
+  TextureId CreatePackedTexture(int width, int height, const uint16_t* texels, TextureFormat format) override;
   void UpdateTexture(TextureId id, int width, int height, const uint8_t* rgba) override;
   void DeleteTexture(TextureId id) override;
   void Draw(const DrawList& list, const Viewport& viewport) override;
@@ -38,6 +39,7 @@ class CountingBackend final : public RenderBackend {
     size_t bytes;
     TextureFormat format;
   };
+  TextureId Count(TextureId id, int width, int height, TextureFormat format);
   RenderBackend* inner_;
   std::unordered_map<TextureId, Entry> textures_;
   TextureId nextId_ = 1;  // ids handed out without an inner backend; 0 is the white texture

@@ -134,25 +134,15 @@ class Gles2Backend final : public RenderBackend {
   }
 
   TextureId CreateTextureAs(int width, int height, const uint8_t* rgba, TextureFormat format) override {
-    Texture t;
-    t.format = format;
-    glGenTextures(1, &t.name);
-    glBindTexture(GL_TEXTURE_2D, t.name);
-    // Clamp and no mipmaps: the only combination WebGL 1 allows for non-power-of-two sizes.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    TextureId id;
-    if (!free_.empty()) {
-      id = free_.back();
-      free_.pop_back();
-      textures_[id] = t;
-    } else {
-      textures_.push_back(t);
-      id = static_cast<TextureId>(textures_.size() - 1);
-    }
+    const TextureId id = NewTexture(format);
     Upload(textures_[id], width, height, rgba);
+    return id;
+  }
+
+  TextureId CreatePackedTexture(int width, int height, const uint16_t* texels, TextureFormat format) override {
+    if (format == TextureFormat::Rgba8) return 0;
+    const TextureId id = NewTexture(format);
+    UploadTexels(textures_[id], width, height, texels);
     return id;
   }
 
@@ -258,39 +248,56 @@ class Gles2Backend final : public RenderBackend {
   // A live texture the caller made (the white texture 0 is the backend's own).
   bool Owned(TextureId id) const { return id != 0 && id < textures_.size() && textures_[id].name != 0; }
 
-  // Expects the texture bound.
+  // A texture object of `format`, bound, with its filtering set; its id.
+  TextureId NewTexture(TextureFormat format) {
+    Texture t;
+    t.format = format;
+    glGenTextures(1, &t.name);
+    glBindTexture(GL_TEXTURE_2D, t.name);
+    // Clamp and no mipmaps: the only combination WebGL 1 allows for non-power-of-two sizes.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    if (!free_.empty()) {
+      const TextureId id = free_.back();
+      free_.pop_back();
+      textures_[id] = t;
+      return id;
+    }
+    textures_.push_back(t);
+    return static_cast<TextureId>(textures_.size() - 1);
+  }
+
+  // Expects the texture bound. RGBA pixels, packed here for the 16-bit formats.
   void Upload(Texture& t, int width, int height, const uint8_t* rgba) {
+    if (t.format == TextureFormat::Rgba8) {
+      UploadTexels(t, width, height, rgba);
+      return;
+    }
+    packed_.resize(static_cast<size_t>(width) * height);
+    PackTexels(rgba, packed_.size(), t.format, packed_.data());
+    UploadTexels(t, width, height, packed_.data());
+    if (packed_.size() > (1u << 16)) std::vector<uint16_t>().swap(packed_);  // no big buffer kept
+  }
+
+  // Expects the texture bound. Texels in the texture's own format.
+  void UploadTexels(Texture& t, int width, int height, const void* texels) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     GLenum format = GL_RGBA, type = GL_UNSIGNED_BYTE;
-    const void* pixels = rgba;
     if (t.format == TextureFormat::Rgb565) {
       format = GL_RGB;
       type = GL_UNSIGNED_SHORT_5_6_5;
-      packed_.resize(static_cast<size_t>(width) * height);
-      auto to = [](uint8_t c, unsigned max) { return (c * max + 127) / 255; };
-      for (size_t i = 0; i < packed_.size(); ++i) {
-        const uint8_t* p = rgba + i * 4;
-        packed_[i] = static_cast<uint16_t>((to(p[0], 31) << 11) | (to(p[1], 63) << 5) | to(p[2], 31));
-      }
-      pixels = packed_.data();
     } else if (t.format == TextureFormat::La8) {
       format = GL_LUMINANCE_ALPHA;
-      packed_.resize(static_cast<size_t>(width) * height);
-      auto* bytes = reinterpret_cast<uint8_t*>(packed_.data());
-      for (size_t i = 0; i < packed_.size(); ++i) {
-        bytes[i * 2] = rgba[i * 4];
-        bytes[i * 2 + 1] = rgba[i * 4 + 3];
-      }
-      pixels = packed_.data();
     }
     if (width == t.width && height == t.height) {
-      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, format, type, pixels);
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, format, type, texels);
     } else {
-      glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), width, height, 0, format, type, pixels);
+      glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), width, height, 0, format, type, texels);
       t.width = width;
       t.height = height;
     }
-    if (packed_.size() > (1u << 16)) std::vector<uint16_t>().swap(packed_);  // no big buffer kept
   }
 
   static void PointAttributes(size_t base) {

@@ -4,6 +4,7 @@
 
 #include "platform/render/font.h"
 #include "platform/render/image.h"
+#include "platform/render/render_backend.h"
 
 namespace tl {
 
@@ -25,7 +26,8 @@ PreparedPicture PreparePicture(const std::string& path) {
     }
   }
   if (p.opaque) {
-    p.decoded.reset(decoded.rgba.release());
+    p.packed.resize(static_cast<size_t>(w) * h);
+    PackTexels(rgba, p.packed.size(), TextureFormat::Rgb565, p.packed.data());
     return p;
   }
   // Large pictures with an opaque middle (cards, panels) hide what is drawn under it.
@@ -36,7 +38,7 @@ PreparedPicture PreparePicture(const std::string& path) {
   bled.rgba.assign(rgba, rgba + size);
   decoded.rgba.reset();
   BleedTransparentEdges(bled);
-  p.bled = std::move(bled.rgba);
+  p.rgba = std::move(bled.rgba);
   return p;
 }
 

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdlib>
 #include <future>
 #include <map>
 #include <memory>
@@ -16,18 +15,14 @@ namespace tl {
 
 class Font;
 
-// A picture decoded and made ready for upload: soft-edged pictures have their invisible pixels
-// coloured, and what the canvas needs to know about it is worked out.
+// A picture decoded and made ready for upload: opaque ones packed to 16 bits, soft-edged ones
+// with their invisible pixels coloured, and what the canvas needs to know about it worked out.
 struct PreparedPicture {
   bool ok = false;
   std::string error;  // why not, when !ok
   int width = 0, height = 0;
-  struct Free {
-    void operator()(uint8_t* p) const { std::free(p); }
-  };
-  std::unique_ptr<uint8_t, Free> decoded;  // the decoder's RGBA: opaque pictures are uploaded from it
-  std::vector<uint8_t> bled;               // soft-edged ones: a copy, the invisible pixels coloured
-  const uint8_t* Pixels() const { return bled.empty() ? decoded.get() : bled.data(); }
+  std::vector<uint16_t> packed;  // opaque pictures: RGB 5-6-5, as the device keeps them
+  std::vector<uint8_t> rgba;     // the others: RGBA, the invisible pixels coloured
   bool opaque = false;        // no pixel of it is transparent
   bool hasInterior = false;   // a large opaque part inside it, as u0, v0, u1, v1:
   float interior[4] = {};

@@ -31,6 +31,12 @@ enum class TextureFormat { Rgba8, Rgb565, La8 };
 // Bytes a texture of this size and format takes on the device.
 size_t TextureBytes(int width, int height, TextureFormat format);
 
+// `count` RGBA pixels as a 16-bit format keeps them: Rgb565 one native 16-bit word a texel, red
+// in the top bits; La8 the red and alpha bytes. Rgba8 is not packed (nothing is written).
+void PackTexels(const uint8_t* rgba, size_t count, TextureFormat format, uint16_t* out);
+// Packed texels widened back to RGBA (La8 as grey), for devices that take only RGBA.
+void UnpackTexels(const uint16_t* texels, size_t count, TextureFormat format, uint8_t* rgba);
+
 class RenderBackend {
  public:
   virtual ~RenderBackend() = default;
@@ -41,6 +47,10 @@ class RenderBackend {
     (void)format;
     return CreateTexture(width, height, rgba);
   }
+  // A 16-bit texture from texels already packed for `format` (PackTexels), so the packing can be
+  // done ahead, off the device's thread. The default widens them back for CreateTextureAs.
+  // Rgba8 has no packed form: texture 0 (white) is returned for it.
+  virtual TextureId CreatePackedTexture(int width, int height, const uint16_t* texels, TextureFormat format);
   virtual void UpdateTexture(TextureId id, int width, int height, const uint8_t* rgba) = 0;
   // Frees a texture; its id may be given out again. Ids the backend does not own are ignored.
   virtual void DeleteTexture(TextureId id) { (void)id; }

@@ -25,12 +25,3 @@ Rect Viewport::VisibleWorld() const {
 }
 
 }  // namespace tl
-
-namespace tl {
-
-size_t TextureBytes(int width, int height, TextureFormat format) {
-  if (width <= 0 || height <= 0) return 0;
-  return static_cast<size_t>(width) * static_cast<size_t>(height) * (format == TextureFormat::Rgba8 ? 4 : 2);
-}
-
-}  // namespace tl
