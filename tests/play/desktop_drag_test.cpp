@@ -11,6 +11,8 @@
 #include <sstream>
 #include <string>
 
+#include "support/files.h"
+
 namespace tl {
 namespace {
 
@@ -78,13 +80,6 @@ bool OnPath(const std::string& program) {
   return false;
 }
 
-std::string ReadAll(const fs::path& file) {
-  std::ifstream in(file);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 TEST(DesktopDrag, AMouseDragPagesTheCarouselAndAClickOpensThatExperiment) {
   if (!OnPath("xvfb-run") || !OnPath("xdotool"))
     GTEST_SKIP() << "xvfb-run and xdotool are needed to drive the desktop program (scripts/setup installs them)";
@@ -100,10 +95,10 @@ TEST(DesktopDrag, AMouseDragPagesTheCarouselAndAClickOpensThatExperiment) {
                               (dir / "drag.sh").string() + "' '" + game.string() + "' '" + dir.string() + "' > '" +
                               (dir / "log.txt").string() + "' 2>&1";
   const int status = std::system(command.c_str());
-  const std::string log = ReadAll(dir / "log.txt");
+  const std::string log = ReadWholeFile(dir / "log.txt");
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the run failed:\n" << log;
 
-  const nlohmann::json state = nlohmann::json::parse(ReadAll(dir / "state.json"), nullptr, false);
+  const nlohmann::json state = nlohmann::json::parse(ReadWholeFile(dir / "state.json"), nullptr, false);
   ASSERT_FALSE(state.is_discarded()) << "no state file:\n" << log;
   // Scene 3 would be the first page's experiment: the drag did not page. Scene 0: the loading
   // scene did not finish, or nothing was clicked.

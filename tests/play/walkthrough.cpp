@@ -18,6 +18,7 @@
 #include "platform/core/log.h"
 #include "shell/game_manager.h"
 #include "support/engine_fixture.h"
+#include "support/files.h"
 
 extern char** environ;
 
@@ -53,12 +54,6 @@ namespace {
 std::string OutputDir() {
   std::filesystem::create_directories(TL_PLAY_OUTPUT_DIR);
   return TL_PLAY_OUTPUT_DIR;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::stringstream s;
-  s << std::ifstream(path).rdbuf();
-  return s.str();
 }
 
 // Runs the program with `args` and waits for it; false when it could not start or failed.
@@ -321,7 +316,7 @@ void Walkthrough::KeepScript(const std::string& headline) {
   const std::string recorded = "# " + headline + "\n# Replay: tinkerlab --headless --scene " + std::to_string(scene_) +
                                " --input THIS --frames " + std::to_string(frames) + " --state FILE\n" + script_;
   replayFile_ = KeptScriptPath();
-  if (ReadFile(replayFile_) == recorded) return;
+  if (ReadWholeFile(replayFile_) == recorded) return;
   replayFile_ = OutputDir() + "/" + name_ + ".input";
   std::ofstream(replayFile_) << recorded;
   if (!std::filesystem::exists(KeptScriptPath()))
@@ -345,7 +340,7 @@ nlohmann::json Walkthrough::ReplayThroughProgram() {
     ADD_FAILURE() << "the program failed: " << command;
     return {};
   }
-  const nlohmann::json replayed = nlohmann::json::parse(ReadFile(stateFile));
+  const nlohmann::json replayed = nlohmann::json::parse(ReadWholeFile(stateFile));
   const nlohmann::json here = game_->State();
   std::vector<std::string> diffs;
   constexpr size_t kShown = 12;

@@ -2,12 +2,12 @@
 // recipes, the spoken task lines and the particle presets of the game-manager prefab. A clip or
 // preset renumbered without its name catches here instead of playing the wrong sound.
 #include "shell/cues.h"
+#include "support/files.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -18,13 +18,6 @@ namespace {
 
 using ::testing::HasSubstr;
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 std::string Index2(int i) {
   char buf[8];
   std::snprintf(buf, sizeof buf, "%02d", i);
@@ -33,14 +26,14 @@ std::string Index2(int i) {
 
 // The first line of a recipe says what the clip is.
 std::string RecipeTitle(int i) {
-  std::istringstream in(ReadFile(TL_SOURCE_ASSETS "/audio/fx/" + Index2(i) + ".txt"));
+  std::istringstream in(ReadWholeFile(TL_SOURCE_ASSETS "/audio/fx/" + Index2(i) + ".txt"));
   std::string line;
   std::getline(in, line);
   return line;
 }
 
 nlohmann::json GameManagerFields() {
-  const auto prefab = nlohmann::json::parse(ReadFile(TL_SOURCE_ASSETS "/scenes/prefabs/game-manager.json"));
+  const auto prefab = nlohmann::json::parse(ReadWholeFile(TL_SOURCE_ASSETS "/scenes/prefabs/game-manager.json"));
   return prefab.at("root").at("scripts").at(0).at("fields");
 }
 
@@ -65,7 +58,7 @@ TEST(Cues, EffectSoundsAreTheClipsTheirNamesSay) {
 
 TEST(Cues, TaskLinesAreTheWordsTheirNamesSay) {
   std::vector<std::string> lines;
-  std::istringstream in(ReadFile(TL_SOURCE_ASSETS "/audio/task_lines.txt"));
+  std::istringstream in(ReadWholeFile(TL_SOURCE_ASSETS "/audio/task_lines.txt"));
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   ASSERT_EQ(lines.size(), static_cast<size_t>(task::kCount));
   const Named cases[] = {{task::WellDone, "Well done"}, {task::LetsStart, "start"}, {task::YouDidIt, "did it"},
@@ -75,7 +68,7 @@ TEST(Cues, TaskLinesAreTheWordsTheirNamesSay) {
 }
 
 TEST(Cues, ParticleEffectsAreThePresetsTheirNamesSay) {
-  const auto prefab = nlohmann::json::parse(ReadFile(TL_SOURCE_ASSETS "/scenes/prefabs/game-manager.json"));
+  const auto prefab = nlohmann::json::parse(ReadWholeFile(TL_SOURCE_ASSETS "/scenes/prefabs/game-manager.json"));
   const auto& fields = GameManagerFields();
   ASSERT_EQ(fields.at("paricleSystem").size(), static_cast<size_t>(fx::kCount));
   // The list names effect objects by id; each object names its preset.

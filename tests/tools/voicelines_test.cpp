@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "framework/s2_paper_circuit.h"
+#include "support/files.h"
 
 namespace tl {
 namespace {
@@ -23,13 +24,6 @@ namespace fs = std::filesystem;
 using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
 using ::testing::UnorderedElementsAreArray;
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // The 16 hex digits of a clip name, as the tool prints them.
 std::string Hash(const std::string& text) { return VoiceClipName(text).substr(std::string("voice/").size()); }
@@ -81,8 +75,8 @@ class VoiceLinesTool : public ::testing::Test {
                             (dir_ / "text").string() + "' > '" + (dir_ / "out").string() + "' 2> '" +
                             (dir_ / "err").string() + "'";
     const int status = std::system(cmd.c_str());
-    out_ = Slurp(dir_ / "out");
-    err_ = Slurp(dir_ / "err");
+    out_ = ReadWholeFile(dir_ / "out");
+    err_ = ReadWholeFile(dir_ / "err");
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   std::vector<std::string> Listed() const {
@@ -107,7 +101,7 @@ TEST_F(VoiceLinesTool, ListsEveryLineOnceUnderTheGamesClipName) {
   std::sort(sorted.begin(), sorted.end());
   EXPECT_THAT(Listed(), ElementsAreArray(sorted));
   // What the synthesiser reads: the words on one line.
-  EXPECT_EQ(Slurp(dir_ / "text" / (Hash("Look:\n  it  flies.") + ".txt")), "Look: it flies.\n");
+  EXPECT_EQ(ReadWholeFile(dir_ / "text" / (Hash("Look:\n  it  flies.") + ".txt")), "Look: it flies.\n");
 }
 
 TEST_F(VoiceLinesTool, AChangedLineGetsANewClip) {
