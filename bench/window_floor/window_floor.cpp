@@ -56,9 +56,10 @@ int main(int argc, char** argv) {
   while (SDL_PollEvent(&e)) {
   }
   const double shown = Ms();
-  std::printf("sdl init ms           %.1f\nwindow ms             %.1f\ncontext ms            %.1f\n"
-              "first swap ms         %.1f\nfirst frame ms        %.1f\n",
-              init - begin, opened - init, ready - opened, shown - ready, shown);
+  std::printf(
+      "sdl init ms           %.1f\nwindow ms             %.1f\ncontext ms            %.1f\n"
+      "first swap ms         %.1f\nfirst frame ms        %.1f\n",
+      init - begin, opened - init, ready - opened, shown - ready, shown);
   SDL_GL_DeleteContext(context);
   SDL_DestroyWindow(window);
   SDL_Quit();

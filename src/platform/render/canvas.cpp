@@ -32,16 +32,13 @@ Canvas::ImageInfo Canvas::Image(const std::string& name) {
   }
   // A failed load is cached too (texture 0, size 0): the warning is given once and the file is
   // not searched for again every frame.
-  ImageInfo info;
   size_t bytes = 0;
   const std::string path = artDir_ + "/" + name + ".png";
   PreparedPicture p;
   if (!prefetch_ || !prefetch_->Take(name, p)) p = PreparePicture(path);
+  ImageInfo& info = p.info;
   if (p.ok) {
-    const int w = p.width, h = p.height;
-    info.opaque = p.opaque;
-    info.hasInterior = p.hasInterior;
-    std::copy(std::begin(p.interior), std::end(p.interior), info.interior);
+    const int w = info.width, h = info.height;
     // Opaque art (the full-screen rooms) is flat colour that 5-6-5 bits keep; pictures with soft
     // edges stay at 8 bits a channel.
     const TextureFormat format = info.opaque ? TextureFormat::Rgb565 : TextureFormat::Rgba8;
@@ -49,8 +46,6 @@ Canvas::ImageInfo Canvas::Image(const std::string& name) {
     MakeRoom(bytes);
     info.texture = info.opaque ? backend_->CreatePackedTexture(w, h, p.packed.data(), format)
                                : backend_->CreateTextureAs(w, h, p.rgba.data(), format);
-    info.width = w;
-    info.height = h;
   } else {
     Debug::Warn("missing picture " + path + " (" + p.error + "), drawn white");
   }

@@ -16,22 +16,23 @@ PreparedPicture PreparePicture(const std::string& path) {
   const int w = decoded.width, h = decoded.height;
   const uint8_t* rgba = decoded.rgba.get();
   const size_t size = static_cast<size_t>(w) * h * 4;
-  p.width = w;
-  p.height = h;
-  p.opaque = true;
+  Canvas::ImageInfo& info = p.info;
+  info.width = w;
+  info.height = h;
+  info.opaque = true;
   for (size_t i = 3; decoded.alphaInFile && i < size; i += 4) {
     if (rgba[i] != 255) {
-      p.opaque = false;
+      info.opaque = false;
       break;
     }
   }
-  if (p.opaque) {
+  if (info.opaque) {
     p.packed.resize(static_cast<size_t>(w) * h);
     PackTexels(rgba, p.packed.size(), TextureFormat::Rgb565, p.packed.data());
     return p;
   }
   // Large pictures with an opaque middle (cards, panels) hide what is drawn under it.
-  if (w * h >= 65536) p.hasInterior = FindOpaqueInterior(rgba, w, h, p.interior);
+  if (w * h >= 65536) info.hasInterior = FindOpaqueInterior(rgba, w, h, info.interior);
   Image bled;
   bled.width = w;
   bled.height = h;

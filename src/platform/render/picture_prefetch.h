@@ -11,6 +11,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/render/canvas.h"
+
 namespace tl {
 
 class Font;
@@ -19,13 +21,10 @@ class Font;
 // with their invisible pixels coloured, and what the canvas needs to know about it worked out.
 struct PreparedPicture {
   bool ok = false;
-  std::string error;  // why not, when !ok
-  int width = 0, height = 0;
+  std::string error;             // why not, when !ok
+  Canvas::ImageInfo info;        // all of it but the texture, which the upload makes
   std::vector<uint16_t> packed;  // opaque pictures: RGB 5-6-5, as the device keeps them
   std::vector<uint8_t> rgba;     // the others: RGBA, the invisible pixels coloured
-  bool opaque = false;        // no pixel of it is transparent
-  bool hasInterior = false;   // a large opaque part inside it, as u0, v0, u1, v1:
-  float interior[4] = {};
 };
 // Decodes and prepares art/<name>.png at `path`. Safe on any thread.
 PreparedPicture PreparePicture(const std::string& path);
