@@ -59,6 +59,10 @@ void DragFields::BindDragFields(FieldBinder& b) {
   b.Field("counter", counter);
 }
 
+void DragFields::Narrate(int text, int line) {
+  if (TextScript) TextScript->NarrationStep(text, line);
+}
+
 void DragScript::Bind(FieldBinder& b) {
   BindDragFields(b);
   if (settings_.restoresRotation) b.Field("previousRotaion", previousRotaion);

@@ -186,6 +186,9 @@ struct DragFields {
   int counter = 0;                     // index of the element picked from a list (unless the script says not)
 
   void BindDragFields(FieldBinder& b);
+  // Narration line `line` with text `text` of the controller's list (S2_PaperCircuit::NarrationStep);
+  // nothing without a narration script.
+  void Narrate(int text, int line);
 };
 
 class DragScript : public Script, public virtual DragFields {

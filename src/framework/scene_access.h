@@ -56,6 +56,28 @@ inline void SetAnimator(GameObject* o, bool on) {
 inline void HideSprite(GameObject* o) {
   if (o && o->sprite()) o->sprite()->enabled = false;
 }
+// The animation player enabled and back at its initial state (which puts back what its clips
+// changed, the object's visibility included).
+inline void RestartAnimator(GameObject* o) {
+  if (Animator* a = o ? o->animator() : nullptr) {
+    a->SetEnabled(true);
+    a->Reset();
+  }
+}
+// A popup (a close-up, a card) opened from its start: its animations reset first, then it shows.
+inline void OpenFromStart(GameObject* popup) {
+  if (!popup) return;
+  RestartAnimator(popup);
+  popup->SetActive(true);
+}
+// The animation player enabled and playing `state` from now.
+inline void PlayState(GameObject* o, const char* state) {
+  if (Animator* a = o ? o->animator() : nullptr) {
+    a->SetEnabled(true);
+    a->Play(state);
+  }
+}
+
 // The experiment script a reference field holds, as its own class; null when it is another.
 template <class T>
 T* As(Script* s) {

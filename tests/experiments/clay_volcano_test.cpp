@@ -2,7 +2,7 @@
 // frame rates, and that it stops on exactly its top.
 #include <gtest/gtest.h>
 
-#include "experiments/05_clay_volcano/experment5.h"
+#include "experiments/05_clay_volcano/clay_volcano.h"
 #include "support/engine_fixture.h"
 
 namespace tl {

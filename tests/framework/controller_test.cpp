@@ -7,7 +7,7 @@
 #include <map>
 
 #include "app/game.h"
-#include "experiments/09_vinegar_soda/experment9.h"
+#include "experiments/09_vinegar_soda/vinegar_soda.h"
 #include "framework/game_controller.h"
 #include "framework/rig_fixture.h"
 #include "framework/s2_paper_circuit.h"

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "app/game.h"
-#include "experiments/01_stick_drone/sticks_draging.h"
-#include "experiments/03_cola_fountain/experment3.h"
-#include "experiments/07_lemon_battery/experment7.h"
-#include "experiments/09_vinegar_soda/experment9.h"
+#include "experiments/01_stick_drone/stick_drone.h"
+#include "experiments/03_cola_fountain/cola_fountain.h"
+#include "experiments/07_lemon_battery/lemon_battery.h"
+#include "experiments/09_vinegar_soda/vinegar_soda.h"
 #include "framework/game_controller.h"
 #include "framework/s2_paper_circuit.h"
 #include "platform/core/log.h"

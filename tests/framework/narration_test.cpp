@@ -10,8 +10,8 @@
 #include <tuple>
 
 #include "app/game.h"
-#include "experiments/09_vinegar_soda/experment9.h"
-#include "experiments/10_candles_beaker/experment10.h"
+#include "experiments/09_vinegar_soda/vinegar_soda.h"
+#include "experiments/10_candles_beaker/candles_beaker.h"
 #include "framework/game_controller.h"
 #include "framework/rig_fixture.h"
 #include "framework/s2_paper_circuit.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/game.h"
-#include "experiments/04_bottle_car/experment4.h"
+#include "experiments/04_bottle_car/bottle_car.h"
 #include "platform/audio/recording_audio.h"
 #include "platform/core/call_log.h"
 #include "platform/core/log.h"

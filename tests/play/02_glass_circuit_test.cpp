@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "experiments/02_glass_circuit/experiment1.h"
+#include "experiments/02_glass_circuit/glass_circuit.h"
 #include "framework/game_controller.h"
 #include "platform/core/log.h"
 #include "play/walkthrough.h"

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "experiments/04_bottle_car/experment4.h"
+#include "experiments/04_bottle_car/bottle_car.h"
 #include "experiments/04_bottle_car/race.h"
 #include "framework/game_controller.h"
 #include "platform/core/log.h"

@@ -5,7 +5,7 @@
 // through the program to the same final state.
 #include <gmock/gmock.h>
 
-#include "experiments/05_clay_volcano/experment5.h"
+#include "experiments/05_clay_volcano/clay_volcano.h"
 #include "framework/game_controller.h"
 #include "platform/core/log.h"
 #include "play/walkthrough.h"

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "experiments/06_balloon_pump/experment6.h"
+#include "experiments/06_balloon_pump/balloon_pump.h"
 #include "framework/game_controller.h"
 #include "platform/core/log.h"
 #include "play/walkthrough.h"

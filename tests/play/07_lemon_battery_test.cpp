@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "experiments/07_lemon_battery/experment7.h"
+#include "experiments/07_lemon_battery/lemon_battery.h"
 #include "framework/game_controller.h"
 #include "platform/core/log.h"
 #include "play/walkthrough.h"

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <string>
 
-#include "experiments/08_spinner_balloons/experment8.h"
+#include "experiments/08_spinner_balloons/spinner_balloons.h"
 #include "framework/game_controller.h"
 #include "platform/core/log.h"
 #include "play/walkthrough.h"

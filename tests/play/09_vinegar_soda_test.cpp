@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "experiments/09_vinegar_soda/experment9.h"
+#include "experiments/09_vinegar_soda/vinegar_soda.h"
 #include "framework/game_controller.h"
 #include "platform/core/log.h"
 #include "play/walkthrough.h"

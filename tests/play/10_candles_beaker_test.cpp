@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <string>
 
-#include "experiments/10_candles_beaker/experment10.h"
+#include "experiments/10_candles_beaker/candles_beaker.h"
 #include "framework/game_controller.h"
 #include "platform/core/log.h"
 #include "play/walkthrough.h"

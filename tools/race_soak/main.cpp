@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "app/game.h"
-#include "experiments/04_bottle_car/experment4.h"
+#include "experiments/04_bottle_car/bottle_car.h"
 #include "experiments/04_bottle_car/race.h"
 #include "platform/core/log.h"
 

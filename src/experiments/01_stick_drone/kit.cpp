@@ -1,5 +1,5 @@
 // The stick drone's item presses: each group's item lands and makes its first piece draggable.
-#include "experiments/01_stick_drone/sticks_draging.h"
+#include "experiments/01_stick_drone/stick_drone.h"
 #include "experiments/experiments.h"
 #include "framework/experiment_kit.h"
 #include "framework/game_controller.h"

@@ -1,6 +1,6 @@
 // The cola fountain's item presses (scene 5): the bottle, the candies, the door and the clip land
 // with their hints and make the next thing draggable.
-#include "experiments/03_cola_fountain/experment3.h"
+#include "experiments/03_cola_fountain/cola_fountain.h"
 #include "experiments/experiments.h"
 #include "experiments/shared/landings.h"
 #include "framework/experiment_kit.h"

@@ -1,7 +1,7 @@
 // The bottle car's item presses (scene 6): every item lands with a sparkle and its hint, and only
 // then can it be picked: its collider (or that of the first element of its group) goes on at the
 // landing, so nothing is grabbed in mid-flight.
-#include "experiments/04_bottle_car/experment4.h"
+#include "experiments/04_bottle_car/bottle_car.h"
 #include "experiments/experiments.h"
 #include "framework/experiment_kit.h"
 #include "framework/game_controller.h"

@@ -2,7 +2,7 @@
 // pieces and their spawner.
 #include "experiments/04_bottle_car/race.h"
 
-#include "experiments/04_bottle_car/experment4.h"
+#include "experiments/04_bottle_car/bottle_car.h"
 #include "framework/scene_access.h"
 #include "framework/services.h"
 #include "platform/core/run_state.h"

@@ -1,5 +1,5 @@
 // The lemon battery's item presses (scene 9) and the hand-off of its line 5.
-#include "experiments/07_lemon_battery/experment7.h"
+#include "experiments/07_lemon_battery/lemon_battery.h"
 #include "experiments/experiments.h"
 #include "experiments/shared/landings.h"
 #include "framework/experiment_kit.h"

@@ -1,6 +1,6 @@
 // The vinegar-and-soda bottle's item presses (scene 11): the items, the close-up of the cap with
 // the straw or the clay, the cap's lid and the vinegar's 6 s pour; the hand-offs of lines 2 and 12.
-#include "experiments/09_vinegar_soda/experment9.h"
+#include "experiments/09_vinegar_soda/vinegar_soda.h"
 #include "experiments/experiments.h"
 #include "experiments/shared/landings.h"
 #include "framework/experiment_kit.h"

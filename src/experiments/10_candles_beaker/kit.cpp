@@ -1,5 +1,5 @@
 // The candles and beaker's item presses (scene 12) and the hand-offs of its lines 6 and 9.
-#include "experiments/10_candles_beaker/experment10.h"
+#include "experiments/10_candles_beaker/candles_beaker.h"
 #include "experiments/experiments.h"
 #include "experiments/shared/landings.h"
 #include "framework/experiment_kit.h"

@@ -1,7 +1,7 @@
 // The per-object drag tools: what each tool does when it is dropped on a "Mold" target. "Cutter"
 // and "Glue" work the drone's four mounted sticks one drop at a time, "Glue1" glues once,
 // "Scissor" cuts two targets, "Glass" goes under its place, "Jug" pours until the water is full.
-#include "experiments/01_stick_drone/sticks_draging.h"
+#include "experiments/01_stick_drone/stick_drone.h"
 #include "experiments/experiments.h"
 #include "framework/drag_drop.h"
 #include "framework/experiment_kit.h"

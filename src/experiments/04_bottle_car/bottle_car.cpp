@@ -1,6 +1,6 @@
 // The bottle car's steps on the drag model: what each pick changes, where each drop goes, and the
 // chain that each placement starts.
-#include "experiments/04_bottle_car/experment4.h"
+#include "experiments/04_bottle_car/bottle_car.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 // The spinner and balloons on the drag model. One counter walks each three-object phase; only the
 // current object's collider is on, each placement wakes the next one, and the third ends the phase.
-#include "experiments/08_spinner_balloons/experment8.h"
+#include "experiments/08_spinner_balloons/spinner_balloons.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 // The lemon battery on the drag model: the lemon onto its four places, then three passes over the
 // lemons (tap one, the popup opens, the knife, coin or steel goes in), six wires, and the light.
-#include "experiments/07_lemon_battery/experment7.h"
+#include "experiments/07_lemon_battery/lemon_battery.h"
 
 #include <algorithm>
 #include <string>

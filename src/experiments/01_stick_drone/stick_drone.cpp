@@ -1,6 +1,6 @@
 // The stick drone experiment on the drag model: six piece groups dropped on the frame, each piece
 // placed at its own mounting point, the next piece's hint, and the hand-over at a group's end.
-#include "experiments/01_stick_drone/sticks_draging.h"
+#include "experiments/01_stick_drone/stick_drone.h"
 
 #include <algorithm>
 

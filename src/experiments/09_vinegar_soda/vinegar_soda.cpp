@@ -1,6 +1,6 @@
 // The vinegar-and-soda bottle on the drag model: each drop starts its reaction as a chain; the
 // vinegar's level rises and, at the end, the liquid drains while the gas pushes it out.
-#include "experiments/09_vinegar_soda/experment9.h"
+#include "experiments/09_vinegar_soda/vinegar_soda.h"
 
 #include "experiments/shared/pouring.h"
 #include "framework/game_controller.h"

@@ -1,6 +1,6 @@
 // The glass circuit on the drag model: four drops, each a short chain of tweens, sounds and
 // particles; the item collection brings each object onto the table in turn.
-#include "experiments/02_glass_circuit/experiment1.h"
+#include "experiments/02_glass_circuit/glass_circuit.h"
 
 #include "experiments/shared/pouring.h"
 #include "framework/game_controller.h"

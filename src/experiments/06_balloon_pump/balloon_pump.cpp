@@ -1,6 +1,6 @@
 // The balloon air pump on the drag model: what each pick does, where each held object drops, the
 // reactions of the placements, the jug's pour, and the pump that moves the water into the glass.
-#include "experiments/06_balloon_pump/experment6.h"
+#include "experiments/06_balloon_pump/balloon_pump.h"
 
 #include "experiments/shared/falling_cap.h"
 #include "experiments/shared/liquid_level.h"

@@ -1,6 +1,6 @@
 // The clay mountain on the drag model: each drop starts its reaction as a chain; the baking soda's
 // level rises each frame while the box is shaken, and the vinegar sets off the foam in stages.
-#include "experiments/05_clay_volcano/experment5.h"
+#include "experiments/05_clay_volcano/clay_volcano.h"
 
 #include "experiments/shared/pouring.h"
 #include "framework/game_controller.h"

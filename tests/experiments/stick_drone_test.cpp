@@ -1,6 +1,6 @@
 // The stick drone script over a small scene with the six piece groups: where a dropped piece goes,
 // what a pick changes and a miss gives back, the gate during the move, and each group's hand-over.
-#include "experiments/01_stick_drone/sticks_draging.h"
+#include "experiments/01_stick_drone/stick_drone.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

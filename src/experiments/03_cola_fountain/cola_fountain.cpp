@@ -1,6 +1,6 @@
 // The cola fountain on the drag model: what each pick does, where each held object drops, the
 // reactions of the four placements and the eruption that grows every frame.
-#include "experiments/03_cola_fountain/experment3.h"
+#include "experiments/03_cola_fountain/cola_fountain.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // The candles and beaker on the drag model. One counter walks each of the three phases (candle,
 // lighter, beaker) through the candle places; only the current place takes a drop, and the third
 // place ends the phase. The vinegar's level rises in the beaker and sinks a step at each tilt.
-#include "experiments/10_candles_beaker/experment10.h"
+#include "experiments/10_candles_beaker/candles_beaker.h"
 
 #include "experiments/shared/pouring.h"
 #include "framework/game_controller.h"
