@@ -5,13 +5,16 @@
 #include <iostream>
 
 #include "experiments/experiments.h"
+#include "framework/experiment_kit.h"
 #include "framework/game_controller.h"
 #include "platform/audio/recording_audio.h"
 #include "platform/core/log.h"
 #include "platform/core/run_state.h"
 #include "platform/render/picture_prefetch.h"
 #include "platform/scene/scene_loader.h"
+#include "shell/experiment_table.h"
 #include "shell/scene_flow.h"
+#include "shell/scenes.h"
 
 namespace tl {
 
@@ -52,6 +55,7 @@ Game::Game(GameSetup setup) : registry_(MakeScriptRegistry()) {
                         : MakeHouseAds(*settings_, e->callLog(), reachable);
   ads_->SetLinkOpener([e](const std::string& url) { e->OpenURL(url); });  // logged like any link
   engine_->SetAds(ads_.get());
+  Experiments();  // a faulty experiment table stops the start, naming the file and the row
 }
 
 Game::~Game() {
@@ -211,10 +215,18 @@ int CheckScenes(const GameSetup& setup) {
   try {
     Game game(std::move(s));
     Engine& e = game.engine();
-    if (e.SceneCount() != 13) {
-      std::cerr << e.config().sceneDir << "/build.json: expected 13 scenes, found " << e.SceneCount() << "\n";
+    const int expected = kFirstExperimentScene + static_cast<int>(Experiments().rows().size());
+    if (e.SceneCount() != expected || Experiments().rows().empty()) {
+      std::cerr << e.config().sceneDir << "/build.json: expected the shell's " << kFirstExperimentScene
+                << " scenes and at least one experiment, found " << e.SceneCount() << " scenes\n";
       ++bad;
     }
+    for (const ExperimentRow& row : Experiments().rows())
+      if (!ExperimentKitForScript(row.script)) {
+        std::cerr << e.config().sceneDir << "/" << row.sceneFile << ": experiment " << row.number << " plays script \""
+                  << row.script << "\", which no experiment folder registers\n";
+        ++bad;
+      }
     for (int i = 0; i < e.SceneCount(); ++i) {
       try {
         e.LoadSceneNow(i);

@@ -4,6 +4,8 @@
 #include <map>
 #include <vector>
 
+#include "shell/experiment_table.h"
+
 namespace tl {
 namespace {
 
@@ -33,24 +35,26 @@ size_t ControllerLists::Of(std::string_view list) const {
 
 void RegisterExperimentKit(std::unique_ptr<ExperimentKit> kit) {
   auto& kits = Kits();
-  std::erase_if(kits, [&](const std::unique_ptr<ExperimentKit>& k) {
-    return k->info().scene == kit->info().scene || k->info().operation == kit->info().operation;
-  });
+  std::erase_if(kits, [&](const std::unique_ptr<ExperimentKit>& k) { return k->info().script == kit->info().script; });
   kits.push_back(std::move(kit));
 }
 
 void RegisterDragTool(std::string name, std::unique_ptr<DragTool> tool) { Tools()[std::move(name)] = std::move(tool); }
 
-ExperimentKit* ExperimentKitForScene(int scene) {
+ExperimentKit* ExperimentKitForScript(std::string_view script) {
   for (auto& k : Kits())
-    if (k->info().scene == scene) return k.get();
+    if (k->info().script == script) return k.get();
   return nullptr;
 }
 
+ExperimentKit* ExperimentKitForScene(int scene) {
+  const ExperimentRow* row = Experiments().ForScene(scene);
+  return row ? ExperimentKitForScript(row->script) : nullptr;
+}
+
 ExperimentKit* ExperimentKitForOperation(std::string_view operation) {
-  for (auto& k : Kits())
-    if (k->info().operation == operation) return k.get();
-  return nullptr;
+  const ExperimentRow* row = Experiments().ForOperation(operation);
+  return row ? ExperimentKitForScript(row->script) : nullptr;
 }
 
 DragTool* DragToolNamed(std::string_view name) {

@@ -77,10 +77,13 @@ class DragTool {
   virtual void Continuous(DragDrop& /*tool*/) {}
 };
 
-// Replaces a kit registered for the same scene or operation.
+// Replaces a kit registered for the same script type.
 void RegisterExperimentKit(std::unique_ptr<ExperimentKit> kit);
 void RegisterDragTool(std::string name, std::unique_ptr<DragTool> tool);
-// Null when no experiment plays in that scene / is bound to that operation / uses that name.
+// Null when no experiment of the running engine's experiment table plays in that scene / is bound
+// to that operation, when its row names a script no kit is registered for, or when no tool uses
+// that name.
+ExperimentKit* ExperimentKitForScript(std::string_view script);
 ExperimentKit* ExperimentKitForScene(int scene);
 ExperimentKit* ExperimentKitForOperation(std::string_view operation);
 DragTool* DragToolNamed(std::string_view name);

@@ -10,6 +10,7 @@
 #include "platform/core/log.h"
 #include "platform/core/run_state.h"
 #include "platform/scene/script_registry.h"
+#include "shell/experiment_table.h"
 #include "shell/game_manager.h"
 #include "shell/scene_flow.h"
 
@@ -17,9 +18,7 @@ namespace tl {
 
 bool GameController::banner = false;
 
-namespace {
-constexpr int kSelectionScene = 2;
-}
+namespace {}
 
 void GameController::Bind(FieldBinder& b) {
   BindExperimentScript(b, "exp1", exp1);
@@ -58,16 +57,9 @@ void GameController::Bind(FieldBinder& b) {
   b.Method("SceneLoad", this, &GameController::SceneLoad);
   b.Method("Home", this, &GameController::Home);
   b.Method("FlyingDrone", this, &GameController::FlyingDrone);
-  b.Method("SelectItems", this, &GameController::SelectItems);
-  b.Method("Experiment2", this, &GameController::Experiment2);
-  b.Method("Experiment3", this, &GameController::Experiment3);
-  b.Method("Experiment4", this, &GameController::Experiment4);
-  b.Method("Experiment5", this, &GameController::Experiment5);
-  b.Method("Experiment6", this, &GameController::Experiment6);
-  b.Method("Experiment7", this, &GameController::Experiment7);
-  b.Method("Experiment8", this, &GameController::Experiment8);
-  b.Method("Experiment9", this, &GameController::Experiment9);
-  b.Method("Experiment10", this, &GameController::Experiment10);
+  // Each experiment's step buttons call the operation its table row names.
+  for (const ExperimentRow& row : Experiments().rows())
+    b.MethodInt(row.operation, [this, operation = row.operation](int id) { CollectItem(operation, id); });
 }
 
 void GameController::Awake() { Camera::SetAspect(1.5f); }
@@ -95,7 +87,7 @@ void GameController::SceneLoad(int scene) {
   } else {
     if (GameManager* gm = GameManager::Instance()) gm->pageer = scene;
     LoadingScene::sceneIndex = scene;
-    SceneManager::LoadScene(0);
+    SceneManager::LoadScene(kLoadingScene);
   }
   if (GameManager* gm = GameManager::Instance()) {
     gm->AudioFireLoop(loop::Stop, false);

@@ -80,18 +80,10 @@ class GameController : public Script {
   void NextPhaseButton(int id);                                     // show Btn[id] and animate it
   void GroupFinished(int sound, int particle, int taskSound = -1);  // one-shot, effect at (0, 0), task sound
 
-  // --- item collection: bound to the step buttons of each experiment scene; each one runs the
-  // press of the experiment registered for that operation (experiment_kit.h) ---
-  void SelectItems(int id);
-  void Experiment2(int id);
-  void Experiment3(int id);
-  void Experiment4(int id);
-  void Experiment5(int id);
-  void Experiment6(int id);
-  void Experiment7(int id);
-  void Experiment8(int id);
-  void Experiment9(int id);
-  void Experiment10(int id);
+  // --- item collection: the step buttons of an experiment scene call the operation its row of
+  // the experiment table names (GameController.Experiment3(2)); each runs the press of the
+  // experiment's kit (experiment_kit.h) ---
+  void CollectItem(std::string_view operation, int id);
 
   // --- scene changes ---
   void SceneLoad(int scene);
@@ -124,7 +116,6 @@ class GameController : public Script {
   void Narrate(int textIndex, int line);
 
  private:
-  void Collect(std::string_view operation, int id);
   Routine HintCycle(Vec3 indRot);
 };
 

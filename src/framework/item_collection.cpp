@@ -17,23 +17,12 @@ size_t GameController::ListMinimum(std::string_view list) const {
   return kit->info().lists.Of(list);
 }
 
-void GameController::Collect(std::string_view operation, int id) {
+void GameController::CollectItem(std::string_view operation, int id) {
   if (ExperimentKit* kit = ExperimentKitForOperation(operation))
     kit->CollectItem(*this, id);
   else
     Debug::Warn("item collection: no experiment is registered for " + std::string(operation));
 }
-
-void GameController::SelectItems(int id) { Collect("SelectItems", id); }
-void GameController::Experiment2(int id) { Collect("Experiment2", id); }
-void GameController::Experiment3(int id) { Collect("Experiment3", id); }
-void GameController::Experiment4(int id) { Collect("Experiment4", id); }
-void GameController::Experiment5(int id) { Collect("Experiment5", id); }
-void GameController::Experiment6(int id) { Collect("Experiment6", id); }
-void GameController::Experiment7(int id) { Collect("Experiment7", id); }
-void GameController::Experiment8(int id) { Collect("Experiment8", id); }
-void GameController::Experiment9(int id) { Collect("Experiment9", id); }
-void GameController::Experiment10(int id) { Collect("Experiment10", id); }
 
 void GameController::PressCues() {
   Sound(sfx::Pop);

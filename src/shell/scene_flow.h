@@ -6,6 +6,7 @@
 
 #include "platform/engine/engine.h"
 #include "shell/grown_up_gate.h"
+#include "shell/scenes.h"
 
 namespace tl {
 
@@ -21,7 +22,6 @@ class LoadingScene : public Script {
 
   static int sceneIndex;  // the scene the full bar opens; 1 at launch
   static constexpr double kFullWidth = 3.634295;
-  static constexpr int kSelectionScene = 2;  // where a scene that cannot be fetched leads instead
 
   void Start() override;
   void Update() override;

@@ -5,16 +5,16 @@
 
 #include <string>
 
-namespace tl {
+#include "shell/scenes.h"
 
-constexpr int kFirstExperimentScene = 3;
-constexpr int kLastExperimentScene = 12;
+namespace tl {
 
 inline std::string StarKey(int scene) { return "Star" + std::to_string(scene); }
 
 // Whether the experiment of `scene` has been finished on this device.
 bool HasStar(int scene);
-// Remembers the star of `scene`; a star already kept is not written again.
+// Remembers the star of `scene`; a star already kept, or a scene that is no experiment of the
+// experiment table, is not written.
 void AwardStar(int scene);
 
 }  // namespace tl

@@ -6,6 +6,7 @@
 #include "app/game.h"
 #include "framework/experiment_kit.h"
 #include "framework/game_controller.h"
+#include "support/experiments.h"
 
 namespace tl {
 namespace {
@@ -35,7 +36,7 @@ TEST_P(ExperimentKits, TheScenesStepButtonsCallItsKitsOperation) {
   EXPECT_GT(stepButtons, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenes, ExperimentKits, ::testing::Range(3, 13));
+INSTANTIATE_TEST_SUITE_P(Scenes, ExperimentKits, ::testing::ValuesIn(ExperimentScenes()));
 
 }  // namespace
 }  // namespace tl

@@ -17,6 +17,7 @@
 #include "framework/s2_paper_circuit.h"
 #include "platform/core/log.h"
 #include "shell/game_manager.h"
+#include "support/experiments.h"
 
 namespace tl {
 namespace {
@@ -152,7 +153,7 @@ TEST_P(PressTest, PlaysItsCuesAtOnceThenTheItemLandsAfterOneSecond) {
   EXPECT_GT(stage.Cues().size(), 1u) << "no landing reaction";
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryExperiment, PressTest, ::testing::Range(3, 13),
+INSTANTIATE_TEST_SUITE_P(EveryExperiment, PressTest, ::testing::ValuesIn(ExperimentScenes()),
                          [](const auto& info) { return Operation(info.param); });
 
 // An id no item has: the cues, and nothing flies or hides. Experiments 2 and 3 test the id against
@@ -755,7 +756,7 @@ TEST_P(ListMinimumTest, CoversEveryItemButtonOfTheScene) {
   for (const std::string& w : Debug::Warnings()) EXPECT_EQ(w.find("is not in the scene"), std::string::npos) << w;
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryExperiment, ListMinimumTest, ::testing::Range(3, 13),
+INSTANTIATE_TEST_SUITE_P(EveryExperiment, ListMinimumTest, ::testing::ValuesIn(ExperimentScenes()),
                          [](const auto& info) { return Operation(info.param); });
 
 }  // namespace

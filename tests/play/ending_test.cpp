@@ -9,6 +9,7 @@
 #include "app/game.h"
 #include "framework/ending_celebration.h"
 #include "shell/stars.h"
+#include "support/experiments.h"
 
 namespace tl {
 namespace {
@@ -57,7 +58,7 @@ TEST_P(EveryEnding, CardSitsInTheMiddleOverTheDimWithItsOwnPicture) {
   EXPECT_EQ(Object("ending/made").sprite()->image, Object("popup/picture").sprite()->image);
 }
 
-INSTANTIATE_TEST_SUITE_P(Experiments, EveryEnding, ::testing::Range(kFirstExperimentScene, kLastExperimentScene + 1),
+INSTANTIATE_TEST_SUITE_P(Experiments, EveryEnding, ::testing::ValuesIn(ExperimentScenes()),
                          [](const auto& info) { return "Scene" + std::to_string(info.param); });
 
 TEST_F(EndingTest, ThePrizeStoresTheStarAtOnceAndTheCardAwardsItWithABounce) {

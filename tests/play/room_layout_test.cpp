@@ -15,6 +15,7 @@
 #include "platform/render/canvas.h"
 #include "platform/render/counting_backend.h"
 #include "platform/settings/settings.h"
+#include "support/experiments.h"
 
 namespace tl {
 namespace {
@@ -77,8 +78,7 @@ TEST_P(ExperimentRoom, HomeAndBackKeepClearOfTheStepButtons) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Experiments, ExperimentRoom, ::testing::Range(3, 13));
-
+INSTANTIATE_TEST_SUITE_P(Experiments, ExperimentRoom, ::testing::ValuesIn(ExperimentScenes()));
 
 // Where the house banner is drawn on a screen of this size: the bounds of what the ads draw.
 Rect HouseBanner(const Viewport& viewport) {

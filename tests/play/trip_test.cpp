@@ -7,6 +7,7 @@
 #include "platform/core/log.h"
 #include "shell/game_manager.h"
 #include "shell/scroll_snap_rect.h"
+#include "support/experiments.h"
 
 namespace tl {
 namespace {
@@ -192,7 +193,7 @@ TEST_P(TripCard, OpensItsExperimentAndBackKeepsItsNumber) {
   EXPECT_EQ(services_->pageer, GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Carousel, TripCard, ::testing::Range(3, 13),
+INSTANTIATE_TEST_SUITE_P(Carousel, TripCard, ::testing::ValuesIn(ExperimentScenes()),
                          [](const auto& info) { return "Scene" + std::to_string(info.param); });
 
 }  // namespace

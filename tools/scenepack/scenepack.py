@@ -23,7 +23,7 @@ import struct
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "voicelines"))
-from voicelines import clip_hash  # noqa: E402
+from voicelines import SceneError, build_list_scenes, clip_hash  # noqa: E402
 
 SHARED = "shared"
 MAGIC = b"TLPK"
@@ -119,10 +119,10 @@ def plan(scene_dir, particle_dir, generated, first_scenes=3):
     """Splits the assets into packages. Returns a dict:
     first: files of the first package; packages: {name: files}; scenes: {index: [package names]}."""
     assets = Assets(generated)
-    build = _load_json(os.path.join(scene_dir, "build.json"), scene_dir)
-    names = build.get("scenes") if isinstance(build, dict) else None
-    if not isinstance(names, list) or not all(isinstance(n, str) for n in names):
-        raise PlanError("%s: scenes: expected a list of scene file names" % os.path.join(scene_dir, "build.json"))
+    try:
+        names = build_list_scenes(os.path.join(scene_dir, "build.json"))
+    except SceneError as e:
+        raise PlanError(str(e))
     needs = [scene_assets(os.path.join(scene_dir, n), scene_dir, particle_dir, assets) for n in names]
 
     first = set().union(*needs[:first_scenes]) if needs else set()

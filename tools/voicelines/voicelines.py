@@ -115,17 +115,42 @@ def scene_lines(path):
     return lines
 
 
-def build_lines(build_list):
-    try:
-        with open(build_list, encoding="utf-8") as f:
-            scenes = json.load(f).get("scenes")
-    except (OSError, ValueError, AttributeError) as e:
-        raise SceneError("%s: cannot be read as a build list: %s" % (build_list, e))
+def build_list_scenes(build_list):
+    """The scene files of a build list in order: its "scenes", then the scene of each row of the
+    experiment table that its "experiments" names. Raises SceneError naming the file and place."""
+    def load(path, what):
+        try:
+            with open(path, encoding="utf-8") as f:
+                return json.load(f)
+        except (OSError, ValueError) as e:
+            raise SceneError("%s: cannot be read as %s: %s" % (path, what, e))
+
+    build = load(build_list, "a build list")
+    scenes = build.get("scenes") if isinstance(build, dict) else None
     if not isinstance(scenes, list) or not all(isinstance(s, str) for s in scenes):
         raise SceneError("%s: scenes: expected a list of file names" % build_list)
+    scenes = list(scenes)
+    table_name = build.get("experiments")
+    if table_name is None:
+        return scenes
+    if not isinstance(table_name, str):
+        raise SceneError("%s: experiments: expected a file name" % build_list)
+    table_path = os.path.join(os.path.dirname(build_list), table_name)
+    table = load(table_path, "an experiment table")
+    rows = table.get("experiments") if isinstance(table, dict) else None
+    if not isinstance(rows, list):
+        raise SceneError("%s: expected {\"experiments\": [rows]}" % table_path)
+    for i, row in enumerate(rows):
+        if not isinstance(row, dict) or not isinstance(row.get("scene"), str):
+            raise SceneError("%s: experiments[%d].scene: expected a file name" % (table_path, i))
+        scenes.append(row["scene"])
+    return scenes
+
+
+def build_lines(build_list):
     folder = os.path.dirname(build_list)
     lines = []
-    for name in scenes:
+    for name in build_list_scenes(build_list):
         lines.extend(scene_lines(os.path.join(folder, name)))
     return lines
 

@@ -15,6 +15,7 @@
 #include "platform/engine/frame_stats_pump.h"
 #include "platform/host/web/web_host.h"
 #include "platform/scene/scene_loader.h"
+#include "shell/scenes.h"
 
 namespace tl {
 namespace {
@@ -56,7 +57,7 @@ class WebApp final : public HostApp {
     if (!packages_ || prefetched_) return;
     const Engine& e = game_.engine();
     const int scene = e.ActiveSceneIndex();
-    if ((scene != 1 && scene != 2) || input || e.PointerHeld()) {
+    if ((scene != kMenuScene && scene != kSelectionScene) || input || e.PointerHeld()) {
       idle_ = 0;
       return;
     }

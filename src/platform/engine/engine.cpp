@@ -15,6 +15,16 @@ namespace tl {
 Engine* Engine::current_ = nullptr;
 
 namespace {
+
+nlohmann::json ReadJsonFile(const std::string& path, const char* what) {
+  std::ifstream in(path);
+  if (!in) throw SceneError(path + ": cannot open " + what);
+  try {
+    return nlohmann::json::parse(in);
+  } catch (const std::exception& e) {
+    throw SceneError(path + ": invalid JSON (" + std::string(e.what()) + ")");
+  }
+}
 // Marks the engine as building objects for the life of a scope (exceptions included).
 struct Building {
   explicit Building(bool& flag) : flag_(flag), was_(flag) { flag_ = true; }
@@ -38,21 +48,35 @@ Engine::Engine(EngineConfig config, const ScriptRegistry& registry, Settings& se
       scheduler_(clock_),
       tweens_(clock_, [this](ObjectHandle h) { return Resolve(h); }) {
   current_ = this;
+  ReadBuildList();
+}
+
+// The build list: build.json names the shell's scenes in order, and its "experiments" file the
+// experiments' rows, each with its scene file; those scenes follow, in the rows' order.
+void Engine::ReadBuildList() {
   const std::string listPath = config_.sceneDir + "/build.json";
-  std::ifstream in(listPath);
-  if (!in) throw SceneError(listPath + ": cannot open the build list");
-  nlohmann::json list;
-  try {
-    list = nlohmann::json::parse(in);
-  } catch (const std::exception& e) {
-    throw SceneError(listPath + ": invalid JSON (" + std::string(e.what()) + ")");
-  }
+  const nlohmann::json list = ReadJsonFile(listPath, "the build list");
   if (!list.is_object() || !list.contains("scenes") || !list["scenes"].is_array())
     throw SceneError(listPath + ": expected {\"scenes\": [file names]}");
   for (size_t i = 0; i < list["scenes"].size(); ++i) {
     const auto& e = list["scenes"][i];
     if (!e.is_string()) throw SceneError(listPath + ": scenes[" + std::to_string(i) + "]: expected a file name");
     buildList_.push_back(e.get<std::string>());
+  }
+  if (!list.contains("experiments")) return;
+  if (!list["experiments"].is_string()) throw SceneError(listPath + ": experiments: expected a file name");
+  const std::string rel = list["experiments"].get<std::string>();
+  if (rel.find("..") != std::string::npos || rel.empty() || rel[0] == '/')
+    throw SceneError(listPath + ": experiments: the file must stay inside the scene folder");
+  const std::string tablePath = config_.sceneDir + "/" + rel;
+  const nlohmann::json table = ReadJsonFile(tablePath, "the experiment table");
+  if (!table.is_object() || !table.contains("experiments") || !table["experiments"].is_array())
+    throw SceneError(tablePath + ": expected {\"experiments\": [rows]}");
+  for (size_t i = 0; i < table["experiments"].size(); ++i) {
+    const auto& row = table["experiments"][i];
+    if (!row.is_object() || !row.contains("scene") || !row["scene"].is_string())
+      throw SceneError(tablePath + ": experiments[" + std::to_string(i) + "].scene: expected a file name");
+    buildList_.push_back(row["scene"].get<std::string>());
   }
 }
 

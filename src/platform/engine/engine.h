@@ -169,6 +169,8 @@ class Engine {
   std::vector<GameObject*> ActiveRunOrder() const;
   friend class GameObject;
 
+  void ReadBuildList();
+
   EngineConfig config_;
   const ScriptRegistry& registry_;
   Settings& settings_;
