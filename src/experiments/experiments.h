@@ -1,25 +1,13 @@
-// The experiments of scenes 3 to 12: their scripts for the scene files, and their kits and drag
-// tools for the framework. Each experiment lives in its own folder (NN_name/) and registers itself
-// through one function here.
+// The experiments of scenes 3 up: each folder (NN_name/) registers its scripts, kit and tools by
+// itself (an ExperimentFolder in its kit.cpp), and its row of the experiment table
+// (assets/scenes/experiments.json) names its scene, operation and script.
 #pragma once
 
 namespace tl {
 class ScriptRegistry;
 
-// Registers every experiment's scripts with the scene loader, and its kit and tools with the
-// framework.
+// Registers every experiment folder's scripts with the scene loader, and its kit and tools with
+// the framework.
 void RegisterExperimentScripts(ScriptRegistry& registry);
 
-// One per experiment folder, called by RegisterExperimentScripts.
-void RegisterStickDrone();
-void RegisterGlassCircuit();
-void RegisterColaFountain();
-void RegisterBottleCar();
-void RegisterClayVolcano();
-void RegisterBalloonPump();
-void RegisterLemonBattery();
-void RegisterSpinnerBalloons();
-void RegisterVinegarSoda();
-void RegisterCandlesBeaker();
-void RegisterDragTools();
 }  // namespace tl

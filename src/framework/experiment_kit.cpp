@@ -19,7 +19,18 @@ std::map<std::string, std::unique_ptr<DragTool>, std::less<>>& Tools() {
   return tools;
 }
 
+std::vector<ExperimentFolder::Registration>& Folders() {
+  static std::vector<ExperimentFolder::Registration> folders;
+  return folders;
+}
+
 }  // namespace
+
+ExperimentFolder::ExperimentFolder(Registration registration) { Folders().push_back(registration); }
+
+void RegisterExperimentFolders(ScriptRegistry& registry) {
+  for (ExperimentFolder::Registration r : Folders()) r(registry);
+}
 
 size_t ControllerLists::Of(std::string_view list) const {
   if (list == "Items") return Items;

@@ -29,6 +29,7 @@ namespace tl {
 class GameController;
 class S2_PaperCircuit;
 class DragDrop;
+class ScriptRegistry;
 
 // How many entries each of the controller's lists must hold for the experiment's operations (the
 // highest index its landings, hints and hand-offs use + 1); 0: the list is free.
@@ -76,6 +77,24 @@ class DragTool {
   // Every frame while the tool's isJug flag is set.
   virtual void Continuous(DragDrop& /*tool*/) {}
 };
+
+// An experiment folder's registration: its scene scripts, its kit and any drag tools of its own.
+// Each folder's kit.cpp holds one, made when the program starts, so a new folder is registered by
+// being built (the experiments library is linked whole) and needs no line anywhere else:
+//
+//   const ExperimentFolder kColaFountain([](ScriptRegistry& registry) {
+//     registry.Add<Experment3>();
+//     RegisterExperimentKit(std::make_unique<ColaFountainKit>());
+//   });
+//
+// The experiment table's row then names the folder's script type, its scene and its operation.
+class ExperimentFolder {
+ public:
+  using Registration = void (*)(ScriptRegistry&);
+  explicit ExperimentFolder(Registration registration);
+};
+// Runs every folder's registration, in the order the folders were made.
+void RegisterExperimentFolders(ScriptRegistry& registry);
 
 // Replaces a kit registered for the same script type.
 void RegisterExperimentKit(std::unique_ptr<ExperimentKit> kit);

@@ -1,10 +1,10 @@
 // The stick drone's item presses: each group's item lands and makes its first piece draggable.
 #include "experiments/01_stick_drone/stick_drone.h"
-#include "experiments/experiments.h"
 #include "framework/experiment_kit.h"
 #include "framework/game_controller.h"
 #include "framework/scene_access.h"
 #include "framework/services.h"
+#include "platform/scene/script_registry.h"
 
 namespace tl {
 namespace {
@@ -59,6 +59,9 @@ class StickDroneKit final : public ExperimentKit {
 
 }  // namespace
 
-void RegisterStickDrone() { RegisterExperimentKit(std::make_unique<StickDroneKit>()); }
+const ExperimentFolder kStickDrone([](ScriptRegistry& registry) {
+  registry.Add<SticksDraging>();
+  RegisterExperimentKit(std::make_unique<StickDroneKit>());
+});
 
 }  // namespace tl

@@ -1,10 +1,11 @@
 // Magnet, salt, wire and bulb in the glass: the item presses of scene 4.
-#include "experiments/experiments.h"
+#include "experiments/02_glass_circuit/glass_circuit.h"
 #include "experiments/shared/landings.h"
 #include "framework/experiment_kit.h"
 #include "framework/game_controller.h"
 #include "framework/scene_access.h"
 #include "framework/services.h"
+#include "platform/scene/script_registry.h"
 
 namespace tl {
 namespace {
@@ -76,6 +77,9 @@ class GlassCircuitKit final : public ExperimentKit {
 
 }  // namespace
 
-void RegisterGlassCircuit() { RegisterExperimentKit(std::make_unique<GlassCircuitKit>()); }
+const ExperimentFolder kGlassCircuit([](ScriptRegistry& registry) {
+  registry.Add<Experiment1>();
+  RegisterExperimentKit(std::make_unique<GlassCircuitKit>());
+});
 
 }  // namespace tl

@@ -1,12 +1,12 @@
 // The cola fountain's item presses (scene 5): the bottle, the candies, the door and the clip land
 // with their hints and make the next thing draggable.
 #include "experiments/03_cola_fountain/cola_fountain.h"
-#include "experiments/experiments.h"
 #include "experiments/shared/landings.h"
 #include "framework/experiment_kit.h"
 #include "framework/game_controller.h"
 #include "framework/scene_access.h"
 #include "framework/services.h"
+#include "platform/scene/script_registry.h"
 
 namespace tl {
 namespace {
@@ -79,6 +79,9 @@ class ColaFountainKit final : public ExperimentKit {
 
 }  // namespace
 
-void RegisterColaFountain() { RegisterExperimentKit(std::make_unique<ColaFountainKit>()); }
+const ExperimentFolder kColaFountain([](ScriptRegistry& registry) {
+  registry.Add<Experment3>();
+  RegisterExperimentKit(std::make_unique<ColaFountainKit>());
+});
 
 }  // namespace tl

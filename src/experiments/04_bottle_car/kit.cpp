@@ -2,11 +2,12 @@
 // then can it be picked: its collider (or that of the first element of its group) goes on at the
 // landing, so nothing is grabbed in mid-flight.
 #include "experiments/04_bottle_car/bottle_car.h"
-#include "experiments/experiments.h"
+#include "experiments/04_bottle_car/race.h"
 #include "framework/experiment_kit.h"
 #include "framework/game_controller.h"
 #include "framework/scene_access.h"
 #include "framework/services.h"
+#include "platform/scene/script_registry.h"
 
 namespace tl {
 namespace {
@@ -51,6 +52,10 @@ class BottleCarKit final : public ExperimentKit {
 
 }  // namespace
 
-void RegisterBottleCar() { RegisterExperimentKit(std::make_unique<BottleCarKit>()); }
+const ExperimentFolder kBottleCar([](ScriptRegistry& registry) {
+  registry.Add<Experment4>();
+  RegisterBottleCarRace(registry);
+  RegisterExperimentKit(std::make_unique<BottleCarKit>());
+});
 
 }  // namespace tl

@@ -1,9 +1,10 @@
 // The baking-soda clay mountain's item presses (scene 7).
-#include "experiments/experiments.h"
+#include "experiments/05_clay_volcano/clay_volcano.h"
 #include "framework/experiment_kit.h"
 #include "framework/game_controller.h"
 #include "framework/scene_access.h"
 #include "framework/services.h"
+#include "platform/scene/script_registry.h"
 
 namespace tl {
 namespace {
@@ -37,6 +38,9 @@ class ClayVolcanoKit final : public ExperimentKit {
 
 }  // namespace
 
-void RegisterClayVolcano() { RegisterExperimentKit(std::make_unique<ClayVolcanoKit>()); }
+const ExperimentFolder kClayVolcano([](ScriptRegistry& registry) {
+  registry.Add<Experment5>();
+  RegisterExperimentKit(std::make_unique<ClayVolcanoKit>());
+});
 
 }  // namespace tl

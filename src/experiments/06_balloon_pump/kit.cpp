@@ -1,10 +1,11 @@
 // The balloon air pump's item presses (scene 8) and the hand-off of its line 7.
-#include "experiments/experiments.h"
+#include "experiments/06_balloon_pump/balloon_pump.h"
 #include "experiments/shared/landings.h"
 #include "framework/experiment_kit.h"
 #include "framework/game_controller.h"
 #include "framework/scene_access.h"
 #include "framework/services.h"
+#include "platform/scene/script_registry.h"
 
 namespace tl {
 namespace {
@@ -45,6 +46,9 @@ class BalloonPumpKit final : public ExperimentKit {
 
 }  // namespace
 
-void RegisterBalloonPump() { RegisterExperimentKit(std::make_unique<BalloonPumpKit>()); }
+const ExperimentFolder kBalloonPump([](ScriptRegistry& registry) {
+  registry.Add<Experment6>();
+  RegisterExperimentKit(std::make_unique<BalloonPumpKit>());
+});
 
 }  // namespace tl

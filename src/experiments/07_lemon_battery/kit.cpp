@@ -1,11 +1,11 @@
 // The lemon battery's item presses (scene 9) and the hand-off of its line 5.
 #include "experiments/07_lemon_battery/lemon_battery.h"
-#include "experiments/experiments.h"
 #include "experiments/shared/landings.h"
 #include "framework/experiment_kit.h"
 #include "framework/game_controller.h"
 #include "framework/scene_access.h"
 #include "framework/services.h"
+#include "platform/scene/script_registry.h"
 
 namespace tl {
 namespace {
@@ -70,6 +70,9 @@ class LemonBatteryKit final : public ExperimentKit {
 
 }  // namespace
 
-void RegisterLemonBattery() { RegisterExperimentKit(std::make_unique<LemonBatteryKit>()); }
+const ExperimentFolder kLemonBattery([](ScriptRegistry& registry) {
+  registry.Add<Experment7>();
+  RegisterExperimentKit(std::make_unique<LemonBatteryKit>());
+});
 
 }  // namespace tl

@@ -1,10 +1,11 @@
 // The spinner and balloons' item presses (scene 10) and the hand-offs of its lines 3 and 5.
-#include "experiments/experiments.h"
+#include "experiments/08_spinner_balloons/spinner_balloons.h"
 #include "experiments/shared/landings.h"
 #include "framework/experiment_kit.h"
 #include "framework/game_controller.h"
 #include "framework/scene_access.h"
 #include "framework/services.h"
+#include "platform/scene/script_registry.h"
 
 namespace tl {
 namespace {
@@ -75,6 +76,9 @@ class SpinnerBalloonsKit final : public ExperimentKit {
 
 }  // namespace
 
-void RegisterSpinnerBalloons() { RegisterExperimentKit(std::make_unique<SpinnerBalloonsKit>()); }
+const ExperimentFolder kSpinnerBalloons([](ScriptRegistry& registry) {
+  registry.Add<Experment8>();
+  RegisterExperimentKit(std::make_unique<SpinnerBalloonsKit>());
+});
 
 }  // namespace tl

@@ -1,13 +1,13 @@
 // The vinegar-and-soda bottle's item presses (scene 11): the items, the close-up of the cap with
 // the straw or the clay, the cap's lid and the vinegar's 6 s pour; the hand-offs of lines 2 and 12.
 #include "experiments/09_vinegar_soda/vinegar_soda.h"
-#include "experiments/experiments.h"
 #include "experiments/shared/landings.h"
 #include "framework/experiment_kit.h"
 #include "framework/game_controller.h"
 #include "framework/s2_paper_circuit.h"
 #include "framework/scene_access.h"
 #include "framework/services.h"
+#include "platform/scene/script_registry.h"
 
 namespace tl {
 namespace {
@@ -133,6 +133,9 @@ class VinegarSodaKit final : public ExperimentKit {
 
 }  // namespace
 
-void RegisterVinegarSoda() { RegisterExperimentKit(std::make_unique<VinegarSodaKit>()); }
+const ExperimentFolder kVinegarSoda([](ScriptRegistry& registry) {
+  registry.Add<Experment9>();
+  RegisterExperimentKit(std::make_unique<VinegarSodaKit>());
+});
 
 }  // namespace tl

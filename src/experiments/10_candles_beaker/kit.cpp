@@ -1,12 +1,12 @@
 // The candles and beaker's item presses (scene 12) and the hand-offs of its lines 6 and 9.
 #include "experiments/10_candles_beaker/candles_beaker.h"
-#include "experiments/experiments.h"
 #include "experiments/shared/landings.h"
 #include "framework/experiment_kit.h"
 #include "framework/game_controller.h"
 #include "framework/s2_paper_circuit.h"
 #include "framework/scene_access.h"
 #include "framework/services.h"
+#include "platform/scene/script_registry.h"
 
 namespace tl {
 namespace {
@@ -57,6 +57,9 @@ class CandlesBeakerKit final : public ExperimentKit {
 
 }  // namespace
 
-void RegisterCandlesBeaker() { RegisterExperimentKit(std::make_unique<CandlesBeakerKit>()); }
+const ExperimentFolder kCandlesBeaker([](ScriptRegistry& registry) {
+  registry.Add<Experment10>();
+  RegisterExperimentKit(std::make_unique<CandlesBeakerKit>());
+});
 
 }  // namespace tl

@@ -2,7 +2,6 @@
 // and "Glue" work the drone's four mounted sticks one drop at a time, "Glue1" glues once,
 // "Scissor" cuts two targets, "Glass" goes under its place, "Jug" pours until the water is full.
 #include "experiments/01_stick_drone/stick_drone.h"
-#include "experiments/experiments.h"
 #include "framework/drag_drop.h"
 #include "framework/experiment_kit.h"
 #include "framework/game_controller.h"
@@ -322,13 +321,13 @@ class Jug final : public DragTool {
 
 }  // namespace
 
-void RegisterDragTools() {
+const ExperimentFolder kDragTools([](ScriptRegistry&) {
   RegisterDragTool("Cutter", std::make_unique<Cutter>());
   RegisterDragTool("Glue", std::make_unique<Glue>());
   RegisterDragTool("Glue1", std::make_unique<SingleGlue>());
   RegisterDragTool("Scissor", std::make_unique<Scissor>());
   RegisterDragTool("Glass", std::make_unique<Glass>());
   RegisterDragTool("Jug", std::make_unique<Jug>());
-}
+});
 
 }  // namespace tl
