@@ -1,23 +1,23 @@
-// Script fields declared once: a list macro names each field with its type (and, for runtime
-// state, its starting value), and the macros below make the members, the binding and the reset.
-//
-// Scene fields (filled by the scene file; an optional third entry is the list's minimum count):
-//
-//   #define COLA_SCENE_FIELDS(X)                                   \
-//     X(GameObject*, bottle)              /* dragged onto Center */ \
-//     X(std::vector<GameObject*>, mentos, 4)
-//   TL_SCENE_FIELDS(COLA_SCENE_FIELDS)      // members + void BindSceneFields(FieldBinder&)
-//
-// Runtime state (bound too, so the state dump shows it; put back to its starting value by
-// ResetState(), which the script's Start calls):
-//
-//   #define COLA_STATE(X)      \
-//     X(bool, isBottle, true)  \
-//     X(Vec3, target, {0, 1, 0})
-//   TL_STATE(COLA_STATE)                    // members + void BindState(FieldBinder&) + void ResetState()
-//
-// The script's Bind calls BindSceneFields(b) and BindState(b) (the order does not matter: the
-// loader and the dump find fields by name).
+/* Script fields declared once: a list macro names each field with its type (and, for runtime
+   state, its starting value), and the macros below make the members, the binding and the reset.
+
+   Scene fields (filled by the scene file; an optional third entry is the list's minimum count):
+
+     #define COLA_SCENE_FIELDS(X)            \
+       X(GameObject*, bottle)                \
+       X(std::vector<GameObject*>, mentos, 4)
+     TL_SCENE_FIELDS(COLA_SCENE_FIELDS)    // members + void BindSceneFields(FieldBinder&)
+
+   Runtime state (bound too, so the state dump shows it; put back to its starting value by
+   ResetState(), which the script's Start calls):
+
+     #define COLA_STATE(X)      \
+       X(bool, isBottle, true)  \
+       X(Vec3, target, {0, 1, 0})
+     TL_STATE(COLA_STATE)                  // members + BindState(FieldBinder&) + ResetState()
+
+   A field's note goes in a block comment before the line's backslash. The script's Bind calls BindSceneFields(b) and BindState(b) (in any order: the loader and the
+   dump find fields by name). */
 #pragma once
 
 #include "platform/scene/script.h"
