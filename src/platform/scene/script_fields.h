@@ -16,8 +16,8 @@
        X(Vec3, target, {0, 1, 0})
      TL_STATE(COLA_STATE)                  // members + BindState(FieldBinder&) + ResetState()
 
-   A field's note goes in a block comment before the line's backslash. The script's Bind calls BindSceneFields(b) and BindState(b) (in any order: the loader and the
-   dump find fields by name). */
+   A field's note goes in a block comment before the line's backslash. The script's Bind calls
+   BindSceneFields(b) and BindState(b), in any order: the loader and the dump find fields by name. */
 #pragma once
 
 #include "platform/scene/script.h"
