@@ -2,6 +2,7 @@
 // level rises each frame while the box is shaken, and the vinegar sets off the foam in stages.
 #include "experiments/05_clay_volcano/clay_volcano.h"
 
+#include "experiments/05_clay_volcano/indices.h"
 #include "experiments/shared/pouring.h"
 #include "framework/game_controller.h"
 #include "framework/s2_paper_circuit.h"
@@ -9,6 +10,9 @@
 #include "framework/services.h"
 
 namespace tl {
+
+using namespace volcano;
+
 namespace {
 
 constexpr Vec3 kBottlePlace{0, -1, 0};
@@ -21,17 +25,18 @@ constexpr Vec3 kSodaHigh{-0.692f, 2.033f, 0}, kSodaLow{-0.512f, 1.929f, 0};
 constexpr float kTapeLeg = 0.4f;
 
 // The tape's strokes after it is set down: where each move ends, and the mark of the paper it
-// shows before it starts (-1: a strip is pulled off the roll instead).
+// shows before it starts (an item2 entry, or kPullStrip: a strip is pulled off the roll instead).
+constexpr int kPullStrip = -1;
 struct TapeLeg {
   Vec3 to;
   int mark;
 };
 constexpr TapeLeg kTapeLegs[] = {
-    {{1, -0.31f, 0}, -1},     {{-1.33f, -0.85f, 0}, 2}, {{1.1f, -0.85f, 0}, -1},  {{-1.58f, -1.28f, 0}, 3},
-    {{1.46f, -1.28f, 0}, -1}, {{-1.55f, -1.78f, 0}, 4}, {{1.68f, -1.78f, 0}, -1},
+    {{1, -0.31f, 0}, kPullStrip},         {{-1.33f, -0.85f, 0}, item2::kTape0}, {{1.1f, -0.85f, 0}, kPullStrip},
+    {{-1.58f, -1.28f, 0}, item2::kTape1}, {{1.46f, -1.28f, 0}, kPullStrip},     {{-1.55f, -1.78f, 0}, item2::kTape2},
+    {{1.68f, -1.78f, 0}, kPullStrip},
 };
-// The foam's stages, shown one after the other once the vinegar is in.
-constexpr int kFirstFoam = 7, kLastFoam = 12;
+// The foam's stages (item2::kFirstFoam to kLastFoam) show this far apart once the vinegar is in.
 constexpr double kFoamStep = 0.3;
 
 void PlayParticles(GameObject* o) {
@@ -53,39 +58,15 @@ Experment5::Experment5() : DragScript({.tapSound = sfx::Pop, .tapParticle = fx::
 
 void Experment5::Bind(FieldBinder& b) {
   DragScript::Bind(b);
-  b.Field("bottle", bottle);
-  b.Field("glue", glue);
-  b.Field("funel", funel);
-  b.Field("soda", soda);
-  b.Field("bakingSoda", bakingSoda);
-  b.Field("ClayMountain", ClayMountain);
-  b.Field("paper", paper);
-  b.Field("tape", tape);
-  b.Field("vinegar", vinegar);
-  b.Field("colorBottle", colorBottle);
-  b.Field("CenterCollider", CenterCollider);
-  b.Field("pos1", pos1, 3);
-  b.Field("pos2", pos2, 2);
+  BindSceneFields(b);
+  BindState(b);
   b.Field("prevPosition", prevPosition);
-  b.Field("isFunel", isFunel);
-  b.Field("isglue", isglue);
-  b.Field("isClay", isClay);
-  b.Field("isBottle", isBottle);
-  b.Field("isTire", isTire);
-  b.Field("isSoda", isSoda);
-  b.Field("isBakingSoda", isBakingSoda);
-  b.Field("isVinsgar", isVinsgar);
-  b.Field("isColorBottle", isColorBottle);
-  b.Field("isPaper", isPaper);
-  b.Field("isTape", isTape);
 }
 
 void Experment5::Start() {
   stop = false;
   counter = 0;
-  isFunel = isglue = isClay = isBottle = isTire = isSoda = isColorBottle = isPaper = isTape = true;
-  isVinsgar = false;
-  isBakingSoda = false;
+  ResetState();
 
   // --- picks, in the order a press tests them; each waits for its step button to enable it ---
   AddCandidate(bottle, isBottle, {.arrow = ArrowHint::At({0, 0.5f})}, [](GameObject* b, int) {
@@ -106,7 +87,7 @@ void Experment5::Start() {
                                        StartChain(BottlePlaced(o));
                                      }});
   AddDrop("Soda", CenterCollider,
-          {.place = Placement::MoveTo([this] { return Vec3(ValueAt(pos1, 2)); }, 1),
+          {.place = Placement::MoveTo([this] { return Vec3(ValueAt(pos1, place::kSoda)); }, 1),
            .onArrive = [this](GameObject* o) { StartChain(SodaShaken(o)); }});
   AddDrop("Paper", CenterCollider, {.place = Placement::MoveTo(kPaperPlace, 1), .onArrive = [this](GameObject* o) {
                                       StartChain(PaperLaid(o));
@@ -117,12 +98,12 @@ void Experment5::Start() {
            .clearsStop = true,
            .onArrive = [this](GameObject* o) { StartChain(TapeStrokes(o)); }});
   AddDrop("Funel", CenterCollider,
-          {.place = Placement::MoveTo([this] { return Vec3(ValueAt(pos1, 1)); }, 1),
+          {.place = Placement::MoveTo([this] { return Vec3(ValueAt(pos1, place::kFunnel)); }, 1),
            .toDefault = true,
            .atDrop = [this](GameObject*) { isFunel = false; },
            .onArrive = [this](GameObject* o) { StartChain(FunnelSeated(o)); }});
   AddDrop("Glue", CenterCollider,
-          {.place = Placement::MoveTo([this] { return Vec3(ValueAt(pos1, 0)); }, 1),
+          {.place = Placement::MoveTo([this] { return Vec3(ValueAt(pos1, place::kGlue)); }, 1),
            .onArrive = [this](GameObject* o) { StartChain(GlueApplied(o)); }});
   AddDrop("ClayMountain", CenterCollider,
           {.place = Placement::MoveTo(kMountainPlace, 1),
@@ -147,18 +128,10 @@ void Experment5::MixtureFilling() {
 void Experment5::RestoreOnRelease(GameObject* item) {
   if (item->name() != "Bottle") return;
   SetScale(item, 0.5f);
-  if (Animator* a = item->animator()) {
-    a->SetEnabled(true);
-    a->Reset();
-  }
+  RestartAnimator(item);
 }
 
 GameObject* Experment5::Mark(int i) const { return selection ? ValueAt(selection->Items2, i) : nullptr; }
-
-void Experment5::Narrate(int text, int line) {
-  if (selection) selection->isCharacter = true;
-  if (TextScript) TextScript->NarrationStep(text, line);
-}
 
 // 1. The bottle stands on the plate at the work place.
 Routine Experment5::BottlePlaced(ObjectRef item) {
@@ -167,7 +140,7 @@ Routine Experment5::BottlePlaced(ObjectRef item) {
   ToDefault(item.Get());
   Effect(fx::Fizz);
   Sound(sfx::Plonk);
-  if (selection) selection->NextPhaseButton(2);
+  if (selection) selection->NextPhaseButton(item::kGlue);
   isBottle = false;
   stop = false;
   co_return;
@@ -175,26 +148,26 @@ Routine Experment5::BottlePlaced(ObjectRef item) {
 
 // 2. The glue is pressed on at the bottle's foot (its blob grows meanwhile) and goes back.
 Routine Experment5::GlueApplied(ObjectRef item) {
-  if (const ObjectRef blob = Child(item.Get(), 0)) {
+  if (const ObjectRef blob = Child(item.Get(), child::kGlueBlob)) {
     DoScale(blob.Get(), {1, 1, 0}, 1).OnComplete([blob] { Show(blob.Get(), false); });
   }
-  co_await Move(item.Get(), Vec3(ValueAt(pos2, 0)), 1);
+  co_await Move(item.Get(), Vec3(ValueAt(pos2, press::kGlue)), 1);
   Task(task::GreatJob);
-  Show(Mark(0), true);
+  Show(Mark(item2::kGlueDab), true);
   co_await Move(item.Get(), previousPosition, 1);
   stop = false;
   Sound(sfx::Click);
   Effect(fx::Bubbles);
   Show(item.Get(), false);
-  if (selection) selection->NextPhaseButton(3);
+  if (selection) selection->NextPhaseButton(item::kFunnel);
 }
 
 // 3. The funnel settles into the bottle's mouth; the character asks for the baking soda.
 Routine Experment5::FunnelSeated(ObjectRef item) {
-  co_await Move(item.Get(), Vec3(ValueAt(pos2, 1)), 1);
+  co_await Move(item.Get(), Vec3(ValueAt(pos2, press::kFunnel)), 1);
   Task(task::WellDone);
   Sound(sfx::Ding);
-  Narrate(0, 4);
+  Narrate(text::kFunnelOn, line::kToSoda);
   stop = false;
 }
 
@@ -207,8 +180,8 @@ Routine Experment5::SodaShaken(ObjectRef item) {
   co_await ShakeBox(item, kSodaHigh, kSodaLow, 2, 0.3f, [this, item] {
     isBakingSoda = true;
     Sound(sfx::Rattle);
-    PlayParticles(Child(item.Get(), 0));
-    PlayParticles(Mark(1));
+    PlayParticles(Child(item.Get(), child::kSodaPowder));
+    PlayParticles(Mark(item2::kSodaFall));
   });
 }
 
@@ -216,14 +189,14 @@ Routine Experment5::SodaShaken(ObjectRef item) {
 Routine Experment5::SaltRotation(ObjectRef other) {
   const Vec3 home = previousPosition;
   co_await Wait(2.0);
-  StopParticles(Child(other.Get(), 0));
+  StopParticles(Child(other.Get(), child::kSodaPowder));
   co_await Wait(1.0);
   if (!other) co_return;
   Task(task::WellDone);
   co_await Rotate(other.Get(), {0, 0, 0}, 1);
   co_await Move(other.Get(), home, 1);
   Show(other.Get(), false);
-  if (selection) selection->NextPhaseButton(5);
+  if (selection) selection->NextPhaseButton(item::kPaper);
 }
 
 // 5. The paper is laid round the bottle.
@@ -233,7 +206,7 @@ Routine Experment5::PaperLaid(ObjectRef item) {
   ToDefault(item.Get());
   Effect(fx::Fizz);
   Sound(sfx::Arpeggio);
-  if (selection) selection->NextPhaseButton(6);
+  if (selection) selection->NextPhaseButton(item::kTape);
   isPaper = false;
   stop = false;
   co_return;
@@ -243,7 +216,7 @@ Routine Experment5::PaperLaid(ObjectRef item) {
 Routine Experment5::TapeStrokes(ObjectRef item) {
   const Vec3 home = previousPosition;
   for (const TapeLeg& leg : kTapeLegs) {
-    if (leg.mark < 0) {
+    if (leg.mark == kPullStrip) {
       Sound(sfx::Tape);
     } else {
       Show(Mark(leg.mark), true);
@@ -251,11 +224,11 @@ Routine Experment5::TapeStrokes(ObjectRef item) {
     co_await Move(item.Get(), leg.to, kTapeLeg);
   }
   Task(task::YouDidIt);
-  Show(Mark(5), true);
+  Show(Mark(item2::kTape3), true);
   co_await Move(item.Get(), home, 1);
   Show(item.Get(), false);
   Sound(sfx::Arpeggio);
-  if (selection) selection->NextPhaseButton(7);
+  if (selection) selection->NextPhaseButton(item::kMountain);
   Effect(fx::Sparkle);
 }
 
@@ -266,7 +239,7 @@ Routine Experment5::MountainSet(ObjectRef item) {
   ToDefault(item.Get());
   Effect(fx::Fizz);
   Sound(sfx::Arpeggio);
-  if (selection) selection->NextPhaseButton(8);
+  if (selection) selection->NextPhaseButton(item::kVinegar);
   isClay = false;
   stop = false;
   co_return;
@@ -292,7 +265,7 @@ Routine Experment5::ColourPoured(ObjectRef item) {
 Routine Experment5::VinegarPoured(ObjectRef item) {
   co_await Rotate(item.Get(), {0, 0, -106.5f}, 1);
   Loop(loop::Pouring, true);
-  PlayParticles(Child(item.Get(), 2));
+  PlayParticles(Child(item.Get(), child::kVinegarPour));
   StartCoroutine(ChemicalActive(item));
 }
 
@@ -301,21 +274,21 @@ Routine Experment5::VinegarPoured(ObjectRef item) {
 Routine Experment5::ChemicalActive(ObjectRef other) {
   const Vec3 home = previousPosition;
   co_await Wait(1.0);
-  for (int i = kFirstFoam; i < kLastFoam; ++i) {
+  for (int i = item2::kFirstFoam; i < item2::kLastFoam; ++i) {
     Show(Mark(i), true);
     co_await Wait(kFoamStep);
   }
-  Show(Mark(kLastFoam), true);
-  Show(Child(other.Get(), 2), false);
+  Show(Mark(item2::kLastFoam), true);
+  Show(Child(other.Get(), child::kVinegarPour), false);
   co_await Wait(0.5);
   if (!other) co_return;
-  Show(Child(other.Get(), 1), false);
+  Show(Child(other.Get(), child::kVinegarRed), false);
   Loop(loop::Stop, false);
   co_await Rotate(other.Get(), {0, 0, 0}, 1);
   Task(task::WowLook);
   co_await Move(other.Get(), home, 1);
   Show(other.Get(), false);
-  Narrate(1, 10);
+  Narrate(text::kEruption, line::kToPrize);
   Sound(sfx::Arpeggio);
   Effect(fx::Sparkle);
   stop = false;

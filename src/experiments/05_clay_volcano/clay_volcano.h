@@ -7,33 +7,49 @@
 
 #include "framework/drag_model.h"
 #include "platform/engine/engine.h"
+#include "platform/scene/script_fields.h"
 
 namespace tl {
+
+#define VOLCANO_SCENE_FIELDS(X)                                                                   \
+  X(GameObject*, bottle)         /* "Bottle"; has an animation player */                          \
+  X(GameObject*, glue)           /* "Glue"; its blob grows at its nozzle */                       \
+  X(GameObject*, funel)          /* "Funel" */                                                    \
+  X(GameObject*, soda)           /* "Soda"; its powder's particles as a child */                  \
+  X(GameObject*, bakingSoda)     /* the soda inside the bottle; its height rises while filling */ \
+  X(GameObject*, ClayMountain)   /* "ClayMountain" */                                             \
+  X(GameObject*, paper)          /* "Paper" */                                                    \
+  X(GameObject*, tape)           /* "Tape" */                                                     \
+  X(GameObject*, vinegar)        /* "Vinegar"; child 0 clear, the others by volcano::child */     \
+  X(GameObject*, colorBottle)    /* "ColorBottle"; child 0 the drop at its mouth */               \
+  X(GameObject*, CenterCollider) /* the work place: every drop but the colour bottle's */         \
+  X(std::vector<Vec2>, pos1, 3)  /* by volcano::place */                                          \
+  X(std::vector<Vec2>, pos2, 2)  /* by volcano::press */
+
+// The step flags; Start puts each back to its starting value.
+#define VOLCANO_STATE(X)                                                  \
+  X(bool, isFunel, true)                                                  \
+  X(bool, isglue, true)                                                   \
+  X(bool, isClay, true)                                                   \
+  X(bool, isBottle, true)                                                 \
+  X(bool, isTire, true)                                                   \
+  X(bool, isSoda, true)                                                   \
+  X(bool, isBakingSoda, false) /* the baking-soda fill runs each frame */ \
+  X(bool, isVinsgar, false)                                               \
+  X(bool, isColorBottle, true)                                            \
+  X(bool, isPaper, true)                                                  \
+  X(bool, isTape, true)
 
 class Experment5 : public DragScript {
   TL_SCRIPT(Experment5)
 
  public:
   // --- set in the scene ---
-  GameObject* bottle = nullptr;          // "Bottle"; has an animation player
-  GameObject* glue = nullptr;            // "Glue"; child 0 the blob that grows at its nozzle
-  GameObject* funel = nullptr;           // "Funel"
-  GameObject* soda = nullptr;            // "Soda"; child 0 the powder's particles
-  GameObject* bakingSoda = nullptr;      // the soda inside the bottle; its height rises while filling
-  GameObject* ClayMountain = nullptr;    // "ClayMountain"
-  GameObject* paper = nullptr;           // "Paper"
-  GameObject* tape = nullptr;            // "Tape"
-  GameObject* vinegar = nullptr;         // "Vinegar"; child 0 clear, 1 coloured, 2 the pour's particles
-  GameObject* colorBottle = nullptr;     // "ColorBottle"; child 0 the drop at its mouth
-  GameObject* CenterCollider = nullptr;  // the work place: every drop but the colour bottle's
-  std::vector<Vec2> pos1;                // 0 glue place, 1 funnel place, 2 soda box place
-  std::vector<Vec2> pos2;                // 0 where the glue is pressed on, 1 the funnel seated
+  TL_SCENE_FIELDS(VOLCANO_SCENE_FIELDS)
 
   // --- runtime ---
-  Vec3 prevPosition;  // declared, never used
-  bool isFunel = true, isglue = true, isClay = true, isBottle = true, isTire = true, isSoda = true;
-  bool isBakingSoda = false;  // the baking-soda fill runs each frame
-  bool isVinsgar = false, isColorBottle = true, isPaper = true, isTape = true;
+  TL_STATE(VOLCANO_STATE)
+  Vec3 prevPosition;  // declared, never used; bound, so it stays in the dump
 
   static constexpr float kFillRate = 0.25f;  // the baking soda's level, units a second
   static constexpr float kFillTop = 1.0f;    // its height when the bottle holds enough
@@ -51,7 +67,6 @@ class Experment5 : public DragScript {
 
  private:
   GameObject* Mark(int i) const;
-  void Narrate(int text, int line);
 
   Routine BottlePlaced(ObjectRef item);
   Routine GlueApplied(ObjectRef item);

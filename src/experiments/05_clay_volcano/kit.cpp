@@ -1,5 +1,6 @@
 // The baking-soda clay mountain's item presses (scene 7).
 #include "experiments/05_clay_volcano/clay_volcano.h"
+#include "experiments/05_clay_volcano/indices.h"
 #include "framework/experiment_kit.h"
 #include "framework/game_controller.h"
 #include "framework/scene_access.h"
@@ -9,9 +10,10 @@
 namespace tl {
 namespace {
 
+using namespace volcano;
+
 class ClayVolcanoKit final : public ExperimentKit {
  public:
-  // Items 0-10; item 8 opens button 9.
   ClayVolcanoKit()
       : ExperimentKit(
             {.scene = 7,
@@ -23,9 +25,11 @@ class ClayVolcanoKit final : public ExperimentKit {
   void CollectItem(GameController& gc, int id) override {
     gc.FlyItem(id, [&gc, id] {
       Sound(sfx::Whoosh);
-      if (id > 9) return;
-      if (id == 0 || id == 8) {
-        Show(ObjectEntry(gc.Btn, id + 1, "Btn"), true);
+      if (id > item::kColorBottle) return;  // the prize only lands
+      if (id == item::kPlate || id == item::kVinegar) {
+        // The plate opens the bottle's button at once, the vinegar the colour bottle's.
+        const int next = id == item::kPlate ? item::kBottle : item::kColorBottle;
+        Show(ObjectEntry(gc.Btn, next, "Btn"), true);
         // The animation of the button just used: it lays the arrow hint along that button's row.
         gc.StartCoroutine(gc.ButtonAnimation(id));
       } else {

@@ -2,6 +2,7 @@
 // reactions of the placements, the jug's pour, and the pump that moves the water into the glass.
 #include "experiments/06_balloon_pump/balloon_pump.h"
 
+#include "experiments/06_balloon_pump/indices.h"
 #include "experiments/shared/falling_cap.h"
 #include "experiments/shared/liquid_level.h"
 #include "framework/game_controller.h"
@@ -10,6 +11,8 @@
 #include "framework/services.h"
 
 namespace tl {
+
+using namespace pump;
 
 namespace {
 
@@ -46,29 +49,9 @@ Experment6::Experment6()
 
 void Experment6::Bind(FieldBinder& b) {
   DragScript::Bind(b);
-  b.Field("bottle", bottle);
-  b.Field("drill", drill);
-  b.Field("glue", glue);
-  b.Field("straw", straw);
-  b.Field("glass", glass);
-  b.Field("cap", cap);
-  b.Field("jug", jug);
-  b.Field("water", water);
-  b.Field("ballon", ballon);
-  b.Field("CenterCollider", CenterCollider);
-  b.Field("pos1", pos1);
-  b.Field("pos2", pos2);
+  BindSceneFields(b);
+  BindState(b);
   b.Field("prevPosition", prevPosition);
-  b.Field("isDrill", isDrill);
-  b.Field("isglue", isglue);
-  b.Field("isBallon", isBallon);
-  b.Field("isBottle", isBottle);
-  b.Field("isGlass", isGlass);
-  b.Field("isStraw", isStraw);
-  b.Field("isDrink", isDrink);
-  b.Field("isGlassFilling", isGlassFilling);
-  b.Field("isCap", isCap);
-  b.Field("isJug", isJug);
   b.Method("AirPump", this, &Experment6::AirPump);
   b.Method("StopLoops", this, &Experment6::StopLoops);
 }
@@ -76,8 +59,7 @@ void Experment6::Bind(FieldBinder& b) {
 void Experment6::Start() {
   stop = false;
   counter = 0;
-  isDrill = isglue = isBallon = isBottle = isGlass = isStraw = isJug = true;
-  isDrink = isGlassFilling = isCap = false;
+  ResetState();
 
   const ArrowHint toTheSide = ArrowHint::At({1.55f, -0.72f}, -180);
   const ArrowHint toTheTop = ArrowHint::At({0.02f, 2.76f}, -90);
@@ -100,7 +82,7 @@ void Experment6::Start() {
   AddCandidate(cap, isCap, {.arrow = ArrowHint::Off(), .handHint = false}, [this](GameObject* c, int) {
     FreeFallingCap(c);
     SetCollider(c, false);
-    if (selection) selection->NextPhaseButton(5);
+    if (selection) selection->NextPhaseButton(item::kJug);
   });
   AddCandidate(jug, isJug, {.arrow = toTheTop});
   AddCandidate(ballon, isBallon, {.arrow = toTheTop});
@@ -154,7 +136,7 @@ Routine Experment6::BottlePlaced() {
   Sound(sfx::Twinkle);
   Effect(fx::Fizz);
   if (isBottle) {
-    if (TextScript) TextScript->NarrationStep(0, 1);
+    Narrate(text::kAskDrill, line::kToDrill);
     isBottle = false;
   }
   stop = false;
@@ -164,23 +146,23 @@ Routine Experment6::BottlePlaced() {
 // 2. The drill turns against the bottle.
 Routine Experment6::Drilling(ObjectRef item) {
   Loop(loop::Drill, true);
-  SetAnimator(Child(item.Get(), 0), true);
+  SetAnimator(Child(item.Get(), child::kDrillBit), true);
   StartChain(DrillOff(item));
   co_return;
 }
 
 Routine Experment6::DrillOff(ObjectRef tmp) {
   co_await Wait(0.5);
-  if (selection) Show(ValueAt(selection->Items2, 0), true);  // the hole
+  if (selection) Show(ValueAt(selection->Items2, item2::kHole), true);
   co_await Wait(0.5);
   if (!tmp) co_return;
-  SetAnimator(Child(tmp.Get(), 0), false);
+  SetAnimator(Child(tmp.Get(), child::kDrillBit), false);
   Loop(loop::Stop, false);
   Task(task::WellDone);
   co_await Move(tmp.Get(), previousPosition, 1);
   Sound(sfx::Arpeggio);
   Effect(fx::Confetti);
-  if (selection) selection->NextPhaseButton(2);
+  if (selection) selection->NextPhaseButton(item::kStraw);
   Show(tmp.Get(), false);
   stop = false;
 }
@@ -193,16 +175,16 @@ Routine Experment6::StrawPlaced(ObjectRef item) {
   stop = false;
   Sound(sfx::Plonk);
   Effect(fx::Confetti);
-  if (selection) selection->NextPhaseButton(3);
+  if (selection) selection->NextPhaseButton(item::kGlue);
 }
 
 // 4. A blob of glue seals the straw in the hole; the glue goes back and away.
 Routine Experment6::GluePlaced(ObjectRef item) {
-  const ObjectRef blob = Child(item.Get(), 0);
+  const ObjectRef blob = Child(item.Get(), child::kGlueBlob);
   co_await Scale(blob.Get(), {1, 1, 1}, 1);
   Task(task::GreatJob);
   Show(blob.Get(), false);
-  if (selection) Show(ValueAt(selection->Items2, 1), true);
+  if (selection) Show(ValueAt(selection->Items2, item2::kGlueDone), true);
   if (!item) co_return;
   co_await Move(item.Get(), previousPosition, 1);
   isglue = true;
@@ -210,7 +192,7 @@ Routine Experment6::GluePlaced(ObjectRef item) {
   Sound(sfx::Plonk);
   Effect(fx::Bubbles);
   Show(item.Get(), false);
-  if (selection) selection->NextPhaseButton(4);
+  if (selection) selection->NextPhaseButton(item::kGlass);
 }
 
 // 5. The glass stands under the straw; the arrow points at the cap.
@@ -229,10 +211,10 @@ Routine Experment6::GlassPlaced(ObjectRef item) {
 Routine Experment6::JugPlaced(ObjectRef item) {
   ToDefault(item.Get());
   co_await Rotate(item.Get(), {0, 0, kJugTilt}, 0.5f);
-  Show(Child(item.Get(), 1), false);
-  Show(Child(item.Get(), 2), true);
+  Show(Child(item.Get(), child::kJugWater), false);
+  Show(Child(item.Get(), child::kJugStream), true);
   Effect(fx::SteamPuff);
-  PlayParticles(Child(item.Get(), 0));
+  PlayParticles(Child(item.Get(), child::kJugSplash));
   Loop(loop::Pouring, true);
   isDrink = true;
 }
@@ -250,16 +232,16 @@ void Experment6::MixtureFilling() {
 Routine Experment6::JugRotation() {
   const ObjectRef j = jug;
   const Vec3 home = previousPosition;
-  StopParticles(Child(j.Get(), 0));
+  StopParticles(Child(j.Get(), child::kJugSplash));
   Loop(loop::Stop, false);
   co_await Wait(0.5);
   if (!j) co_return;
-  Show(Child(j.Get(), 2), false);
+  Show(Child(j.Get(), child::kJugStream), false);
   Task(task::WellDone);
   co_await Rotate(j.Get(), {0, 0, 0}, 1);
   co_await Move(j.Get(), home, 0.5f);
   Show(j.Get(), false);
-  if (TextScript) TextScript->NarrationStep(1, 6);
+  Narrate(text::kAskBalloon, line::kToBalloon);
   stop = false;
 }
 
@@ -268,9 +250,9 @@ Routine Experment6::BalloonPlaced(ObjectRef item) {
   Task(task::Perfect);
   ToDefault(item.Get());
   Sound(sfx::Whoosh);
-  if (selection) Show(ValueAt(selection->Items2, 2), true);
+  if (selection) Show(ValueAt(selection->Items2, item2::kBalloonNeck), true);
   if (isBallon) {
-    if (TextScript) TextScript->NarrationStep(3, 9);
+    Narrate(text::kAskPump, line::kToPump);
     isBallon = false;
   }
   co_return;  // stop stays set until the pump has squeezed the balloon
@@ -279,8 +261,8 @@ Routine Experment6::BalloonPlaced(ObjectRef item) {
 void Experment6::AirPump() {
   if (isGlassFilling || !ballon) return;  // one pump; a second press while it runs does nothing
   if (selection) {
-    Show(ValueAt(selection->Btn, 9), false);
-    PlayParticles(ValueAt(selection->Items2, 3));
+    Show(ValueAt(selection->Btn, item::kPump), false);
+    PlayParticles(ValueAt(selection->Items2, item2::kBubbles));
   }
   isGlassFilling = true;
   Loop(loop::Pouring, true);
@@ -297,7 +279,7 @@ Routine Experment6::BalloonSquashed() {
 }
 
 void Experment6::GlassFilling() {
-  GameObject* inGlass = selection ? ValueAt(selection->Items2, 4) : nullptr;
+  GameObject* inGlass = selection ? ValueAt(selection->Items2, item2::kGlassWater) : nullptr;
   const float dt = Time::deltaTime();
   if (LevelOf(water) > 0) {
     ChangeLevel(water, -kBottleDrain, dt);
@@ -308,8 +290,8 @@ void Experment6::GlassFilling() {
   Loop(loop::Stop, false);
   isGlassFilling = false;
   if (selection) {
-    Show(ValueAt(selection->Items2, 3), false);
-    selection->NextPhaseButton(10);
+    Show(ValueAt(selection->Items2, item2::kBubbles), false);
+    selection->NextPhaseButton(item::kPrize);
   }
   SetLevel(water, 0);
   SetLevel(inGlass, kGlassFull);

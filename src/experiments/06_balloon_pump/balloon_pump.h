@@ -7,33 +7,47 @@
 
 #include "framework/drag_model.h"
 #include "platform/engine/engine.h"
+#include "platform/scene/script_fields.h"
 
 namespace tl {
+
+#define PUMP_SCENE_FIELDS(X)                                                                      \
+  X(GameObject*, bottle)         /* named "Bottle", with an animation player */                   \
+  X(GameObject*, drill)          /* named "Drill"; its bit (pump::child) turns while it drills */ \
+  X(GameObject*, glue)           /* named "Glue"; its blob grows while it glues */                \
+  X(GameObject*, straw)          /* named "Straw", with an animation player */                    \
+  X(GameObject*, glass)          /* named "Glass" */                                              \
+  X(GameObject*, cap)            /* named "Cap": the bottle's cap, a static body until tapped */  \
+  X(GameObject*, jug)            /* named "Jug"; splash, water and stream by pump::child */       \
+  X(GameObject*, water)          /* the water in the bottle (resizable sprite) */                 \
+  X(GameObject*, ballon)         /* named "Ballon" */                                             \
+  X(GameObject*, CenterCollider) /* the work place: the drop target of every step */              \
+  X(std::vector<Vec2>, pos1)     /* read by no step; kept for the scene */                        \
+  X(std::vector<Vec2>, pos2)     /* read by no step; kept for the scene */
+
+// The step flags; Start puts each back to its starting value.
+#define PUMP_STATE(X)                                                                                 \
+  X(bool, isDrill, true)                                                                              \
+  X(bool, isglue, true)                                                                               \
+  X(bool, isBallon, true)                                                                             \
+  X(bool, isBottle, true)                                                                             \
+  X(bool, isGlass, true)                                                                              \
+  X(bool, isStraw, true)                                                                              \
+  X(bool, isDrink, false)        /* while set, the jug fills the bottle every frame */                \
+  X(bool, isGlassFilling, false) /* while set, the pump moves water from the bottle into the glass */ \
+  X(bool, isCap, false)                                                                               \
+  X(bool, isJug, true)
 
 class Experment6 : public DragScript {
   TL_SCRIPT(Experment6)
 
  public:
   // --- set in the scene ---
-  GameObject* bottle = nullptr;          // named "Bottle", with an animation player
-  GameObject* drill = nullptr;           // named "Drill"; child 0 turns (animation player) while it drills
-  GameObject* glue = nullptr;            // named "Glue"; child 0 is the blob that grows while it glues
-  GameObject* straw = nullptr;           // named "Straw", with an animation player
-  GameObject* glass = nullptr;           // named "Glass"
-  GameObject* cap = nullptr;             // named "Cap": the bottle's cap, a static body until tapped
-  GameObject* jug = nullptr;             // named "Jug"; child 0 splashes, child 1 its water, child 2 the stream
-  GameObject* water = nullptr;           // the water in the bottle (resizable sprite)
-  GameObject* ballon = nullptr;          // named "Ballon"
-  GameObject* CenterCollider = nullptr;  // the work place: the drop target of every step
-  std::vector<Vec2> pos1;
-  std::vector<Vec2> pos2;
-  Vec3 prevPosition;
+  TL_SCENE_FIELDS(PUMP_SCENE_FIELDS)
 
   // --- runtime: step flags ---
-  bool isDrill = true, isglue = true, isBallon = true, isBottle = true, isGlass = true, isStraw = true;
-  bool isDrink = false;         // while set, the jug fills the bottle every frame
-  bool isGlassFilling = false;  // while set, the pump moves water from the bottle into the glass
-  bool isCap = false, isJug = true;
+  TL_STATE(PUMP_STATE)
+  Vec3 prevPosition;  // read by nothing and left alone by Start; bound, so it stays in the dump
 
   // Levels, per second of game time, and where each fill ends.
   static constexpr float kBottleFill = 0.5f;

@@ -1,5 +1,6 @@
-// The balloon air pump's item presses (scene 8) and the hand-off of its line 7.
+// The balloon air pump's item presses (scene 8) and the hand-off of the balloon's line.
 #include "experiments/06_balloon_pump/balloon_pump.h"
+#include "experiments/06_balloon_pump/indices.h"
 #include "experiments/shared/landings.h"
 #include "framework/experiment_kit.h"
 #include "framework/game_controller.h"
@@ -10,10 +11,10 @@
 namespace tl {
 namespace {
 
+using namespace pump;
+
 class BalloonPumpKit final : public ExperimentKit {
  public:
-  // Items 0-6 and 10; item 6 narrates text 2, whose line hints item 6. The script shows the marks
-  // Items2[0] to [4] and narrates texts 0, 1 and 3.
   BalloonPumpKit()
       : ExperimentKit(
             {.scene = 8,
@@ -25,21 +26,22 @@ class BalloonPumpKit final : public ExperimentKit {
   void CollectItem(GameController& gc, int id) override {
     gc.FlyItem(id, [&gc, id] {
       Sound(sfx::Whoosh);
-      if (id == 6) {
-        gc.Narrate(2, 7);  // the hand-off of line 7 later opens item 6
-      } else if (id <= 9) {
+      if (id == item::kBalloon) {
+        gc.Narrate(text::kBalloonOn, line::kBalloonHint);  // the hand-off of that line opens the balloon
+      } else if (id < item::kPrize) {
         gc.StandardLanding(id);
         GameController::ColliderOn(ObjectEntry(gc.Items, id, "Items"));
       }
     });
   }
 
-  bool HandOff(S2_PaperCircuit&, GameController& c, int line) override {
-    if (line != 7) return false;
+  bool HandOff(S2_PaperCircuit&, GameController& c, int lineId) override {
+    if (lineId != line::kBalloonHint) return false;
     c.isActive = true;
-    EffectAt(fx::Sparkle, ValueAt(c.Items, 6));
-    HintBetween(c, ValueAt(c.pos1, 6), PositionOf(ValueAt(c.indePos, 6)).xy(), ValueAt(c.rot, 6));
-    GameController::ColliderOn(ValueAt(c.Items, 6));
+    EffectAt(fx::Sparkle, ValueAt(c.Items, item::kBalloon));
+    HintBetween(c, ValueAt(c.pos1, item::kBalloon), PositionOf(ValueAt(c.indePos, item::kBalloon)).xy(),
+                ValueAt(c.rot, item::kBalloon));
+    GameController::ColliderOn(ValueAt(c.Items, item::kBalloon));
     return true;
   }
 };
