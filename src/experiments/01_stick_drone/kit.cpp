@@ -1,4 +1,5 @@
 // The stick drone's item presses: each group's item lands and makes its first piece draggable.
+#include "experiments/01_stick_drone/indices.h"
 #include "experiments/01_stick_drone/stick_drone.h"
 #include "framework/experiment_kit.h"
 #include "framework/game_controller.h"
@@ -7,6 +8,9 @@
 #include "platform/scene/script_registry.h"
 
 namespace tl {
+
+using namespace drone;
+
 namespace {
 
 // The drone's piece groups by the item that brings them.
@@ -16,14 +20,16 @@ struct DroneGroup {
   const char* name;
 };
 constexpr DroneGroup kDroneGroups[] = {
-    {0, &SticksDraging::Sticks, "exp1.Sticks"}, {4, &SticksDraging::fanSticks, "exp1.fanSticks"},
-    {5, &SticksDraging::motors, "exp1.motors"}, {6, &SticksDraging::batteries, "exp1.batteries"},
-    {7, &SticksDraging::Wires, "exp1.Wires"},   {8, &SticksDraging::fans, "exp1.fans"},
+    {item::kSticks, &SticksDraging::Sticks, "exp1.Sticks"},
+    {item::kArms, &SticksDraging::fanSticks, "exp1.fanSticks"},
+    {item::kMotors, &SticksDraging::motors, "exp1.motors"},
+    {item::kBatteries, &SticksDraging::batteries, "exp1.batteries"},
+    {item::kWires, &SticksDraging::Wires, "exp1.Wires"},
+    {item::kFans, &SticksDraging::fans, "exp1.fans"},
 };
 
 class StickDroneKit final : public ExperimentKit {
  public:
-  // Items 0-8 and 10 (the trophy, after the drone's line, text 5).
   StickDroneKit()
       : ExperimentKit({.scene = 3,
                        .operation = "SelectItems",
@@ -37,23 +43,23 @@ class StickDroneKit final : public ExperimentKit {
  private:
   static void Landed(GameController& gc, int id) {
     Sound(sfx::Whoosh);
-    if (id > 8) return;
-    if (id == 3) {  // the hub: no collider, the next button
-      gc.NextButton(4);
+    if (id > item::kFans) return;  // past the last piece (the trophy): nothing to enable
+    if (id == item::kHub) {        // no collider, the next button
+      gc.NextButton(item::kArms);
       Effect(fx::Sparkle);
       return;
     }
     gc.isActive = true;
     EffectAt(fx::Confetti, ObjectEntry(gc.Items, id, "Items"));
     gc.StandardHint(id);
-    if (id == 1 || id == 2) {  // the cutter and the glue are dragged themselves
+    if (id == item::kCutter || id == item::kGlue) {  // dragged themselves
       GameController::ColliderOn(ObjectEntry(gc.Items, id, "Items"));
       return;
     }
     SticksDraging* drone = Needed(As<SticksDraging>(gc.exp1), "exp1");
     if (!drone) return;
     for (const DroneGroup& g : kDroneGroups)
-      if (g.item == id) GameController::ColliderOn(ObjectEntry(drone->*g.pieces, 0, g.name));
+      if (g.item == id) GameController::ColliderOn(ObjectEntry(drone->*g.pieces, piece::kFirst, g.name));
   }
 };
 

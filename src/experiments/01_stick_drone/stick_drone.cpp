@@ -4,12 +4,15 @@
 
 #include <algorithm>
 
+#include "experiments/01_stick_drone/indices.h"
 #include "framework/game_controller.h"
 #include "framework/s2_paper_circuit.h"
 #include "framework/scene_access.h"
 #include "framework/services.h"
 
 namespace tl {
+
+using namespace drone;
 
 namespace {
 
@@ -18,8 +21,14 @@ namespace {
 struct GroupInfo {
   int base, last, placeEffect, item;
 };
-constexpr GroupInfo kInfo[6] = {{0, 3, -1, 0},           {4, 2, fx::Sparkle, 4},  {7, 2, fx::Fizz, 5},
-                                {10, 2, fx::Sparkle, 6}, {13, 2, fx::Sparkle, 7}, {16, 2, fx::Sparkle, 8}};
+constexpr GroupInfo kInfo[group::kCount] = {
+    {item2::kFirstStick, piece::kLastStick, -1, item::kSticks},
+    {item2::kFirstArm, piece::kLast, fx::Sparkle, item::kArms},
+    {item2::kFirstMotor, piece::kLast, fx::Fizz, item::kMotors},
+    {item2::kFirstBattery, piece::kLast, fx::Sparkle, item::kBatteries},
+    {item2::kFirstWire, piece::kLast, fx::Sparkle, item::kWires},
+    {item2::kFirstFan, piece::kLast, fx::Sparkle, item::kFans},
+};
 // The next piece's hint starts just above that piece on its tray, as the landing hint of the
 // group's first piece does (selection.indePos sits this far above piece 0).
 constexpr Vec2 kHandAbovePiece{0, 0.45f};
@@ -34,47 +43,36 @@ SticksDraging::SticksDraging()
                   .restoresRotation = true}) {}
 
 void SticksDraging::Bind(FieldBinder& b) {
-  BindDragFields(b);
-  // The item collection enables piece 0 of each group; the drop of piece i goes to pos1[base + i].
-  b.Field("Sticks", Sticks, 1);
-  b.Field("fanSticks", fanSticks, 1);
-  b.Field("motors", motors, 1);
-  b.Field("batteries", batteries, 1);
-  b.Field("Wires", Wires, 1);
-  b.Field("fans", fans, 1);
-  b.Field("pos1", pos1, 19);
-  b.Field("previousRotaion", previousRotaion);
-  b.Field("pos2", pos2, 5);
-  b.Field("hMinX", hMinX);
-  b.Field("hMaxX", hMaxX);
-  b.Field("hMinY", hMinY);
-  b.Field("hMaxY", hMaxY);
+  DragScript::Bind(b);  // with previousRotaion: the drone restores the rotation
+  BindSceneFields(b);
 }
 
 std::vector<GameObject*>& SticksDraging::GroupList(int g) {
-  std::vector<GameObject*>* lists[6] = {&Sticks, &fanSticks, &motors, &batteries, &Wires, &fans};
+  std::vector<GameObject*>* lists[group::kCount] = {&Sticks, &fanSticks, &motors, &batteries, &Wires, &fans};
   return *lists[g];
 }
 
 void SticksDraging::Start() {
   stop = false;
   isStick = isFanStick = isMotors = isBatteries = isWire = isFan = true;
-  bool* flags[6] = {&isStick, &isFanStick, &isMotors, &isBatteries, &isWire, &isFan};
-  for (int g = 0; g < 6; ++g) {
+  bool* flags[group::kCount] = {&isStick, &isFanStick, &isMotors, &isBatteries, &isWire, &isFan};
+  for (int g = 0; g < group::kCount; ++g) {
     const int b = kInfo[g].base;
     // Sticks point at their mounting point, the other pieces at their mounted image.
-    ArrowHint arrow = g == 0 ? ArrowHint::At([this](int i) {
-      return Vec2{ValueAt(pos1, i).x, ValueAt(pos1, i).y + 2};
-    })
-                             : ArrowHint::At([this, b](int i) {
-                                 GameObject* mounted = selection ? ValueAt(selection->Items2, b + i) : nullptr;
-                                 const Vec3 p = mounted ? mounted->position() : Vec3{};
-                                 return Vec2{p.x, p.y + 2};
-                               });
+    ArrowHint arrow = g == group::kSticks
+                          ? ArrowHint::At([this](int i) {
+                              const Vec2 mount = ValueAt(pos1, item2::kFirstStick + i);
+                              return Vec2{mount.x, mount.y + 2};
+                            })
+                          : ArrowHint::At([this, b](int i) {
+                              GameObject* mounted = selection ? ValueAt(selection->Items2, b + i) : nullptr;
+                              const Vec3 p = mounted ? mounted->position() : Vec3{};
+                              return Vec2{p.x, p.y + 2};
+                            });
     AddCandidate(GroupList(g), *flags[g], {.arrow = std::move(arrow)}, [g](GameObject* piece, int) {
-      if (g == 0) {
+      if (g == group::kSticks) {
         piece->SetEulerAngles({0, 0, 0});  // upright while dragged
-      } else if (g >= 2) {
+      } else if (g >= group::kMotors) {    // the motors and what follows them are animated
         SetAnimator(piece, false);
         piece->SetLocalScale({1, 1, piece->localScale().z});
       }
@@ -105,7 +103,7 @@ void SticksDraging::Placed(int g, GameObject* piece) {
       Squash(mounted);  // the mounted picture lands in the piece's place
     }
   if (info.placeEffect >= 0) Effect(info.placeEffect, at);
-  if (g == 2) Sound(sfx::MotorWhirr);  // a mounted motor gives a short test spin
+  if (g == group::kMotors) Sound(sfx::MotorWhirr);  // a mounted motor gives a short test spin
 
   if (c >= info.last) {
     GroupDone(g);
@@ -113,67 +111,64 @@ void SticksDraging::Placed(int g, GameObject* piece) {
     return;
   }
   Sound(sfx::Ding);
-  if (g == 0) Effect(fx::Sparkle, at);
+  if (g == group::kSticks) Effect(fx::Sparkle, at);
   GameObject* next = ValueAt(list, c + 1);
   if (selection) {
     Vec3 end;
-    if (g == 0) {
-      const Vec2 mount = ValueAt(pos1, c + 1);
+    if (g == group::kSticks) {
+      const Vec2 mount = ValueAt(pos1, item2::kFirstStick + c + 1);
       end = {mount.x, mount.y + 1, 0};
     } else {
-      end = Vec3(ValueAt(pos2, g == 1 ? c + 1 : c + 3));
+      end = Vec3(ValueAt(pos2, (g == group::kArms ? pos2::kSecondArm : pos2::kSecondPiece) + c));
     }
     const Vec2 start = next ? (next->position() + Vec3(kHandAbovePiece)).xy() : Vec2{};
     selection->HandHintOn(start, end, ValueAt(selection->rot, info.item));
   }
   GameController::ColliderOn(next);
-  if (g >= 2) GameController::AnimationOn(next);
+  if (g >= group::kMotors) GameController::AnimationOn(next);
 }
 
 void SticksDraging::GroupDone(int g) {
-  auto narrate = [this](int text, int line) {
-    if (TextScript) TextScript->NarrationStep(text, line);
-  };
   switch (g) {
-    case 0:  // the four sticks
+    case group::kSticks:
       Sound(sfx::Arpeggio);
       Effect(fx::Confetti);
       Task(task::WellDone);
-      narrate(0, 1);
+      Narrate(text::kFrameDone, line::kToCutter);
       isStick = false;
       break;
-    case 1:  // the arms
+    case group::kArms:
       Sound(sfx::Arpeggio);
       Effect(fx::Bubbles);
       Task(task::GreatJob);
-      narrate(1, 5);
+      Narrate(text::kArmsDone, line::kToMotors);
       isFanStick = false;
       break;
-    case 2:  // the motors
+    case group::kMotors:
       Task(task::Awesome);
       Sound(sfx::Arpeggio);
       Effect(fx::SteamPuff);
-      narrate(2, 6);
+      Narrate(text::kMotorsDone, line::kToBatteries);
       break;
-    case 3:  // the batteries
+    case group::kBatteries:
       Task(task::WellDone);
       Sound(sfx::Arpeggio);
       Effect(fx::Bubbles);
-      narrate(3, 7);
+      Narrate(text::kBatteriesDone, line::kToWires);
       break;
-    case 4:  // the wires
+    case group::kWires:
       Task(task::Super);
       Sound(sfx::Arpeggio);
       Effect(fx::Confetti);
-      narrate(4, 8);
+      Narrate(text::kWiresDone, line::kToFans);
       isWire = false;
       break;
-    default:  // the fans: the drone is ready to fly
+    default:  // group::kFans: the drone is ready to fly
       Task(task::GreatJob);
       Sound(sfx::Arpeggio);
       Effect(fx::Confetti);
       Task(task::WowLook);
-      if (selection) selection->NextPhaseButton(9);
+      if (selection) selection->NextPhaseButton(item::kFly);
       break;
   }
 }

@@ -2,22 +2,38 @@
 // the frame; each flies to its own mounting point and is replaced by its mounted image.
 #pragma once
 
+#include <vector>
+
 #include "framework/drag_model.h"
 #include "platform/engine/engine.h"
+#include "platform/scene/script_fields.h"
 
 namespace tl {
+
+// Set in the scene. The item collection enables piece 0 of each group; the drop of piece i goes
+// to pos1[base + i] (drone::item2).
+#define TL_DRONE_SCENE_FIELDS(X)                                                              \
+  X(std::vector<GameObject*>, Sticks, 1)                                                      \
+  X(std::vector<GameObject*>, fanSticks, 1)                                                   \
+  X(std::vector<GameObject*>, motors, 1)                                                      \
+  X(std::vector<GameObject*>, batteries, 1)                                                   \
+  X(std::vector<GameObject*>, Wires, 1)                                                       \
+  X(std::vector<GameObject*>, fans, 1)                                                        \
+  X(std::vector<Vec2>, pos1, 19) /* every piece's mounting point; the tools read it */        \
+  X(std::vector<Vec2>, pos2, 5)  /* end points of the next piece's hand hint (drone::pos2) */ \
+  X(float, hMinX)                                                                             \
+  X(float, hMaxX)                                                                             \
+  X(float, hMinY)                                                                             \
+  X(float, hMaxY)
 
 class SticksDraging : public DragScript {
   TL_SCRIPT(SticksDraging)
 
  public:
-  // --- set in the scene ---
-  std::vector<GameObject*> Sticks, fanSticks, motors, batteries, Wires, fans;  // the six piece groups
-  std::vector<Vec2> pos1;  // mounting point of every piece, index = group base + piece index; the tools read it
-  std::vector<Vec2> pos2;  // end points of the hand hint, [1..4]
-  float hMinX = 0, hMaxX = 0, hMinY = 0, hMaxY = 0;
+  TL_SCENE_FIELDS(TL_DRONE_SCENE_FIELDS)
 
   // --- runtime: step flags of the six groups ---
+  // Not bound, so not in the state dump either; Start sets them back by hand.
   bool isStick = true, isFanStick = true, isMotors = true, isBatteries = true, isWire = true, isFan = true;
 
   SticksDraging();
@@ -29,7 +45,7 @@ class SticksDraging : public DragScript {
   Rect NoFollowArea() const override { return {hMinX, hMinY, hMaxX, hMaxY, false}; }
 
  private:
-  std::vector<GameObject*>& GroupList(int g);  // 0..5 in the order the press tests them
+  std::vector<GameObject*>& GroupList(int g);  // drone::group, in the order the press tests them
   void Placed(int group, GameObject* piece);
   void GroupDone(int group);
 };

@@ -2,6 +2,7 @@
 // particles; the item collection brings each object onto the table in turn.
 #include "experiments/02_glass_circuit/glass_circuit.h"
 
+#include "experiments/02_glass_circuit/indices.h"
 #include "experiments/shared/pouring.h"
 #include "framework/game_controller.h"
 #include "framework/s2_paper_circuit.h"
@@ -9,6 +10,8 @@
 #include "framework/services.h"
 
 namespace tl {
+
+using namespace circuit;
 
 namespace {
 
@@ -20,7 +23,6 @@ constexpr Vec3 kWireUp{-3.43f, 2.39f, 0};
 constexpr Vec3 kWireDown{-3.43f, 1.11f, 0};
 constexpr Vec3 kBulbAbove{0.03f, 1.53f, 0};
 constexpr Vec3 kBulbIn{0.03f, 0.22f, 0};
-constexpr int kWireHome = 8;  // selection.pos[8]: where the wire goes once it is on
 
 void PlayParticles(GameObject* o) {
   if (o && o->particles()) o->particles()->Play();
@@ -33,22 +35,13 @@ Experiment1::Experiment1()
 
 void Experiment1::Bind(FieldBinder& b) {
   BindDragFields(b);
-  b.Field("magnet", magnet);
-  b.Field("Salt", Salt);
-  b.Field("Wire", Wire);
-  b.Field("Bulb", Bulb);
-  b.Field("glass", glass);
-  b.Field("potatoes", potatoes, 1);
-  b.Field("isMagnet", isMagnet);
-  b.Field("isSalt", isSalt);
-  b.Field("fillSink", fillSink);
-  b.Field("isBulb", isBulb);
+  BindSceneFields(b);
+  BindState(b);
 }
 
 void Experiment1::Start() {
   stop = false;
-  fillSink = isMagnet = isSalt = true;
-  isBulb = false;
+  ResetState();
 
   AddCandidate(magnet, isMagnet);
   AddCandidate(Salt, isSalt);
@@ -61,7 +54,7 @@ void Experiment1::Start() {
   AddDrop("Salt", glass,
           {.place = Placement::MoveTo(
                [this] {
-                 const Vec3 anchor = PositionOf(ValueAt(potatoes, 0));
+                 const Vec3 anchor = PositionOf(ValueAt(potatoes, potato::kSaltPour));
                  return Vec3{anchor.x + 0.5f, anchor.y, 0};
                },
                1),
@@ -75,83 +68,85 @@ void Experiment1::Start() {
            }});
 }
 
-Routine Experiment1::MagnetIn(ObjectRef item) {
-  SetDrawLayerRecursive(item.Get(), "Default");
-  co_await Move(item.Get(), kMagnetIn, 1);
+Routine Experiment1::MagnetIn(ObjectRef dropped) {
+  SetDrawLayerRecursive(dropped.Get(), "Default");
+  co_await Move(dropped.Get(), kMagnetIn, 1);
   Task(task::GreatJob);
   Sound(sfx::Plonk);
   Effect(fx::Fizz);
   SetCollider(glass, false);  // the salt's landing opens it again
-  if (selection) selection->NextPhaseButton(3);
+  if (selection) selection->NextPhaseButton(item::kWater);
   stop = false;
 }
 
-Routine Experiment1::SaltPours(ObjectRef item) {
+Routine Experiment1::SaltPours(ObjectRef dropped) {
   // Kept apart from previousPosition, which the next pick overwrites.
   saltHome_ = previousPosition;
-  co_await Rotate(item.Get(), {0, 0, -150}, 0.5f);
+  co_await Rotate(dropped.Get(), {0, 0, -150}, 0.5f);
   Effect(fx::Bubbles);
-  GameObject* salt = item.Get();
-  Show(Child(salt, 1), false);
-  Show(Child(salt, 2), true);
-  StartCoroutine(SaltRotation(item));
+  GameObject* salt = dropped.Get();
+  Show(Child(salt, salt_child::kClosed), false);
+  Show(Child(salt, salt_child::kPouring), true);
+  StartCoroutine(SaltRotation(dropped));
   stop = false;
-  co_await ShakeBox(item, kShakeHigh, kShakeLow, 2, 0.3f, [item] {
+  co_await ShakeBox(dropped, kShakeHigh, kShakeLow, 2, 0.3f, [dropped] {
     Sound(sfx::Rattle);
-    PlayParticles(Child(item.Get(), 0));
+    PlayParticles(Child(dropped.Get(), salt_child::kGrains));
   });
 }
 
 Routine Experiment1::SaltRotation(ObjectRef other) {
   co_await Wait(2);
-  if (GameObject* grains = Child(other.Get(), 0); grains && grains->particles()) grains->particles()->Stop();
-  Show(Child(other.Get(), 2), false);
+  if (GameObject* grains = Child(other.Get(), salt_child::kGrains); grains && grains->particles())
+    grains->particles()->Stop();
+  Show(Child(other.Get(), salt_child::kPouring), false);
   co_await Wait(1);
   co_await Rotate(other.Get(), {0, 0, 0}, 1);
   Task(task::Awesome);
   co_await Move(other.Get(), saltHome_, 1);
   Sound(sfx::Whoosh);
   Show(other.Get(), false);
-  if (selection) selection->NextPhaseButton(7);
+  if (selection) selection->NextPhaseButton(item::kBulb);
 }
 
-Routine Experiment1::WirePumps(ObjectRef item) {
+Routine Experiment1::WirePumps(ObjectRef dropped) {
   // Three pumps; each of the last three downstrokes lights one more spark on the bulb.
-  co_await Move(item.Get(), kWireDown, 0.5f);
-  Show(Child(Bulb, 0), true);
-  co_await Move(item.Get(), kWireUp, 0.5f);
-  co_await Move(item.Get(), kWireDown, 0.5f);
-  Show(Child(Bulb, 1), true);
-  co_await Move(item.Get(), kWireUp, 0.5f);
-  co_await Move(item.Get(), kWireDown, 0.5f);
+  co_await Move(dropped.Get(), kWireDown, 0.5f);
+  Show(Child(Bulb, bulb_child::kFirstSpark), true);
+  co_await Move(dropped.Get(), kWireUp, 0.5f);
+  co_await Move(dropped.Get(), kWireDown, 0.5f);
+  Show(Child(Bulb, bulb_child::kSecondSpark), true);
+  co_await Move(dropped.Get(), kWireUp, 0.5f);
+  co_await Move(dropped.Get(), kWireDown, 0.5f);
   Task(task::WellDone);
-  Show(Child(Bulb, 2), true);
-  co_await Move(item.Get(), selection ? PositionOf(ValueAt(selection->pos, kWireHome)) : kWireDown, 1);
+  Show(Child(Bulb, bulb_child::kThirdSpark), true);
+  co_await Move(dropped.Get(), selection ? PositionOf(ValueAt(selection->pos, item::kWire)) : kWireDown, 1);
   Sound(sfx::Click);
   Effect(fx::Sparkle);
-  Show(item.Get(), false);
+  Show(dropped.Get(), false);
   isBulb = true;
   stop = false;
   if (selection) {
     // The hand starts at the bulb, the object to drag, and ends in the glass.
     const Vec2 from = Bulb ? Bulb->position().xy() : Vec2{0.85f, 2.26f};
-    selection->HandHintOn(from, ChildPosition(ValueAt(selection->Items, 0), 3), {0, 0, -177.2f});
+    selection->HandHintOn(from, ChildPosition(ValueAt(selection->Items, item::kGlass), glass_child::kDropPoint),
+                          {0, 0, -177.2f});
   }
 }
 
-Routine Experiment1::BulbIn(ObjectRef item) {
-  co_await Rotate(item.Get(), {0, 0, 0}, 1);
-  co_await Move(item.Get(), kBulbIn, 1);
+Routine Experiment1::BulbIn(ObjectRef dropped) {
+  co_await Rotate(dropped.Get(), {0, 0, 0}, 1);
+  co_await Move(dropped.Get(), kBulbIn, 1);
   Task(task::WowLook);
   stop = false;
   Sound(sfx::Plonk);
   Effect(fx::SteamPuff);
-  GameObject* bulb = item.Get();
-  Show(Child(bulb, 3), true);
+  GameObject* bulb = dropped.Get();
+  Show(Child(bulb, bulb_child::kGlow), true);
   SetAnimator(bulb, true);  // the light pulses
   if (selection) selection->isCharacter = true;
   if (isBulb) {
-    if (TextScript) TextScript->NarrationStep(1, 9);
+    Narrate(text::kBulbGlows, line::kToTrophy);
     isBulb = false;
   }
 }

@@ -6,26 +6,32 @@
 
 #include "framework/drag_model.h"
 #include "platform/engine/engine.h"
+#include "platform/scene/script_fields.h"
 
 namespace tl {
+
+// Set in the scene.
+#define TL_CIRCUIT_SCENE_FIELDS(X)                                                                \
+  X(GameObject*, magnet)                   /* "Magnet": dragged onto the glass */                 \
+  X(GameObject*, Salt)                     /* "Salt": children in circuit::salt_child */          \
+  X(GameObject*, Wire)                     /* "Wire": dragged onto the bulb */                    \
+  X(GameObject*, Bulb)                     /* "Bulb": circuit::bulb_child; then onto the glass */ \
+  X(GameObject*, glass)                    /* where the magnet, the salt and the bulb drop */     \
+  X(std::vector<GameObject*>, potatoes, 1) /* circuit::potato */
+
+// Runtime: the step flags, set back by Start.
+#define TL_CIRCUIT_STATE(X)                                \
+  X(bool, isMagnet, true)                                  \
+  X(bool, isSalt, true)   /* cleared at the salt's drop */ \
+  X(bool, fillSink, true) /* the wire */                   \
+  X(bool, isBulb, false)  /* set once the wire is on, cleared when the bulb's line starts */
 
 class Experiment1 : public DragScript {
   TL_SCRIPT(Experiment1)
 
  public:
-  // --- set in the scene ---
-  GameObject* magnet = nullptr;       // "Magnet": dragged onto the glass
-  GameObject* Salt = nullptr;         // "Salt": child 0 its grains, 1 closed, 2 pouring
-  GameObject* Wire = nullptr;         // "Wire": dragged onto the bulb
-  GameObject* Bulb = nullptr;         // "Bulb": children 0-2 its sparks, 3 its light; then onto the glass
-  GameObject* glass = nullptr;        // where the magnet, the salt and the bulb drop
-  std::vector<GameObject*> potatoes;  // [0]: where the salt pours from (its x + 0.5)
-
-  // --- runtime: step flags ---
-  bool isMagnet = true;
-  bool isSalt = true;    // cleared at the salt's drop
-  bool fillSink = true;  // the wire
-  bool isBulb = false;   // set once the wire is on, cleared when the bulb's line starts
+  TL_SCENE_FIELDS(TL_CIRCUIT_SCENE_FIELDS)
+  TL_STATE(TL_CIRCUIT_STATE)
 
   Experiment1();
   void Start() override;
@@ -35,10 +41,10 @@ class Experiment1 : public DragScript {
   Routine SaltRotation(ObjectRef other);
 
  private:
-  Routine MagnetIn(ObjectRef item);
-  Routine SaltPours(ObjectRef item);
-  Routine WirePumps(ObjectRef item);
-  Routine BulbIn(ObjectRef item);
+  Routine MagnetIn(ObjectRef dropped);
+  Routine SaltPours(ObjectRef dropped);
+  Routine WirePumps(ObjectRef dropped);
+  Routine BulbIn(ObjectRef dropped);
 
   Vec3 saltHome_;  // where the shaker was picked up: it goes back there
 };

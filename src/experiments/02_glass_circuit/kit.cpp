@@ -1,5 +1,6 @@
 // Magnet, salt, wire and bulb in the glass: the item presses of scene 4.
 #include "experiments/02_glass_circuit/glass_circuit.h"
+#include "experiments/02_glass_circuit/indices.h"
 #include "experiments/shared/landings.h"
 #include "framework/experiment_kit.h"
 #include "framework/game_controller.h"
@@ -8,11 +9,13 @@
 #include "platform/scene/script_registry.h"
 
 namespace tl {
+
+using namespace circuit;
+
 namespace {
 
 class GlassCircuitKit final : public ExperimentKit {
  public:
-  // Items 0, 1, 3, 4, 7-9; the hints of items 1, 4 and 8; item 9 is the prize.
   GlassCircuitKit()
       : ExperimentKit({.scene = 4,
                        .operation = "Experiment2",
@@ -27,48 +30,49 @@ class GlassCircuitKit final : public ExperimentKit {
  private:
   static void Landed(GameController& gc, int id) {
     Sound(sfx::Plonk);
-    GameObject* item = ObjectEntry(gc.Items, id, "Items");
+    GameObject* landed = ObjectEntry(gc.Items, id, "Items");
     switch (id) {
-      case 1:
-      case 2:
+      case item::kMagnet:
+      case item::kSpare2:
         gc.isActive = true;
-        EffectAt(fx::Fizz, item);
+        EffectAt(fx::Fizz, landed);
         gc.HintFrom(ObjectEntry(gc.indePos, id, "indePos"), {0, 0, 139.5f});
-        // the fourth child of item 0, where items 5 and 6 point too
-        if (GameObject* target = Child(ObjectEntry(gc.Items, 0, "Items"), 3)) gc.movePos = target->position();
-        GameController::ColliderOn(item);
+        if (GameObject* target = Child(ObjectEntry(gc.Items, item::kGlass, "Items"), glass_child::kDropPoint))
+          gc.movePos = target->position();
+        GameController::ColliderOn(landed);
         break;
-      case 5:
-      case 6:
-        HintToFirstItem(gc, id, item);
-        GameController::ColliderOn(item);
+      case item::kSpare5:
+      case item::kSpare6:
+        HintToFirstItem(gc, id, landed);
+        GameController::ColliderOn(landed);
         break;
-      case 4:
+      case item::kSalt:
         gc.isActive = true;
-        EffectAt(fx::Bubbles, item);
-        gc.HintFrom(ObjectEntry(gc.indePos, 4, "indePos"), {0, 0, 139.5f});
-        if (GameObject* target = ObjectEntry(gc.Items2, 1, "Items2")) gc.movePos = target->position();
-        GameController::ColliderOn(item);
+        EffectAt(fx::Bubbles, landed);
+        gc.HintFrom(ObjectEntry(gc.indePos, item::kSalt, "indePos"), {0, 0, 139.5f});
+        if (GameObject* target = ObjectEntry(gc.Items2, item2::kSaltTarget, "Items2")) gc.movePos = target->position();
+        GameController::ColliderOn(landed);
         // The magnet's drop closed the glass; the salt and then the bulb go into it.
-        GameController::ColliderOn(ObjectEntry(gc.Items, 0, "Items"));
+        GameController::ColliderOn(ObjectEntry(gc.Items, item::kGlass, "Items"));
         break;
-      case 8:
-        // From the wire up to the bulb it clips onto (pos1[8]), not to the wall above it.
+      case item::kWire:
+        // From the wire up to the bulb it clips onto (its pos1 entry), not to the wall above it.
         gc.isActive = true;
-        EffectAt(fx::SteamPuff, item);
-        HintBetween(gc, ValueAt(gc.pos1, 8), PositionOf(ObjectEntry(gc.indePos, 8, "indePos")).xy(), {0, 0, -25});
-        GameController::ColliderOn(item);
+        EffectAt(fx::SteamPuff, landed);
+        HintBetween(gc, ValueAt(gc.pos1, item::kWire), PositionOf(ObjectEntry(gc.indePos, item::kWire, "indePos")).xy(),
+                    {0, 0, -25});
+        GameController::ColliderOn(landed);
         break;
-      case 7:
-        EffectAt(fx::Sparkle, item);
-        gc.NextButton(8);
-        GameController::ColliderOn(item);
+      case item::kBulb:
+        EffectAt(fx::Sparkle, landed);
+        gc.NextButton(item::kWire);
+        GameController::ColliderOn(landed);
         break;
-      case 9:  // the prize: the ending celebration takes over
-        EffectAt(fx::Sparkle, item);
+      case item::kTrophy:  // the ending celebration takes over
+        EffectAt(fx::Sparkle, landed);
         break;
-      default:  // 0, 3 and above 9
-        EffectAt(fx::Sparkle, item);
+      default:  // the glass, the water and ids past the trophy
+        EffectAt(fx::Sparkle, landed);
         gc.NextButton(id + 1);
         break;
     }

@@ -1,6 +1,7 @@
 // The per-object drag tools: what each tool does when it is dropped on a "Mold" target. "Cutter"
 // and "Glue" work the drone's four mounted sticks one drop at a time, "Glue1" glues once,
 // "Scissor" cuts two targets, "Glass" goes under its place, "Jug" pours until the water is full.
+#include "experiments/01_stick_drone/indices.h"
 #include "experiments/01_stick_drone/stick_drone.h"
 #include "framework/drag_drop.h"
 #include "framework/experiment_kit.h"
@@ -11,6 +12,8 @@
 
 namespace tl {
 namespace {
+
+using namespace drone;
 
 constexpr Vec3 kCutterRest{-6.24f, -1.33f, 0};
 constexpr Vec3 kGlueRest{6.99f, 1.99f, 0};
@@ -30,7 +33,7 @@ const std::vector<Vec2>& StickPoints(const DragDrop& d) {
 class StickSeries : public DragTool {
  public:
   ArrowSpot PressArrow(const DragDrop& d) const override {
-    const Vec2 p = ValueAt(StickPoints(d), d.counter);
+    const Vec2 p = ValueAt(StickPoints(d), item2::kFirstStick + d.counter);
     return {p.x, p.y + 2, -90};
   }
   void Reaction(DragDrop& d, GameObject* target) override {
@@ -46,19 +49,21 @@ class StickSeries : public DragTool {
   virtual Routine Work(DragDrop& d, ObjectRef target) = 0;
 
   // A stick is done and the tool is back: sparkle at it, and open the next stick with a hint that
-  // starts at the tool's hint point `hint` and ends beside the stick (`dx` to the side).
-  static void NextStick(DragDrop& d, int hint, float dx) {
+  // starts at the hint point of the tool's item `tool` and ends beside the stick (`dx` to the side).
+  // counter is the number of sticks done, so it is the next stick's index.
+  static void NextStick(DragDrop& d, int tool, float dx) {
     SetCollider(d.gameObject(), true);
     Sound(sfx::Ding);
     const std::vector<Vec2>& p = StickPoints(d);
-    Effect(fx::Sparkle, ValueAt(p, d.counter - 1));
+    const int next = item2::kFirstStick + d.counter;
+    Effect(fx::Sparkle, ValueAt(p, next - 1));
     d.stop = false;
     GameController* gc = d.selection;
     if (gc && d.isCollision) {
-      const Vec2 next = ValueAt(p, d.counter);
-      gc->HandHintOn(PositionOf(ValueAt(gc->indePos, hint)).xy(), {next.x + dx, next.y + 1, 0}, ValueAt(gc->rot, hint));
+      const Vec2 at = ValueAt(p, next);
+      gc->HandHintOn(PositionOf(ValueAt(gc->indePos, tool)).xy(), {at.x + dx, at.y + 1, 0}, ValueAt(gc->rot, tool));
     }
-    if (gc) GameController::ColliderOn(ValueAt(gc->Items2, d.counter));
+    if (gc) GameController::ColliderOn(ValueAt(gc->Items2, next));
   }
 };
 
@@ -66,27 +71,27 @@ class Cutter final : public StickSeries {
  protected:
   Routine Work(DragDrop& d, ObjectRef target) override {
     GameObject* self = d.gameObject();
-    co_await Move(self, ChildPosition(target.Get(), 0), 1);
+    co_await Move(self, ChildPosition(target.Get(), stick_child::kCutFrom), 1);
     Sound(sfx::Saw);
-    co_await Move(self, ChildPosition(target.Get(), 1), 1);
+    co_await Move(self, ChildPosition(target.Get(), stick_child::kCutTo), 1);
     HideSprite(target.Get());
-    if (GameObject* piece = Child(target.Get(), 5)) {
+    if (GameObject* piece = Child(target.Get(), stick_child::kScrap)) {
       piece->SetActive(true);
       piece->SetParent(nullptr, true);  // the cut-off end stays where it is
     }
     co_await Move(self, d.pos, 0.5f);
-    if (d.counter > 3) {
+    if (d.counter > piece::kLastStick) {
       Sound(sfx::Arpeggio);
       Effect(fx::Confetti);
       DoMove(self, kCutterRest, 1);  // off the table
       if (GameController* gc = d.selection) {
-        Show(ValueAt(gc->Btn, 1), false);
-        gc->NextPhaseButton(2);
-        GameController::ColliderOn(ValueAt(gc->Items2, 0));  // the glue starts at the first stick
+        Show(ValueAt(gc->Btn, item::kCutter), false);
+        gc->NextPhaseButton(item::kGlue);
+        GameController::ColliderOn(ValueAt(gc->Items2, item2::kFirstStick));  // the glue starts there
       }
       d.counter = 0;
     } else {
-      NextStick(d, 1, -0.5f);
+      NextStick(d, item::kCutter, -0.5f);
     }
     d.allowToDrag = true;
   }
@@ -96,8 +101,8 @@ class Glue final : public StickSeries {
  protected:
   Routine Work(DragDrop& d, ObjectRef target) override {
     GameObject* self = d.gameObject();
-    co_await Move(self, ChildPosition(target.Get(), 2), 1);
-    GameObject* drop = Child(self, 0);
+    co_await Move(self, ChildPosition(target.Get(), stick_child::kGlueAt), 1);
+    GameObject* drop = Child(self, glue_child::kDrop);
     if (!drop) {
       Debug::Warn("Glue: no glue drop (child 0) on the tool");
       co_return;
@@ -106,17 +111,17 @@ class Glue final : public StickSeries {
     co_await Scale(drop, {1, 1, 1}, 1);
     drop->SetLocalScale({0, 0, 1});
     HideSprite(target.Get());
-    Show(Child(target.Get(), 3), true);
+    Show(Child(target.Get(), stick_child::kGlued), true);
     co_await Move(self, d.pos, 0.5f);
-    if (d.counter <= 3) {
-      NextStick(d, 2, 0.5f);
+    if (d.counter <= piece::kLastStick) {
+      NextStick(d, item::kGlue, 0.5f);
     } else {
       Sound(sfx::Arpeggio);
       Effect(fx::Confetti);
       DoMove(self, kGlueRest, 1);
       if (GameController* gc = d.selection) {
-        Show(ValueAt(gc->Btn, 2), false);
-        gc->NextPhaseButton(3);
+        Show(ValueAt(gc->Btn, item::kGlue), false);
+        gc->NextPhaseButton(item::kHub);
       }
       d.counter = 0;
     }
@@ -124,11 +129,56 @@ class Glue final : public StickSeries {
   }
 };
 
+// --- Tools no scene of the game places today ------------------------------------------------
+// Their entries in the controller's lists and in their own and their target's children, as a
+// scene that uses them lays them out (the drag reactions test's scene does).
+namespace glue1 {
+enum : int {
+  kGlueAt = 0,    // target child: where the drop goes
+  kGlued = 1,     // target child: shown once it is glued
+  kDrop = 0,      // tool child: grows while the glue is spread
+  kNextStep = 2,  // Btn: opens when the tool has left the table
+};
+}
+namespace scissor {
+enum : int {
+  kCutFrom = 0,        // target child
+  kCutTo = 1,          // target child
+  kKnot = 2,           // target child: hidden once it is cut
+  kBlade = 0,          // tool child: its animation cuts
+  kLowered = 3,        // Items: moves down half a unit at the second cut
+  kHintFrom = 4,       // indePos: the hand hint after the first cut starts there
+  kFirstHintEnd = 2,   // Items2: ... and ends there
+  kFirstOpens = 0,     // Items2: collider on after the first cut
+  kLastHintEnd = 4,    // Items2: the hand hint after the second cut ends there
+  kLastOpensItem = 0,  // Items: collider on after the second cut
+  kLastOpens = 3,      // Items2: collider on after the second cut
+};
+}
+namespace glass {
+enum : int {
+  kPlace = 5,     // Items2: the glass goes under it
+  kNextStep = 5,  // Btn
+  kOpens = 0,     // Items: collider on once the glass is down
+};
+}
+namespace jug {
+enum : int {
+  kStream = 0,  // tool child: the pouring particles
+  kDry = 1,     // tool child: hidden while it pours
+  kWet = 2,     // tool child: shown while it pours
+  kSpout = 2,   // target child: where the jug tips over
+  kText = 0,    // text: the narration once it is back
+  kLine = 6,    // narration line id of that text
+  kOpens = 0,   // Items: collider on once it is back
+};
+}
+
 // --- Glue1: one target, once ----------------------------------------------------------------
 
 // Two units above the target's glue point.
 Vec3 Above(GameObject* target) {
-  const Vec3 c0 = ChildPosition(target, 0);
+  const Vec3 c0 = ChildPosition(target, glue1::kGlueAt);
   return {c0.x, c0.y + 2, 0};
 }
 
@@ -144,21 +194,21 @@ class SingleGlue final : public DragTool {
   static Routine Spread(DragDrop& d, ObjectRef target) {
     GameObject* self = d.gameObject();
     co_await Move(self, Above(target.Get()), 0.5f);
-    co_await Move(self, ChildPosition(target.Get(), 0), 0.5f);
-    GameObject* drop = Child(self, 0);
+    co_await Move(self, ChildPosition(target.Get(), glue1::kGlueAt), 0.5f);
+    GameObject* drop = Child(self, glue1::kDrop);
     if (!drop) {
       Debug::Warn("Glue1: no glue drop (child 0) on the tool");
       co_return;
     }
     co_await Scale(drop, {1, 1, 1}, 1);
     drop->SetLocalScale({0, 0, 1});
-    Show(Child(target.Get(), 1), true);
+    Show(Child(target.Get(), glue1::kGlued), true);
     co_await Move(self, Above(target.Get()), 0.5f);
     co_await Move(self, kGlue1Exit, 1);
     Effect(fx::Bubbles);
     Sound(sfx::Squish);
     self->SetActive(false);  // the chain goes on: it is not one of the object's routines
-    if (d.selection) d.selection->NextPhaseButton(2);
+    if (d.selection) d.selection->NextPhaseButton(glue1::kNextStep);
     GameController::ColliderOn(target.Get());
   }
 };
@@ -178,35 +228,33 @@ class Scissor final : public DragTool {
  private:
   static Routine Cut(DragDrop& d, ObjectRef target) {
     GameObject* self = d.gameObject();
-    co_await Move(self, ChildPosition(target.Get(), 0), 1);
+    co_await Move(self, ChildPosition(target.Get(), scissor::kCutFrom), 1);
     Loop(loop::Scissors, true);
-    GameObject* blade = Child(self, 0);
-    if (blade && blade->animator()) {
-      blade->animator()->SetEnabled(true);
-      blade->animator()->Reset();
-    }
-    co_await Move(self, ChildPosition(target.Get(), 1), 1);
+    GameObject* blade = Child(self, scissor::kBlade);
+    RestartAnimator(blade);
+    co_await Move(self, ChildPosition(target.Get(), scissor::kCutTo), 1);
     Loop(loop::Scissors, false);
     if (GameObject* rope = target.Get()) {  // the cut one falls free
       rope->SetParent(nullptr, true);
       if (rope->body()) rope->body()->dynamic = true;
     }
     if (d.counter > 1 && d.selection)
-      if (GameObject* rest = ValueAt(d.selection->Items, 3)) {
+      if (GameObject* rest = ValueAt(d.selection->Items, scissor::kLowered)) {
         Vec3 p = rest->position();
         p.y -= 0.5f;
         rest->SetPosition(p);
       }
     SetAnimator(blade, false);
-    Show(Child(target.Get(), 2), false);
+    Show(Child(target.Get(), scissor::kKnot), false);
     co_await Move(self, d.pos, 1);
 
     GameController* gc = d.selection;
     if (d.counter == 1) {
       Sound(sfx::Ding);
       if (gc) {
-        gc->HandHintOn(PositionOf(ValueAt(gc->indePos, 4)).xy(), PositionOf(ValueAt(gc->Items2, 2)), {0, 0, -220});
-        GameController::ColliderOn(ValueAt(gc->Items2, 0));
+        gc->HandHintOn(PositionOf(ValueAt(gc->indePos, scissor::kHintFrom)).xy(),
+                       PositionOf(ValueAt(gc->Items2, scissor::kFirstHintEnd)), {0, 0, -220});
+        GameController::ColliderOn(ValueAt(gc->Items2, scissor::kFirstOpens));
       }
       d.allowToDrag = true;
       SetCollider(self, true);
@@ -214,9 +262,9 @@ class Scissor final : public DragTool {
       Sound(sfx::Twinkle);
       Effect(fx::Bubbles);
       if (gc) {
-        gc->HandHintOn({-3.64f, 0.62f}, PositionOf(ValueAt(gc->Items2, 4)), {0, 0, -67});
-        GameController::ColliderOn(ValueAt(gc->Items, 0));
-        GameController::ColliderOn(ValueAt(gc->Items2, 3));
+        gc->HandHintOn({-3.64f, 0.62f}, PositionOf(ValueAt(gc->Items2, scissor::kLastHintEnd)), {0, 0, -67});
+        GameController::ColliderOn(ValueAt(gc->Items, scissor::kLastOpensItem));
+        GameController::ColliderOn(ValueAt(gc->Items2, scissor::kLastOpens));
       }
       self->SetActive(false);
     }
@@ -239,15 +287,15 @@ class Glass final : public DragTool {
   // Over its place, then down under it.
   static Routine Place(DragDrop& d) {
     GameObject* self = d.gameObject();
-    ObjectRef place = d.selection ? ValueAt(d.selection->Items2, 5) : nullptr;
+    ObjectRef place = d.selection ? ValueAt(d.selection->Items2, glass::kPlace) : nullptr;
     co_await Move(self, PositionOf(place.Get()), 1);
     const Vec3 p = PositionOf(place.Get());
     co_await Move(self, {p.x, p.y - 2.5f, 0}, 1);
     Sound(sfx::Ding);
     Effect(fx::Sparkle);
     if (d.selection) {
-      d.selection->NextPhaseButton(5);
-      GameController::ColliderOn(ValueAt(d.selection->Items, 0));
+      d.selection->NextPhaseButton(glass::kNextStep);
+      GameController::ColliderOn(ValueAt(d.selection->Items, glass::kOpens));
     }
     SetCollider(self, false);
   }
@@ -265,17 +313,17 @@ Routine JugNarrationEnd() {
 
 Routine JugRotation(DragDrop& d) {
   GameObject* self = d.gameObject();
-  GameObject* stream = Child(self, 0);
+  GameObject* stream = Child(self, jug::kStream);
   if (stream && stream->particles()) stream->particles()->Stop();
   co_await Wait(0.5);
-  Show(Child(self, 2), false);
+  Show(Child(self, jug::kWet), false);
   Loop(1, false);  // stops the first loop channel, whatever it plays: the pouring
   co_await Rotate(self, {0, 0, 0}, 1);
   co_await Move(self, d.pos, 0.5f);
-  if (d.TextScript) d.TextScript->NarrationStep(0, 6);
+  if (d.TextScript) d.TextScript->NarrationStep(jug::kText, jug::kLine);
   if (d.selection) d.selection->StartCoroutine(JugNarrationEnd());
   self->SetActive(false);
-  if (d.selection) GameController::ColliderOn(ValueAt(d.selection->Items, 0));
+  if (d.selection) GameController::ColliderOn(ValueAt(d.selection->Items, jug::kOpens));
 }
 
 class Jug final : public DragTool {
@@ -307,13 +355,13 @@ class Jug final : public DragTool {
   // Over the glass, tilted, then pouring: Continuous fills the water each frame from here.
   static Routine Pour(DragDrop& d, ObjectRef target) {
     GameObject* self = d.gameObject();
-    co_await Move(self, ChildPosition(target.Get(), 2), 1);
+    co_await Move(self, ChildPosition(target.Get(), jug::kSpout), 1);
     co_await Rotate(self, {0, 0, -90}, 0.5f);
     Effect(fx::SteamPuff);
-    GameObject* stream = Child(self, 0);
+    GameObject* stream = Child(self, jug::kStream);
     if (stream && stream->particles()) stream->particles()->Play();
-    Show(Child(self, 1), false);
-    Show(Child(self, 2), true);
+    Show(Child(self, jug::kDry), false);
+    Show(Child(self, jug::kWet), true);
     d.isJug = true;
     Loop(loop::Pouring, true);
   }
