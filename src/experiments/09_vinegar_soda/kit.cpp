@@ -48,9 +48,9 @@ class VinegarSodaKit final : public ExperimentKit {
       Show(ObjectEntry(gc.Items2, id == item::kStraw ? item2::kStraw : item2::kClay, "Items2"), true);
       gc.StartCoroutine(gc.ItemsDisactive(true, id));
     } else if (id == item::kBasin) {
-      if (GameObject* item = ObjectEntry(gc.Items, item::kBasinItem, "Items")) {
-        item->SetActive(true);
-        DoMove(item, {-2.37f, -1.83f, 0}, 1.0f).OnComplete([&gc] {
+      if (GameObject* basin = ObjectEntry(gc.Items, item::kBasinItem, "Items")) {
+        basin->SetActive(true);
+        DoMove(basin, {-2.37f, -1.83f, 0}, 1.0f).OnComplete([&gc] {
           Show(ObjectEntry(gc.Btn, item::kJug, "Btn"), true);
           gc.StartCoroutine(gc.ButtonAnimation(item::kBasin));
         });
@@ -114,11 +114,11 @@ class VinegarSodaKit final : public ExperimentKit {
   // upwards; its line opens the play button.
   static Routine PourVinegar(GameController& gc) {
     // Held by handle across the awaits: a removed object reads as none.
-    const ObjectRef item = ObjectEntry(gc.Items, item::kJugItem, "Items");
-    if (!item) co_return;
-    item->SetActive(true);
-    co_await Move(item.Get(), {-3.56f, 1.34f, 0}, 1.0f);
-    const ObjectRef flow = Child(item.Get(), child::kJugPour);
+    const ObjectRef jug = ObjectEntry(gc.Items, item::kJugItem, "Items");
+    if (!jug) co_return;
+    jug->SetActive(true);
+    co_await Move(jug.Get(), {-3.56f, 1.34f, 0}, 1.0f);
+    const ObjectRef flow = Child(jug.Get(), child::kJugPour);
     if (flow && flow->particles()) flow->particles()->Play();
     Loop(loop::Pouring, true);
     if (GameObject* level = Child(ObjectEntry(gc.Items, item::kBasinItem, "Items"), child::kBasinWater))
@@ -126,7 +126,7 @@ class VinegarSodaKit final : public ExperimentKit {
     Show(flow.Get(), false);
     Loop(loop::Pouring, false);
     Task(task::WellDone);
-    co_await Move(item.Get(), {-3.56f, 6.91f, 0}, 1.0f);
+    co_await Move(jug.Get(), {-3.56f, 6.91f, 0}, 1.0f);
     gc.Narrate(text::kAllReady, line::kThenPlay);
   }
 };
