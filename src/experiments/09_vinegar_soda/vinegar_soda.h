@@ -17,16 +17,16 @@ class Experment9 : public DragScript {
   TL_SCRIPT(Experment9)
 
  public:
-  // --- set in the scene ---
+  // --- set in the scene (the children the script reaches: fizz::child) ---
 #define FIZZ_SCENE_FIELDS(X)                                                                                       \
-  X(GameObject*, bottle)      /* "Bottle"; its children in fizz::child */                                          \
-  X(GameObject*, colorBottle) /* "ColorBottle"; child 0 the drop at its mouth */                                   \
-  X(GameObject*, vinegar)     /* "Vinegar"; its children in fizz::child */                                         \
+  X(GameObject*, bottle)      /* "Bottle" */                                                                       \
+  X(GameObject*, colorBottle) /* "ColorBottle" */                                                                  \
+  X(GameObject*, vinegar)     /* "Vinegar" */                                                                      \
   X(GameObject*, funel)       /* "Funel" */                                                                        \
-  X(GameObject*, soda)        /* "Soda"; child 0 the powder's particles */                                         \
+  X(GameObject*, soda)        /* "Soda" */                                                                         \
   X(GameObject*, water)       /* liquid in the bottle; its height grows while pouring */                           \
   X(GameObject*, water1)      /* its width shrinks to 0 in the last phase */                                       \
-  X(GameObject*, drill)       /* "Drill", in the close-up; child 0 the turning bit */                              \
+  X(GameObject*, drill)       /* "Drill", in the close-up */                                                       \
   X(GameObject*, cap)         /* "Cap" */                                                                          \
   X(GameObject*, straw)       /* "Straw", in the close-up */                                                       \
   X(GameObject*, clay)        /* "Clay", in the close-up */                                                        \

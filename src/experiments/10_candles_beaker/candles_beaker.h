@@ -20,17 +20,17 @@ class Experment10 : public DragScript {
   static constexpr float kFull = 0.85f;      // the level when the vinegar is in
   static constexpr float kTiltStep = 0.26f;  // how much each tilt pours out
 
-  // --- set in the scene ---
+  // --- set in the scene (the children the script reaches: candles::child) ---
 #define CANDLES_SCENE_FIELDS(X)                                                                                 \
   X(GameObject*, candle)                                       /* "Candle" */                                   \
-  X(GameObject*, letter)                                       /* "Letter"; child 0 its flame */                \
-  X(GameObject*, beaker)                                       /* "Beaker"; child 0 foam, 1 gas */              \
+  X(GameObject*, letter)                                       /* "Letter", the lighter */                      \
+  X(GameObject*, beaker)                                       /* "Beaker" */                                   \
   X(GameObject*, Steal)                                        /* not used */                                   \
   X(GameObject*, cap)                                          /* not used */                                   \
   X(GameObject*, jug)                                          /* not used */                                   \
   X(GameObject*, ballon)                                       /* not used */                                   \
-  X(GameObject*, soda)                                         /* "Soda"; child 0 the powder */                 \
-  X(GameObject*, vinegar)                                      /* "Vinegar"; child 1 the stream */              \
+  X(GameObject*, soda)                                         /* "Soda" */                                     \
+  X(GameObject*, vinegar)                                      /* "Vinegar" */                                  \
   X(GameObject*, water)                                        /* liquid in the beaker */                       \
   X(std::vector<GameObject*>, candles, candles::place::kCount) /* the candle places */                          \
   X(GameObject*, CenterCollider)                                                                                \
