@@ -9,6 +9,8 @@
 #include "framework/services.h"
 
 namespace tl {
+using namespace fizz;
+
 namespace {
 
 constexpr Vec3 kBottlePlace{0, -1.4f, 0};
@@ -39,77 +41,59 @@ Experment9::Experment9() : DragScript({.tapSound = sfx::Pop, .tapParticle = fx::
 
 void Experment9::Bind(FieldBinder& b) {
   DragScript::Bind(b);
-  b.Field("bottle", bottle);
-  b.Field("colorBottle", colorBottle);
-  b.Field("vinegar", vinegar);
-  b.Field("funel", funel);
-  b.Field("soda", soda);
-  b.Field("water", water);
-  b.Field("water1", water1);
-  b.Field("drill", drill);
-  b.Field("cap", cap);
-  b.Field("straw", straw);
-  b.Field("clay", clay);
-  b.Field("CenterCollider", CenterCollider);
-  b.Field("funelCollider", funelCollider);
-  b.Field("miniCap", miniCap);
-  b.Field("pos1", pos1, 2);
-  b.Field("pos2", pos2, 1);
-  b.Field("prevPosition", prevPosition);
-  b.Field("funelId", funelId);
-  b.Field("capId", capId);
-  b.Field("isBottle", isBottle);
-  b.Field("isColorBottle", isColorBottle);
-  b.Field("isVinsgar", isVinsgar);
-  b.Field("isFunel", isFunel);
-  b.Field("isSoda", isSoda);
-  b.Field("isDrill", isDrill);
-  b.Field("isCap", isCap);
-  b.Field("isClay", isClay);
-  b.Field("isStraw", isStraw);
-  b.Field("isDrink", isDrink);
-  b.Field("isBottleWater", isBottleWater);
+  BindSceneFields(b);
+  BindState(b);
   b.Method("PlayGame", this, &Experment9::PlayGame);
 }
 
 void Experment9::Start() {
-  funelId = 0;
-  capId = 0;
+  ResetState();
   stop = false;
-  isBottle = isColorBottle = isFunel = isSoda = isCap = isClay = isStraw = true;
-  isVinsgar = isDrill = isDrink = isBottleWater = false;
+  AddTablePicks();
+  AddCloseUpPicks();
+  AddTableDrops();
+  AddCloseUpDrops();
+}
 
-  // --- picks, in the order a press tests them ---
-  AddCandidate(bottle, isBottle,
-               {.arrow = ArrowHint::At([this](int) { return ValueAt(pos2, 0); }), .particle = fx::TapDots},
-               [](GameObject* b, int) {
-                 SetAnimator(b, false);
-                 b->SetLocalScale({1, 1, b->localScale().z});
-               });
+void Experment9::AddTablePicks() {
+  AddCandidate(
+      bottle, isBottle,
+      {.arrow = ArrowHint::At([this](int) { return ValueAt(pos2, pos2::kBottleArrow); }), .particle = fx::TapDots},
+      [](GameObject* b, int) {
+        SetAnimator(b, false);
+        b->SetLocalScale({1, 1, b->localScale().z});
+      });
   AddCandidate(colorBottle, isColorBottle, {.arrow = ArrowHint::At({-2.11f, -0.29f}), .particle = fx::TapStars});
   AddCandidate(vinegar, isVinsgar, {.arrow = ArrowHint::At({0, 1}), .particle = fx::TapStars});
   AddCandidate(funel, isFunel,
                {.arrow = ArrowHint::At([this](int) {
-                  return funelId == 1 ? Vec2{3.57f, -1.82f} : Vec2{0, 1.06f};
+                  return funelId == funnelStep::kPutAway ? Vec2{3.57f, -1.82f} : Vec2{0, 1.06f};
                 }),
                 .particle = fx::TapStars},
                [this](GameObject* f, int) {
                  SetAnimator(f, false);
-                 if (funelId == 1) Show(funelCollider, true);
+                 if (funelId == funnelStep::kPutAway) Show(funelCollider, true);
                });
   AddCandidate(soda, isSoda, {.arrow = ArrowHint::At({0, 1.2f}), .particle = fx::TapStars});
   // The cap: a tap opens the close-up until the cap is sealed; then it is dragged onto the bottle.
-  AddCandidate(
-      cap, isCap,
-      {.arrow = ArrowHint::Off(), .particle = fx::TapDots, .holds = false, .when = [this] { return capId == 0; }},
-      [this](GameObject* c, int) { OpenCloseUp(c); });
   AddCandidate(cap, isCap,
-               {.arrow = ArrowHint::At({0, 1}), .particle = fx::TapDots, .when = [this] { return capId != 0; }},
+               {.arrow = ArrowHint::Off(),
+                .particle = fx::TapDots,
+                .holds = false,
+                .when = [this] { return capId == capStep::kOpensCloseUp; }},
+               [this](GameObject* c, int) { OpenCloseUp(c); });
+  AddCandidate(cap, isCap,
+               {.arrow = ArrowHint::At({0, 1}),
+                .particle = fx::TapDots,
+                .when = [this] { return capId != capStep::kOpensCloseUp; }},
                [this](GameObject* c, int) {
                  c->SetLocalScale({0.33f, 0.33f, c->localScale().z});
                  SetCollider(bottle, true);
                  SetAnimator(c, false);
                });
+}
+
+void Experment9::AddCloseUpPicks() {
   // The close-up's tools leave the panel while they are dragged, so they stay where the finger is.
   auto closeUpTool = [this](GameObject* tool, int) {
     SetCollider(miniCap, true);
@@ -118,8 +102,10 @@ void Experment9::Start() {
   AddCandidate(drill, isDrill, {.arrow = ArrowHint::At({0, 0}), .particle = fx::TapDots}, closeUpTool);
   AddCandidate(straw, isStraw, {.arrow = ArrowHint::At({0, 0}), .particle = fx::TapDots}, closeUpTool);
   AddCandidate(clay, isClay, {.arrow = ArrowHint::At({0, 0}), .particle = fx::TapDots}, closeUpTool);
+}
 
-  // --- drops, by the held object's name ---
+// The drops, by the held object's name.
+void Experment9::AddTableDrops() {
   // The work place stays open after the bottle: the funnel, the vinegar and the soda drop on it too.
   AddDrop("Bottle", CenterCollider, {.place = Placement::MoveTo(kBottlePlace, 1), .onArrive = [this](GameObject* b) {
                                        StartChain(BottlePlaced(b));
@@ -131,13 +117,13 @@ void Experment9::Start() {
                                         StartChain(VinegarPoured(v));
                                       }});
   AddDrop("Funel", CenterCollider,
-          {.place = Placement::MoveTo([this] { return Vec3(ValueAt(pos1, 0)); }, 1),
-           .when = [this] { return funelId == 0; },
+          {.place = Placement::MoveTo([this] { return Vec3(ValueAt(pos1, funnelSpot::kAbove)); }, 1),
+           .when = [this] { return funelId == funnelStep::kOntoBottle; },
            .onArrive = [this](GameObject* f) { StartChain(FunnelOnBottle(f)); }});
   AddDrop("Funel", funelCollider,
           {.place = Placement::MoveTo([this] { return PositionOf(funelCollider); }, 1),
            .toDefault = true,
-           .when = [this] { return funelId == 1; },
+           .when = [this] { return funelId == funnelStep::kPutAway; },
            .atDrop =
                [this](GameObject*) {
                  Show(funelCollider, true);
@@ -148,7 +134,7 @@ void Experment9::Start() {
                  // The funnel is put away; its place on the table goes with it.
                  Show(f, false);
                  Show(funelCollider, false);
-                 if (selection) selection->NextPhaseButton(4);
+                 if (selection) selection->NextPhaseButton(item::kCap);
                }});
   AddDrop("Cap", bottle,
           {.place = Placement::LocalMoveTo(kCapAbove, 1),
@@ -160,6 +146,9 @@ void Experment9::Start() {
           {.place = Placement::MoveTo(kSodaPlace, 1),
            .atDrop = [this](GameObject*) { isSoda = false; },
            .onArrive = [this](GameObject* s) { StartChain(SodaShaken(s)); }});
+}
+
+void Experment9::AddCloseUpDrops() {
   AddDrop("Drill", miniCap,
           {.place = Placement::MoveTo(kDrillOn, 1),
            .disablesTarget = true,
@@ -176,25 +165,25 @@ void Experment9::Start() {
            .atDrop = [this](GameObject*) { isStraw = false; },
            .onArrive = [this](GameObject* s) { StartChain(StrawIn(s)); }});
   AddDrop("Clay", miniCap,
-          {.place =
-               Placement::MoveTo([this] { return PositionOf(selection ? ValueAt(selection->Items2, 6) : nullptr); }, 1),
+          {.place = Placement::MoveTo(
+               [this] { return PositionOf(selection ? ValueAt(selection->Items2, item2::kClayOn) : nullptr); }, 1),
            .disablesTarget = true,
            .toDefault = true,
            .atDrop = [this](GameObject*) { isClay = false; },
            .onArrive =
                [this](GameObject* c) {
                  // Exactly on its mark, whatever path the finger took.
-                 c->SetPosition(PositionOf(selection ? ValueAt(selection->Items2, 6) : nullptr));
+                 c->SetPosition(PositionOf(selection ? ValueAt(selection->Items2, item2::kClayOn) : nullptr));
                  Show(c, false);
                  if (selection) {
-                   Show(ValueAt(selection->Items2, 6), true);
-                   Show(ValueAt(selection->Items2, 7), true);
+                   Show(ValueAt(selection->Items2, item2::kClayOn), true);
+                   Show(ValueAt(selection->Items2, item2::kCapClay), true);
                  }
                  CloseCloseUp();
                  StartCoroutine(ItemsDisactive(false));
                  isCap = true;
                  stop = false;
-                 capId = 1;
+                 capId = capStep::kDragsOntoBottle;
                }});
 }
 
@@ -212,45 +201,30 @@ void Experment9::MixtureFilling() {
 void Experment9::BottleFilling() {
   if (!DrainLevel(water1, kDrainRate, Time::deltaTime())) return;
   isBottleWater = false;
-  Narrate(6, 11);
-  if (selection) Show(ValueAt(selection->Items2, 10), false);
+  Narrate(text::kAllDone, line::kThenPrize);
+  if (selection) Show(ValueAt(selection->Items2, item2::kSpray), false);
 }
 
 void Experment9::RestoreOnRelease(GameObject* item) {
   if (item->name() != "Bottle") return;
   item->SetLocalScale({0.5f, 0.5f, item->localScale().z});
-  if (Animator* a = item->animator()) {
-    a->SetEnabled(true);
-    a->Reset();
-  }
+  RestartAnimator(item);
 }
 
 void Experment9::PlayGame() {
   if (!selection) return;
-  Show(ValueAt(selection->Btn, 10), false);
-  Show(ValueAt(selection->Items, 0), false);
-  Show(ValueAt(selection->Items, 6), false);
-  Show(ValueAt(selection->Items, 8), true);
-  Narrate(5, 12);
-}
-
-void Experment9::Narrate(int text, int line) {
-  if (selection) selection->isCharacter = true;
-  if (TextScript) TextScript->NarrationStep(text, line);
+  Show(ValueAt(selection->Btn, item::kPlay), false);
+  Show(ValueAt(selection->Items, item::kBottle), false);
+  Show(ValueAt(selection->Items, item::kBasinItem), false);
+  Show(ValueAt(selection->Items, item::kFountainItem), true);
+  Narrate(text::kGasPushes, line::kFountain);
 }
 
 void Experment9::OpenCloseUp(GameObject* c) {
   c->SetLocalScale({0.5f, 0.5f, c->localScale().z});
   if (selection) {
-    // Reset first: it puts back what the close-up's animations changed, its visibility included.
-    if (GameObject* popup = ValueAt(selection->Items2, 1)) {
-      if (Animator* a = popup->animator()) {
-        a->SetEnabled(true);
-        a->Reset();
-      }
-      popup->SetActive(true);
-    }
-    Show(ValueAt(selection->Items, 5), false);
+    OpenFromStart(ValueAt(selection->Items2, item2::kCloseUp));
+    Show(ValueAt(selection->Items, item::kDrill), false);
   }
   Show(drill, true);
   SetCollider(c, false);
@@ -263,11 +237,7 @@ void Experment9::OpenCloseUp(GameObject* c) {
 }
 
 void Experment9::CloseCloseUp() {
-  GameObject* popup = selection ? ValueAt(selection->Items2, 1) : nullptr;
-  if (Animator* a = popup ? popup->animator() : nullptr) {
-    a->SetEnabled(true);
-    a->Play("MiniPopupClose");
-  }
+  PlayState(selection ? ValueAt(selection->Items2, item2::kCloseUp) : nullptr, "MiniPopupClose");
 }
 
 // 1. The bottle stands at the work place; the vinegar slides in beside it.
@@ -276,7 +246,7 @@ Routine Experment9::BottlePlaced(ObjectRef item) {
   Task(task::WellDone);
   Sound(sfx::Whoosh);
   Effect(fx::Fizz);
-  const ObjectRef jar = selection ? ValueAt(selection->Items2, 0) : nullptr;
+  const ObjectRef jar = selection ? ValueAt(selection->Items2, item2::kVinegar) : nullptr;
   if (!jar) {
     stop = false;
     co_return;
@@ -285,7 +255,7 @@ Routine Experment9::BottlePlaced(ObjectRef item) {
   TweenRef in = Move(jar.Get(), {-2.09f, -1.88f, 0}, 1);
   stop = false;
   co_await in;
-  if (selection) selection->NextPhaseButton(1);
+  if (selection) selection->NextPhaseButton(item::kColour);
 }
 
 // 2. The colour goes into the vinegar; the colour bottle goes back and away.
@@ -299,15 +269,15 @@ Routine Experment9::ColourPoured(ObjectRef item) {
   Effect(fx::Sparkle);
   Show(item.Get(), false);
   if (selection) selection->isCharacter = true;
-  if (selection) selection->NextPhaseButton(2);
+  if (selection) selection->NextPhaseButton(item::kFunnel);
 }
 
 // 3. The funnel settles into the bottle's mouth; the character asks for the vinegar.
 Routine Experment9::FunnelOnBottle(ObjectRef item) {
   ToDefault(item.Get());
-  co_await Move(item.Get(), Vec3(ValueAt(pos1, 1)), 1);
+  co_await Move(item.Get(), Vec3(ValueAt(pos1, funnelSpot::kInMouth)), 1);
   if (!isFunel) co_return;
-  Narrate(2, 2);
+  Narrate(text::kPourVinegar, line::kVinegarMayPour);
   isFunel = false;
 }
 
@@ -316,26 +286,26 @@ Routine Experment9::VinegarPoured(ObjectRef item) {
   ToDefault(item.Get());
   co_await Rotate(item.Get(), {0, 0, -106.5f}, 1);
   Loop(loop::Pouring, true);
-  Show(Child(item.Get(), 2), true);  // the stream into the funnel
-  PlayParticles(Child(item.Get(), 2));
-  PlayParticles(Child(bottle, 0));
+  Show(Child(item.Get(), child::kVinegarPour), true);
+  PlayParticles(Child(item.Get(), child::kVinegarPour));
+  PlayParticles(Child(bottle, child::kBottleBubbles));
   isDrink = true;
 }
 
 Routine Experment9::ChemicalActive() {
   const ObjectRef jar = vinegar;
   const Vec3 home = previousPosition;
-  Show(Child(jar.Get(), 2), false);
-  Show(Child(bottle, 0), false);
+  Show(Child(jar.Get(), child::kVinegarPour), false);
+  Show(Child(bottle, child::kBottleBubbles), false);
   Loop(loop::Stop, false);
   co_await Wait(1.0);
   if (!jar) co_return;
-  Show(Child(jar.Get(), 1), false);
+  Show(Child(jar.Get(), child::kVinegarColoured), false);
   co_await Rotate(jar.Get(), {0, 0, 0}, 1);
   Task(task::Super);
   co_await Move(jar.Get(), home, 1);
   Show(jar.Get(), false);
-  Narrate(3, 3);
+  Narrate(text::kSodaNext, line::kThenSoda);
   Sound(sfx::Arpeggio);
   Effect(fx::Sparkle);
   stop = false;
@@ -348,8 +318,8 @@ Routine Experment9::SodaShaken(ObjectRef item) {
   stop = false;
   co_await ShakeBox(item, kSodaHigh, kSodaLow, 2, 0.3f, [this, item] {
     Sound(sfx::Rattle);
-    PlayParticles(Child(item.Get(), 0));
-    PlayParticles(Child(bottle, 2));
+    PlayParticles(Child(item.Get(), child::kSodaPowder));
+    PlayParticles(Child(bottle, child::kBottleFizz));
   });
   StartCoroutine(SaltRotation());
 }
@@ -358,8 +328,8 @@ Routine Experment9::SaltRotation() {
   const ObjectRef box = soda;
   const Vec3 home = previousPosition;
   co_await Wait(0.5);
-  StopParticles(Child(box.Get(), 0));
-  Show(Child(bottle, 3), true);
+  StopParticles(Child(box.Get(), child::kSodaPowder));
+  Show(Child(bottle, child::kBottleFoam), true);
   co_await Wait(1.0);
   if (!box) co_return;
   co_await Rotate(box.Get(), {0, 0, 0}, 1);
@@ -383,7 +353,7 @@ Routine Experment9::SaltRotation() {
 Routine Experment9::Drilled(ObjectRef item) {
   const Vec3 home = previousPosition;
   Loop(loop::Drill, true);
-  const ObjectRef bit = Child(item.Get(), 0);
+  const ObjectRef bit = Child(item.Get(), child::kDrillBit);
   SetAnimator(bit.Get(), true);
   co_await Move(item.Get(), kDrillIn, 1);
   Loop(loop::Stop, false);
@@ -394,7 +364,7 @@ Routine Experment9::Drilled(ObjectRef item) {
   CloseCloseUp();
   Show(item.Get(), false);
   if (isDrill) {
-    Narrate(1, 6);
+    Narrate(text::kStrawNext, line::kThenStraw);
     isDrill = false;
   }
   stop = false;
@@ -405,11 +375,11 @@ Routine Experment9::StrawIn(ObjectRef item) {
   co_await Move(item.Get(), kStrawIn, 1);
   Show(item.Get(), false);
   if (selection) {
-    Show(ValueAt(selection->Items2, 3), true);
-    Show(ValueAt(selection->Items2, 4), true);
+    Show(ValueAt(selection->Items2, item2::kStrawIn), true);
+    Show(ValueAt(selection->Items2, item2::kCapStraw), true);
   }
   CloseCloseUp();
-  if (selection) selection->NextPhaseButton(7);
+  if (selection) selection->NextPhaseButton(item::kClay);
   stop = false;
 }
 
@@ -437,7 +407,7 @@ Routine Experment9::CapOn(ObjectRef item) {
     item->SetLocalPosition(kCapOnBottle);
   }
   stop = false;
-  if (selection) selection->NextPhaseButton(8);
+  if (selection) selection->NextPhaseButton(item::kBasin);
 }
 
 }  // namespace tl

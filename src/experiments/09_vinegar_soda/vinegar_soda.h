@@ -6,8 +6,10 @@
 
 #include <vector>
 
+#include "experiments/09_vinegar_soda/indices.h"
 #include "framework/drag_model.h"
 #include "platform/engine/engine.h"
+#include "platform/scene/script_fields.h"
 
 namespace tl {
 
@@ -15,32 +17,43 @@ class Experment9 : public DragScript {
   TL_SCRIPT(Experment9)
 
  public:
-  // --- set in the scene ---
-  GameObject* bottle = nullptr;       // "Bottle"; children 0 and 2 particles, child 3 after the soda
-  GameObject* colorBottle = nullptr;  // "ColorBottle"; child 0 the drop at its mouth
-  GameObject* vinegar = nullptr;      // "Vinegar"; child 0 clear, 1 coloured, 2 the pour's particles
-  GameObject* funel = nullptr;        // "Funel"
-  GameObject* soda = nullptr;         // "Soda"; child 0 the powder's particles
-  GameObject* water = nullptr;        // liquid in the bottle; its height grows while pouring
-  GameObject* water1 = nullptr;       // its width shrinks to 0 in the last phase
-  GameObject* drill = nullptr;        // "Drill", in the close-up; child 0 the turning bit
-  GameObject* cap = nullptr;          // "Cap"
-  GameObject* straw = nullptr;        // "Straw", in the close-up
-  GameObject* clay = nullptr;         // "Clay", in the close-up
-  GameObject* CenterCollider = nullptr;
-  GameObject* funelCollider = nullptr;  // inactive at first; the funnel's second target
-  GameObject* miniCap = nullptr;        // the cap in the close-up: target of drill, straw, clay
-  std::vector<Vec2> pos1;               // the two places the funnel moves through
-  std::vector<Vec2> pos2;               // [0] arrow point for the bottle
+  // --- set in the scene (the children the script reaches: fizz::child) ---
+#define FIZZ_SCENE_FIELDS(X)                                                                                       \
+  X(GameObject*, bottle)      /* "Bottle" */                                                                       \
+  X(GameObject*, colorBottle) /* "ColorBottle" */                                                                  \
+  X(GameObject*, vinegar)     /* "Vinegar" */                                                                      \
+  X(GameObject*, funel)       /* "Funel" */                                                                        \
+  X(GameObject*, soda)        /* "Soda" */                                                                         \
+  X(GameObject*, water)       /* liquid in the bottle; its height grows while pouring */                           \
+  X(GameObject*, water1)      /* its width shrinks to 0 in the last phase */                                       \
+  X(GameObject*, drill)       /* "Drill", in the close-up */                                                       \
+  X(GameObject*, cap)         /* "Cap" */                                                                          \
+  X(GameObject*, straw)       /* "Straw", in the close-up */                                                       \
+  X(GameObject*, clay)        /* "Clay", in the close-up */                                                        \
+  X(GameObject*, CenterCollider)                                                                                   \
+  X(GameObject*, funelCollider)                        /* inactive at first; the funnel's second target */         \
+  X(GameObject*, miniCap)                              /* the cap in the close-up: target of drill, straw, clay */ \
+  X(std::vector<Vec2>, pos1, fizz::funnelSpot::kCount) /* the places the funnel moves through */                   \
+  X(std::vector<Vec2>, pos2, fizz::pos2::kCount)       /* arrow points */                                          \
+  X(Vec3, prevPosition)                                /* declared for the scene, never set or read */
+  TL_SCENE_FIELDS(FIZZ_SCENE_FIELDS)
 
   // --- runtime ---
-  Vec3 prevPosition;  // declared, never used
-  int funelId = 0;    // 0: the funnel goes onto the bottle; 1: to funelCollider
-  int capId = 0;      // 0: a tap opens the close-up; 1: the cap is dragged onto the bottle
-  bool isBottle = true, isColorBottle = true, isVinsgar = false, isFunel = true, isSoda = true, isDrill = false,
-       isCap = true, isClay = true, isStraw = true;
-  bool isDrink = false;        // the liquid-rise fill runs each frame
-  bool isBottleWater = false;  // the bottle-drain fill runs each frame
+#define FIZZ_STATE(X)                                                               \
+  X(int, funelId, fizz::funnelStep::kOntoBottle) /* where a dropped funnel goes */  \
+  X(int, capId, fizz::capStep::kOpensCloseUp)    /* what a press on the cap does */ \
+  X(bool, isBottle, true)                                                           \
+  X(bool, isColorBottle, true)                                                      \
+  X(bool, isVinsgar, false)                                                         \
+  X(bool, isFunel, true)                                                            \
+  X(bool, isSoda, true)                                                             \
+  X(bool, isDrill, false)                                                           \
+  X(bool, isCap, true)                                                              \
+  X(bool, isClay, true)                                                             \
+  X(bool, isStraw, true)                                                            \
+  X(bool, isDrink, false)       /* the liquid-rise fill runs each frame */          \
+  X(bool, isBottleWater, false) /* the bottle-drain fill runs each frame */
+  TL_STATE(FIZZ_STATE)
 
   static constexpr float kRiseRate = 0.5f;   // the vinegar's level, units a second
   static constexpr float kRiseTop = 2.0f;    // its height when the bottle is filled
@@ -50,7 +63,7 @@ class Experment9 : public DragScript {
   void Bind(FieldBinder& b) override;
   void Start() override;
 
-  // Bound to the play button (selection.Btn[10]).
+  // Bound to the play button (button fizz::item::kPlay).
   void PlayGame();
   // One frame of each fill.
   void MixtureFilling();
@@ -61,9 +74,13 @@ class Experment9 : public DragScript {
   void RestoreOnRelease(GameObject* item) override;
 
  private:
+  // Start's declarations: the picks, then the drops, each in the order a press or a drop tests them.
+  void AddTablePicks();
+  void AddCloseUpPicks();
+  void AddTableDrops();
+  void AddCloseUpDrops();
   void OpenCloseUp(GameObject* cap);
   void CloseCloseUp();
-  void Narrate(int text, int line);
 
   Routine BottlePlaced(ObjectRef item);
   Routine ColourPoured(ObjectRef item);

@@ -10,6 +10,8 @@
 #include "framework/services.h"
 
 namespace tl {
+using namespace candles;
+
 namespace {
 
 constexpr Vec3 kWorkPlace{0, 0, 0};
@@ -39,39 +41,15 @@ Experment10::Experment10()
 
 void Experment10::Bind(FieldBinder& b) {
   DragScript::Bind(b);
-  b.Field("candle", candle);
-  b.Field("letter", letter);
-  b.Field("beaker", beaker);
-  b.Field("Steal", Steal);
-  b.Field("cap", cap);
-  b.Field("jug", jug);
-  b.Field("ballon", ballon);
-  b.Field("soda", soda);
-  b.Field("vinegar", vinegar);
-  b.Field("water", water);
-  b.Field("candles", candles, 3);
-  b.Field("CenterCollider", CenterCollider);
-  b.Field("pos1", pos1, 6);
-  b.Field("pos2", pos2, 3);
-  b.Field("beakerId", beakerId);
-  b.Field("waterSize", waterSize);
-  b.Field("isLetter", isLetter);
-  b.Field("isBeaker", isBeaker);
-  b.Field("isCandle", isCandle);
-  b.Field("isVinsgar", isVinsgar);
-  b.Field("isSoda", isSoda);
-  b.Field("isLemonCount", isLemonCount);
-  b.Field("isDrink", isDrink);
+  BindSceneFields(b);
+  BindState(b);
   b.Method("LightOn", this, &Experment10::LightOn);
 }
 
 void Experment10::Start() {
   stop = false;
-  counter = 0;
-  beakerId = 0;
-  waterSize = kFull;
-  isLetter = isBeaker = isCandle = isVinsgar = isSoda = true;
-  isLemonCount = isDrink = false;
+  counter = place::kFirst;
+  ResetState();
 
   auto atCandle = ArrowHint::At([this](int) { return ValueAt(pos1, counter); });
   auto small = [this](GameObject* o, int) {
@@ -81,15 +59,16 @@ void Experment10::Start() {
   };
   AddCandidate(candle, isCandle, {.arrow = atCandle}, small);
   AddCandidate(letter, isLetter, {.arrow = atCandle}, small);
-  AddCandidate(beaker, isBeaker, {.arrow = ArrowHint::At([this](int) {
-                                    return beakerId == 1 ? ValueAt(pos1, counter) : Vec2{0.09f, 0.83f};
-                                  })},
+  AddCandidate(beaker, isBeaker,
+               {.arrow = ArrowHint::At([this](int) {
+                  return beakerId == beakerStep::kOverCandles ? ValueAt(pos1, counter) : Vec2{0.09f, 0.83f};
+                })},
                [this](GameObject* o, int) {
                  SetAnimator(o, false);
                  // Upright and at its own size, however the wobble left it.
                  o->SetLocalScale({1, 1, o->localScale().z});
                  o->SetLocalEulerAngles({0, 0, 0});
-                 if (beakerId == 1) SetCollider(ValueAt(candles, counter), true);
+                 if (beakerId == beakerStep::kOverCandles) SetCollider(ValueAt(candles, counter), true);
                });
   AddCandidate(soda, isSoda, {.arrow = ArrowHint::At({0, 1.2f})},
                [this](GameObject*, int) { SetCollider(beaker, true); });
@@ -110,7 +89,7 @@ void Experment10::Start() {
            .toDefault = true,
            .onArrive = [this](GameObject* l) {
              Sound(sfx::Lighter);
-             Show(Child(l, 0), true);
+             Show(Child(l, child::kLighterFlame), true);
              SetCollider(ValueAt(candles, counter), false);
              StartChain(Letter(l));
              stop = false;
@@ -118,7 +97,7 @@ void Experment10::Start() {
   AddDrop("Beaker", CenterCollider,
           {.place = Placement::MoveTo(kWorkPlace, 1),
            .toDefault = true,
-           .when = [this] { return beakerId == 0; },
+           .when = [this] { return beakerId == beakerStep::kToWorkPlace; },
            .atDrop =
                [this](GameObject*) {
                  Show(CenterCollider, false);
@@ -126,9 +105,9 @@ void Experment10::Start() {
                },
            .onArrive = [this](GameObject*) { StartChain(BeakerPlaced()); }});
   AddDrop("Beaker", DropTarget(currentPlace),
-          {.place = Placement::MoveTo([this] { return Vec3(ValueAt(pos1, counter + 3)); }, 1),
+          {.place = Placement::MoveTo([this] { return Vec3(ValueAt(pos1, place::kBeakerAbove + counter)); }, 1),
            .disablesTarget = true,
-           .when = [this] { return beakerId != 0; },
+           .when = [this] { return beakerId != beakerStep::kToWorkPlace; },
            .onArrive = [this](GameObject* b) { StartChain(TiltedOverCandle(b)); }});
   AddDrop("Vinegar", beaker,
           {.place = Placement::MoveTo(kVinegarPlace, 1), .disablesTarget = true, .onArrive = [this](GameObject* v) {
@@ -142,8 +121,8 @@ void Experment10::ContinuousWork() {
 
 void Experment10::SetLevel(float height) {
   // The liquid's back and top layers keep the liquid's own height.
-  for (GameObject* o : {water, selection ? ValueAt(selection->Items2, 3) : nullptr,
-                        selection ? ValueAt(selection->Items2, 4) : nullptr})
+  for (GameObject* o : {water, selection ? ValueAt(selection->Items2, item2::kLiquidBack) : nullptr,
+                        selection ? ValueAt(selection->Items2, item2::kLiquidTop) : nullptr})
     if (o && o->sprite())
       o->sprite()->size = {water && water->sprite() ? water->sprite()->size.x : o->sprite()->size.x, height};
 }
@@ -156,16 +135,11 @@ void Experment10::MixtureFilling() {
   StartCoroutine(ChemicalActive());
 }
 
-void Experment10::Narrate(int text, int line) {
-  if (selection) selection->isCharacter = true;
-  if (TextScript) TextScript->NarrationStep(text, line);
-}
-
 // 1. A candle on its place: the place's own candle shows; the dragged one jumps back for the next.
 void Experment10::CandlePlaced(GameObject* c) {
   const int k = counter;
   GameObject* place = ValueAt(candles, k);
-  if (k <= 1) {
+  if (k < place::kLast) {
     Task(task::WellDone);
     c->SetPosition(previousPosition);
     SetCollider(c, true);
@@ -176,8 +150,8 @@ void Experment10::CandlePlaced(GameObject* c) {
     counter = k + 1;
     if (selection) {
       selection->isActive = true;
-      selection->HandHintOn(PositionOf(ValueAt(selection->indePos, 0)).xy(), Plus(ValueAt(pos1, k + 1), 0, -1.5f),
-                            ValueAt(selection->rot, 0));
+      selection->HandHintOn(PositionOf(ValueAt(selection->indePos, item::kCandle)).xy(),
+                            Plus(ValueAt(pos1, k + 1), 0, -1.5f), ValueAt(selection->rot, item::kCandle));
     }
   } else {
     Task(task::Awesome);
@@ -186,8 +160,8 @@ void Experment10::CandlePlaced(GameObject* c) {
     SetCollider(place, false);
     Sound(sfx::Arpeggio);
     Effect(fx::Sparkle);
-    Narrate(0, 1);
-    counter = 0;
+    Narrate(text::kCandlesPlaced, line::kThenLighter);
+    counter = place::kFirst;
   }
   stop = false;
 }
@@ -197,29 +171,29 @@ Routine Experment10::Letter(ObjectRef other) {
   const int k = counter;
   const Vec3 home = previousPosition;
   co_await Wait(1.0);
-  Show(Child(ValueAt(candles, k), 0), true);
-  Show(Child(other.Get(), 0), false);
+  Show(Child(ValueAt(candles, k), child::kPlaceFlame), true);
+  Show(Child(other.Get(), child::kLighterFlame), false);
   co_await Wait(0.5);
   if (!other) co_return;
   co_await Move(other.Get(), home, 1);
   SetCollider(other.Get(), true);
-  if (k <= 1) {
+  if (k < place::kLast) {
     Task(task::GreatJob);
     Sound(sfx::Plonk);
     EffectAt(fx::Sparkle, ValueAt(candles, k));
     counter = k + 1;
     if (selection) {
       selection->isActive = true;
-      selection->HandHintOn(PositionOf(ValueAt(selection->indePos, 1)).xy(), Plus(ValueAt(pos1, k + 1), 1, -0.5f),
-                            ValueAt(selection->rot, 1));
+      selection->HandHintOn(PositionOf(ValueAt(selection->indePos, item::kLighter)).xy(),
+                            Plus(ValueAt(pos1, k + 1), 1, -0.5f), ValueAt(selection->rot, item::kLighter));
     }
   } else {
     Show(other.Get(), false);
-    SetCollider(ValueAt(candles, 2), false);
+    SetCollider(ValueAt(candles, place::kLast), false);
     Sound(sfx::Arpeggio);
     Effect(fx::Sparkle);
-    if (selection) selection->NextPhaseButton(2);
-    counter = 0;
+    if (selection) selection->NextPhaseButton(item::kBeaker);
+    counter = place::kFirst;
   }
 }
 
@@ -227,7 +201,7 @@ Routine Experment10::Letter(ObjectRef other) {
 Routine Experment10::BeakerPlaced() {
   Sound(sfx::Plonk);
   Effect(fx::Sparkle);
-  Narrate(1, 3);
+  Narrate(text::kBeakerPlaced, line::kThenSoda);
   stop = false;
   co_return;
 }
@@ -240,10 +214,10 @@ Routine Experment10::SodaShaken(ObjectRef item) {
   co_await Move(item.Get(), kSodaHigh, 0.3f);
   co_await Move(item.Get(), kSodaLow, 0.3f);
   Sound(sfx::Rattle);
-  PlayParticles(Child(item.Get(), 0));
+  PlayParticles(Child(item.Get(), child::kSodaPowder));
   co_await Move(item.Get(), kSodaHigh, 0.3f);
-  DoScale(Child(beaker, 0), {0.9f, 1, 1}, 2);
-  PlayParticles(Child(item.Get(), 0));
+  DoScale(Child(beaker, child::kBeakerFoam), {0.9f, 1, 1}, 2);
+  PlayParticles(Child(item.Get(), child::kSodaPowder));
   co_await Move(item.Get(), kSodaLow, 0.3f);
   Sound(sfx::Rattle);
   StartCoroutine(SaltRotation());
@@ -253,14 +227,14 @@ Routine Experment10::SaltRotation() {
   const ObjectRef box = soda;
   const Vec3 home = previousPosition;
   co_await Wait(0.5);
-  Show(Child(box.Get(), 0), false);
+  Show(Child(box.Get(), child::kSodaPowder), false);
   co_await Wait(1.0);
   if (!box) co_return;
   co_await Rotate(box.Get(), {0, 0, 0}, 1);
   Task(task::GreatJob);
   co_await Move(box.Get(), home, 1);
   Show(box.Get(), false);
-  if (selection) selection->NextPhaseButton(4);
+  if (selection) selection->NextPhaseButton(item::kVinegar);
   Effect(fx::Sparkle);
 }
 
@@ -269,10 +243,10 @@ Routine Experment10::VinegarPoured(ObjectRef item) {
   ToDefault(item.Get());
   co_await Rotate(item.Get(), {0, 0, -110}, 1);
   Loop(loop::Pouring, true);
-  Show(Child(item.Get(), 1), true);
+  Show(Child(item.Get(), child::kVinegarStream), true);
   if (selection) {
-    Show(ValueAt(selection->Items2, 3), true);
-    Show(ValueAt(selection->Items2, 4), true);
+    Show(ValueAt(selection->Items2, item2::kLiquidBack), true);
+    Show(ValueAt(selection->Items2, item2::kLiquidTop), true);
   }
   isDrink = true;
 }
@@ -280,8 +254,8 @@ Routine Experment10::VinegarPoured(ObjectRef item) {
 Routine Experment10::ChemicalActive() {
   const ObjectRef jar = vinegar;
   const Vec3 home = previousPosition;
-  Show(Child(jar.Get(), 0), false);
-  Show(Child(jar.Get(), 1), false);
+  Show(Child(jar.Get(), child::kVinegarLiquid), false);
+  Show(Child(jar.Get(), child::kVinegarStream), false);
   co_await Wait(1.0);
   Loop(loop::Stop, false);
   if (!jar) co_return;
@@ -293,7 +267,7 @@ Routine Experment10::ChemicalActive() {
   Sound(sfx::Arpeggio);
   Effect(fx::Sparkle);
   SetCollider(beaker, true);
-  Narrate(2, 6);
+  Narrate(text::kItFizzes, line::kTiltBeaker);
 }
 
 // 6. The beaker tips over a candle: the gas pours out and the flame goes out with a puff of smoke.
@@ -302,10 +276,10 @@ Routine Experment10::TiltedOverCandle(ObjectRef item) {
   ToDefault(item.Get());
   co_await Rotate(item.Get(), {0, 0, 100}, 1);
   Sound(sfx::CandlesOut);
-  Show(Child(item.Get(), 1), true);
+  Show(Child(item.Get(), child::kBeakerGas), true);
   GameObject* place = ValueAt(candles, k);
-  Show(Child(place, 0), false);
-  PlayParticles(Child(place, 1));
+  Show(Child(place, child::kPlaceFlame), false);
+  PlayParticles(Child(place, child::kPlaceSmoke));
   StartCoroutine(Beaker(item, k));
 }
 
@@ -316,12 +290,12 @@ Routine Experment10::Beaker(ObjectRef item, int c) {
   SetLevel(waterSize);
   co_await Wait(2.0);
   if (!item) co_return;
-  Show(Child(item.Get(), 0), false);
-  Show(Child(item.Get(), 1), false);
+  Show(Child(item.Get(), child::kBeakerFoam), false);
+  Show(Child(item.Get(), child::kBeakerGas), false);
   co_await Rotate(item.Get(), {0, 0, 0}, 1);
   Task(task::WellDone);
   co_await Move(item.Get(), home, 1);
-  if (c <= 1) {
+  if (c < place::kLast) {
     SetCollider(item.Get(), true);
     SetAnimator(item.Get(), true);
     Sound(sfx::Plonk);
@@ -336,8 +310,8 @@ Routine Experment10::Beaker(ObjectRef item, int c) {
     Show(item.Get(), false);
     Sound(sfx::Arpeggio);
     Effect(fx::Sparkle);
-    Narrate(3, 9);
-    counter = 0;
+    Narrate(text::kFlamesOut, line::kThenLamp);
+    counter = place::kFirst;
   }
   stop = false;
 }
@@ -346,15 +320,15 @@ Routine Experment10::Beaker(ObjectRef item, int c) {
 // button shows together with the lamp's.
 void Experment10::LightOn() {
   if (!selection) return;
-  GameObject* lamp = ValueAt(selection->Items, 9);
+  GameObject* lamp = ValueAt(selection->Items, item::kLamp);
   if (!lamp || !lamp->activeInHierarchy()) return;
   // Nothing picks the lamp, so its hint ends here.
   selection->isActive = false;
   selection->HandHintKilled();
-  Show(ValueAt(selection->Btn, 10), false);
-  selection->NextPhaseButton(11);
+  Show(ValueAt(selection->Btn, item::kLight), false);
+  selection->NextPhaseButton(item::kPrize);
   SetAnimator(lamp, true);
-  Show(Child(lamp, 0), true);  // its glow
+  Show(Child(lamp, child::kLampGlow), true);
 }
 
 }  // namespace tl

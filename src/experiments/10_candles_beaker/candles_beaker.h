@@ -5,8 +5,10 @@
 
 #include <vector>
 
+#include "experiments/10_candles_beaker/indices.h"
 #include "framework/drag_model.h"
 #include "platform/engine/engine.h"
+#include "platform/scene/script_fields.h"
 
 namespace tl {
 
@@ -14,35 +16,47 @@ class Experment10 : public DragScript {
   TL_SCRIPT(Experment10)
 
  public:
-  // --- set in the scene ---
-  GameObject* candle = nullptr;                                                    // "Candle"
-  GameObject* letter = nullptr;                                                    // "Letter"; child 0 its flame
-  GameObject* beaker = nullptr;                                                    // "Beaker"; child 0 foam, 1 gas
-  GameObject *Steal = nullptr, *cap = nullptr, *jug = nullptr, *ballon = nullptr;  // not used
-  GameObject* soda = nullptr;                                                      // "Soda"; child 0 the powder
-  GameObject* vinegar = nullptr;                                                   // "Vinegar"; child 1 the stream
-  GameObject* water = nullptr;                                                     // liquid in the beaker
-  std::vector<GameObject*> candles;  // the three candle places: child 0 the flame, child 1 the smoke
-  GameObject* CenterCollider = nullptr;
-  std::vector<Vec2> pos1;  // [0..2] arrow points at the candles, [3..5] the beaker above them
-  std::vector<Vec2> pos2;  // [0..2] where the letter goes at each candle (local)
-
-  // --- runtime ---
-  int beakerId = 0;  // 0: to the work place; 1: tilted over the candles
-  float waterSize = 0.85f;
-  bool isLetter = true, isBeaker = true, isCandle = true, isVinsgar = true, isSoda = true;
-  bool isLemonCount = false;
-  bool isDrink = false;  // the liquid-rise fill runs each frame
-
   static constexpr float kRiseRate = 0.4f;   // the vinegar's level, units a second
   static constexpr float kFull = 0.85f;      // the level when the vinegar is in
   static constexpr float kTiltStep = 0.26f;  // how much each tilt pours out
+
+  // --- set in the scene (the children the script reaches: candles::child) ---
+#define CANDLES_SCENE_FIELDS(X)                                                                                 \
+  X(GameObject*, candle)                                       /* "Candle" */                                   \
+  X(GameObject*, letter)                                       /* "Letter", the lighter */                      \
+  X(GameObject*, beaker)                                       /* "Beaker" */                                   \
+  X(GameObject*, Steal)                                        /* not used */                                   \
+  X(GameObject*, cap)                                          /* not used */                                   \
+  X(GameObject*, jug)                                          /* not used */                                   \
+  X(GameObject*, ballon)                                       /* not used */                                   \
+  X(GameObject*, soda)                                         /* "Soda" */                                     \
+  X(GameObject*, vinegar)                                      /* "Vinegar" */                                  \
+  X(GameObject*, water)                                        /* liquid in the beaker */                       \
+  X(std::vector<GameObject*>, candles, candles::place::kCount) /* the candle places */                          \
+  X(GameObject*, CenterCollider)                                                                                \
+  X(std::vector<Vec2>, pos1,                                                                                    \
+    candles::place::kBeakerAbove + candles::place::kCount) /* arrow points, then the beaker above each place */ \
+  X(std::vector<Vec2>, pos2, candles::place::kCount)       /* where the letter goes at each place (local) */
+  TL_SCENE_FIELDS(CANDLES_SCENE_FIELDS)
+
+  // --- runtime ---
+#define CANDLES_STATE(X)                                                                \
+  X(int, beakerId, candles::beakerStep::kToWorkPlace) /* where a dropped beaker goes */ \
+  X(float, waterSize, kFull)                                                            \
+  X(bool, isLetter, true)                                                               \
+  X(bool, isBeaker, true)                                                               \
+  X(bool, isCandle, true)                                                               \
+  X(bool, isVinsgar, true)                                                              \
+  X(bool, isSoda, true)                                                                 \
+  X(bool, isLemonCount, false)                                                          \
+  X(bool, isDrink, false) /* the liquid-rise fill runs each frame */
+  TL_STATE(CANDLES_STATE)
 
   Experment10();
   void Bind(FieldBinder& b) override;
   void Start() override;
 
-  // Bound to the light button (selection.Btn[10]): the lamp lights and the prize's button shows.
+  // Bound to the light button (button candles::item::kLight): the lamp lights and the prize's button shows.
   void LightOn();
   // One frame of the liquid-rise fill.
   void MixtureFilling();
@@ -52,7 +66,6 @@ class Experment10 : public DragScript {
 
  private:
   void CandlePlaced(GameObject* c);
-  void Narrate(int text, int line);
   void SetLevel(float height);
 
   Routine Letter(ObjectRef other);

@@ -1,5 +1,7 @@
-// The candles and beaker's item presses (scene 12) and the hand-offs of its lines 6 and 9.
+// The candles and beaker's item presses (scene 12) and the hand-offs of the beaker's line and the
+// lamp's.
 #include "experiments/10_candles_beaker/candles_beaker.h"
+#include "experiments/10_candles_beaker/indices.h"
 #include "experiments/shared/landings.h"
 #include "framework/experiment_kit.h"
 #include "framework/game_controller.h"
@@ -9,46 +11,53 @@
 #include "platform/scene/script_registry.h"
 
 namespace tl {
+using namespace candles;
+
 namespace {
 
 class CandlesBeakerKit final : public ExperimentKit {
  public:
-  // Items 0-4, 9 and 11; line 9 also shows Btn[10].
+  // The items the buttons bring are in indices.h; the lamp's line also shows the light button.
   CandlesBeakerKit()
       : ExperimentKit({.scene = 12,
                        .operation = "Experiment10",
                        .script = "Experment10",
-                       .lists = {.Items = 12, .pos = 12, .Btn = 12, .indePos = 10, .rot = 10, .pos1 = 10}}) {}
+                       .lists = {.Items = item::kCount,
+                                 .pos = item::kCount,
+                                 .Btn = item::kCount,
+                                 .indePos = item::kHintedCount,
+                                 .rot = item::kHintedCount,
+                                 .pos1 = item::kHintedCount}}) {}
 
   void CollectItem(GameController& gc, int id) override {
     gc.FlyItem(id, [&gc, id] {
-      GameObject* item = ObjectEntry(gc.Items, id, "Items");
+      GameObject* landed = ObjectEntry(gc.Items, id, "Items");
       Sound(sfx::Twinkle);
-      EffectAt(fx::Sparkle, item);
-      if (id > 9) return;
+      EffectAt(fx::Sparkle, landed);
+      if (id >= item::kHintedCount) return;
       gc.isActive = true;
       gc.StandardHint(id);
-      GameController::ColliderOn(item);
-      if (id != 4) GameController::AnimationOn(item);
+      GameController::ColliderOn(landed);
+      if (id != item::kVinegar) GameController::AnimationOn(landed);
     });
   }
 
   bool HandOff(S2_PaperCircuit& n, GameController& c, int line) override {
     Experment10* e = As<Experment10>(n.exp10);
-    if (line == 6) {
+    if (line == line::kTiltBeaker) {
       c.isActive = true;
-      const Vec2 p0 = e ? ValueAt(e->pos1, 0) : Vec2{};
+      const Vec2 p0 = e ? ValueAt(e->pos1, place::kFirst) : Vec2{};
       HintBetween(c, {p0.x + 1, p0.y - 0.5f}, {0.12f, -0.85f}, {0, 0, 115.9f});
       if (e) {
         e->isBeaker = true;
-        e->beakerId = 1;
+        e->beakerId = beakerStep::kOverCandles;
         e->stop = false;
       }
       return true;
     }
-    if (line == 9) {
-      n.ShowStepButton(9);
-      Show(ValueAt(c.Btn, 10), true);  // shown, not animated
+    if (line == line::kThenLamp) {
+      n.ShowStepButton(item::kLamp);
+      Show(ValueAt(c.Btn, item::kLight), true);  // shown, not animated
       return true;
     }
     return false;
