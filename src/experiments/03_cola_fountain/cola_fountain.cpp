@@ -14,14 +14,9 @@
 
 namespace tl {
 
-namespace {
+using namespace cola;
 
-namespace item = cola::item;
-namespace item2 = cola::item2;
-namespace candies = cola::candies;
-namespace text = cola::text;
-namespace line = cola::line;
-namespace fountain = cola::fountain;
+namespace {
 
 constexpr Vec2 kCoverArrow{0.18f, 1.92f};       // above the cover, once the bottle stands in the middle
 constexpr Vec2 kFittingArrow{-0.66f, 1.09f};    // over mentosCollider, for the door and the clip

@@ -10,11 +10,10 @@
 #include "platform/scene/script_registry.h"
 
 namespace tl {
-namespace {
 
-namespace item = cola::item;
-namespace item2 = cola::item2;
-namespace candies = cola::candies;
+using namespace cola;
+
+namespace {
 
 class ColaFountainKit final : public ExperimentKit {
  public:

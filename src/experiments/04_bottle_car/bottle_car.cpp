@@ -13,18 +13,9 @@
 
 namespace tl {
 
-namespace {
+using namespace car;
 
-namespace item = car::item;
-namespace mark = car::mark;
-namespace place = car::place;
-namespace part = car::part;
-namespace hole = car::hole;
-namespace glue = car::glue;
-namespace glue1 = car::glue1;
-namespace text = car::text;
-namespace line = car::line;
-namespace child = car::child;
+namespace {
 
 void ScaleTo(GameObject* o, float s) {
   if (o) o->SetLocalScale({s, s, o->localScale().z});

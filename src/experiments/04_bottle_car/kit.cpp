@@ -11,10 +11,10 @@
 #include "platform/scene/script_registry.h"
 
 namespace tl {
-namespace {
 
-namespace item = car::item;
-namespace part = car::part;
+using namespace car;
+
+namespace {
 
 class BottleCarKit final : public ExperimentKit {
  public:
