@@ -172,7 +172,7 @@ void Experment4::OpenSecondOfPair(const std::vector<GameObject*>& pair, const ch
   GameObject* next = ObjectEntry(pair, part::kSecond, name);
   GameController::AnimationOn(next);
   GameController::ColliderOn(next);
-  const Vec2 p = ValueAt(pos1, place::kDrill + part::kSecond);
+  const Vec2 p = ValueAt(pos1, place::kSecondDrill);
   NextHint(item::kStraws, {p.x - 1, p.y + 0.85f, 0});
 }
 
@@ -222,7 +222,7 @@ Routine Experment4::Drilled(ObjectRef tool) {
     counter = 0;
   } else {
     counter = hole::kSecond;
-    const Vec2 p = ValueAt(pos1, place::kDrill + hole::kSecond);
+    const Vec2 p = ValueAt(pos1, place::kSecondDrill);
     NextHint(item::kDrill, {p.x - 1, p.y + 0.85f, 0});
   }
 }
@@ -309,7 +309,7 @@ Routine Experment4::Glued1(ObjectRef tool) {
     counter = 0;
   } else {
     Sound(sfx::Plonk);
-    NextHint(item::kSecondGlue, PositionOf(Mark(mark::kGlue1 + glue1::kLast)));
+    NextHint(item::kSecondGlue, PositionOf(Mark(mark::kLastGlue1)));
     counter += 1;
   }
 }

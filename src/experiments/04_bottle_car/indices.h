@@ -32,6 +32,7 @@ enum : int {
   kSecondHole = 3,
   kGlue = 4,   // the four spots of the first glue
   kGlue1 = 8,  // the two spots of the second glue
+  kLastGlue1 = 9,
   kTire = 10,  // the four fitted tires
   kTrayLeft = 14,
   kTrayRight = 15,
@@ -43,11 +44,12 @@ enum : int {
 // glue touches the bottle) or where the straw ends up. Points off the work place are world points.
 namespace place {
 enum : int {
-  kDrill = 0,  // by hole; also the straws' holes, by straw
-  kStraw = 2,  // by straw, local (both pairs)
-  kGlue = 4,   // by glue spot
-  kGlue1 = 8,  // by spot of the second glue
-  kTire = 10,  // pos1 only, local: by tire
+  kDrill = 0,        // by hole; also the straws' holes, by straw
+  kSecondDrill = 1,  // the second hole: where the second straw of a pair goes in
+  kStraw = 2,        // by straw, local (both pairs)
+  kGlue = 4,         // by glue spot
+  kGlue1 = 8,        // by spot of the second glue
+  kTire = 10,        // pos1 only, local: by tire
 };
 }  // namespace place
 
