@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "experiments/03_cola_fountain/indices.h"
 #include "experiments/shared/falling_cap.h"
 #include "experiments/shared/liquid_level.h"
 #include "framework/game_controller.h"
@@ -12,6 +13,8 @@
 #include "framework/services.h"
 
 namespace tl {
+
+using namespace cola;
 
 namespace {
 
@@ -22,12 +25,7 @@ constexpr Vec3 kClipPlace{-0.302f, 1.195f, 0};  // local
 constexpr Vec2 kRestingBottleScale{0.5f, 0.5f};
 
 void CloseCandyBox(GameController* gc) {
-  if (!gc) return;
-  GameObject* box = ValueAt(gc->Items, 1);
-  if (Animator* a = box ? box->animator() : nullptr) {
-    a->SetEnabled(true);
-    a->Play("MiniPopupClose");
-  }
+  if (gc) PlayState(ValueAt(gc->Items, item::kCandies), "MiniPopupClose");
 }
 
 }  // namespace
@@ -36,26 +34,8 @@ Experment3::Experment3() : DragScript({.tapSound = sfx::Pop, .tapParticle = fx::
 
 void Experment3::Bind(FieldBinder& b) {
   BindDragFields(b);
-  b.Field("bottle", bottle);
-  b.Field("cover", cover);
-  b.Field("mentos", mentos, 4);
-  b.Field("Door", Door);
-  b.Field("clip", clip);
-  b.Field("colliderObj", colliderObj);
-  b.Field("CenterCollider", CenterCollider);
-  b.Field("mentosCollider", mentosCollider);
-  b.Field("water", water);
-  b.Field("coke", coke);
-  b.Field("cokeParticle", cokeParticle);
-  b.Field("pos1", pos1, 4);
-  b.Field("pos2", pos2, 4);  // the landing hints of items 0 to 3 end at pos2[id]
-  b.Field("isBottle", isBottle);
-  b.Field("isCover", isCover);
-  b.Field("isMentos", isMentos);
-  b.Field("isDoor", isDoor);
-  b.Field("isClip", isClip);
-  b.Field("isCollderObj", isCollderObj);
-  b.Field("isDrink", isDrink);
+  BindSceneFields(b);
+  BindState(b);
 }
 
 void Experment3::PickedToDrag(GameObject* o) {
@@ -65,12 +45,9 @@ void Experment3::PickedToDrag(GameObject* o) {
 
 void Experment3::Start() {
   stop = false;
-  isCover = false;
-  isDoor = isBottle = isClip = isMentos = true;
-  isCollderObj = false;
-  isDrink = false;
+  ResetState();
 
-  const ArrowHint toBottle = ArrowHint::At([this](int) { return ValueAt(pos2, 0); });
+  const ArrowHint toBottle = ArrowHint::At([this](int) { return ValueAt(pos2, item::kBottle); });
   AddCandidate(bottle, isBottle, {.arrow = toBottle}, [](GameObject* b, int) {
     SetAnimator(b, false);
     b->SetLocalScale({0.7f, 0.7f, b->localScale().z});
@@ -78,7 +55,7 @@ void Experment3::Start() {
   // The cover is freed at the touch: held, it follows the finger; let go, it falls from there.
   AddCandidate(cover, isCover, {.arrow = ArrowHint::Off(), .handHint = false}, [this](GameObject* c, int) {
     FreeFallingCap(c);
-    if (TextScript) TextScript->NarrationStep(0, 1);
+    Narrate(text::kCapOff, line::kToCandies);
     isCover = false;
   });
   AddCandidate(mentos, isMentos, {.arrow = toBottle}, [this](GameObject* candy, int) {
@@ -92,7 +69,7 @@ void Experment3::Start() {
                [this](GameObject* t, int) {
                  Show(cokeParticle, true);
                  Show(t, false);
-                 if (selection) Show(ValueAt(selection->Items2, 0), false);
+                 if (selection) Show(ValueAt(selection->Items2, item2::kCandiesIn), false);
                  // The candies drop out of the tube into the cola.
                  for (GameObject* candy : mentos)
                    if (candy) DoLocalMove(candy, candy->localPosition() + Vec3{0, -1.6f, 0}, 0.4f);
@@ -101,7 +78,7 @@ void Experment3::Start() {
                });
 
   AddDrop("Bottle", CenterCollider,
-          {.place = Placement::MoveTo([this] { return Vec3(ValueAt(pos2, 0)); }, 1),
+          {.place = Placement::MoveTo([this] { return Vec3(ValueAt(pos2, item::kBottle)); }, 1),
            .disablesTarget = true,
            .onArrive = [this](GameObject*) { BottlePlaced(); }});
   AddDrop("Door", mentosCollider,
@@ -148,11 +125,11 @@ void Experment3::DoorPlaced() {
   Effect(fx::Fizz);
   CloseCandyBox(selection);
   if (selection) {
-    Show(ValueAt(selection->Items2, 2), false);  // its target ring gives way to the done mark
-    Show(ValueAt(selection->Items2, 3), true);
+    Show(ValueAt(selection->Items2, item2::kDoorTarget), false);  // its target ring gives way to the done mark
+    Show(ValueAt(selection->Items2, item2::kDoorDone), true);
   }
   SetCollider(mentosCollider, true);
-  StartCoroutine(ItemsDisactive(3, true));
+  StartCoroutine(NextButtonSoon(item::kClip));
   stop = false;
 }
 
@@ -162,10 +139,10 @@ void Experment3::ClipPlaced() {
   Effect(fx::Fizz);
   CloseCandyBox(selection);
   if (selection) {
-    Show(ValueAt(selection->Items2, 5), false);
-    Show(ValueAt(selection->Items2, 4), true);
+    Show(ValueAt(selection->Items2, item2::kClipTarget), false);
+    Show(ValueAt(selection->Items2, item2::kClipDone), true);
   }
-  StartCoroutine(ItemsDisactive(0, false));
+  StartCoroutine(TriggerReadySoon());
   stop = false;
   isCollderObj = true;
 }
@@ -175,11 +152,11 @@ void Experment3::CandyPlaced(GameObject* candy) {
   const auto found = std::find(mentos.begin(), mentos.end(), candy);
   const int c = found == mentos.end() ? counter : static_cast<int>(found - mentos.begin());
   SetDrawLayerRecursive(candy, "Default");  // inside the tube, not drawn over it
-  if (c > 2) {
+  if (c >= candies::kLast) {
     Task(task::WellDone);
     CloseCandyBox(selection);
-    if (selection) Show(ValueAt(selection->Items2, 0), true);
-    StartCoroutine(ItemsDisactive(2, true));
+    if (selection) Show(ValueAt(selection->Items2, item2::kCandiesIn), true);
+    StartCoroutine(NextButtonSoon(item::kDoor));
     return;
   }
   Task(task::GreatJob);
@@ -190,25 +167,28 @@ void Experment3::CandyPlaced(GameObject* candy) {
   GameController::AnimationOn(next);
   if (selection && next) {
     // The hand starts on the next candy in the box, not where the first one lay.
-    const Vec2 base = ValueAt(pos2, 1);
-    selection->HandHintOn(next->position().xy(), {base.x + 1, base.y - 0.5f, 0}, ValueAt(selection->rot, 1));
+    const Vec2 base = ValueAt(pos2, item::kCandies);
+    selection->HandHintOn(next->position().xy(), {base.x + 1, base.y - 0.5f, 0},
+                          ValueAt(selection->rot, item::kCandies));
   }
 }
 
-Routine Experment3::ItemsDisactive(int id, bool isActive) {
+Routine Experment3::NextButtonSoon(int id) {
   co_await Wait(1.0);
-  if (isActive) {
-    Effect(fx::Sparkle);
-    if (selection) {
-      Show(ValueAt(selection->Items, 1), false);
-      selection->NextPhaseButton(id);
-    }
-    Sound(sfx::Arpeggio);
-  } else if (selection) {
-    GameObject* trigger = ValueAt(selection->Items2, 6);
-    GameController::ColliderOn(trigger);
-    GameController::AnimationOn(trigger);
+  Effect(fx::Sparkle);
+  if (selection) {
+    Show(ValueAt(selection->Items, item::kCandies), false);
+    selection->NextPhaseButton(id);
   }
+  Sound(sfx::Arpeggio);
+}
+
+Routine Experment3::TriggerReadySoon() {
+  co_await Wait(1.0);
+  if (!selection) co_return;
+  GameObject* trigger = ValueAt(selection->Items2, item2::kTrigger);
+  GameController::ColliderOn(trigger);
+  GameController::AnimationOn(trigger);
 }
 
 Routine Experment3::CokeActive() {
@@ -235,9 +215,9 @@ void Experment3::MixtureFilling() {
   }
   isDrink = false;
   HideSprite(water);
-  Show(Child(water, 0), true);
+  Show(Child(water, fountain::kSpiltFoam), true);
   SetLevel(coke, 0);
-  if (TextScript) TextScript->NarrationStep(1, 10);
+  Narrate(text::kFountain, line::kToPrize);
 }
 
 }  // namespace tl

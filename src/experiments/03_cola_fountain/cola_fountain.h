@@ -7,6 +7,7 @@
 
 #include "framework/drag_model.h"
 #include "platform/engine/engine.h"
+#include "platform/scene/script_fields.h"
 
 namespace tl {
 
@@ -15,23 +16,32 @@ class Experment3 : public DragScript {
 
  public:
   // --- set in the scene ---
-  GameObject* bottle = nullptr;          // named "Bottle": dragged onto CenterCollider, then the candies' target
-  GameObject* cover = nullptr;           // the bottle's cover (a child with a static body): tapped, it falls
-  std::vector<GameObject*> mentos;       // the four candies, each with an animation player
-  GameObject* Door = nullptr;            // named "Door": onto mentosCollider
-  GameObject* clip = nullptr;            // named "Clip": onto mentosCollider
-  GameObject* colliderObj = nullptr;     // the trigger of the eruption: tapped, not dragged
-  GameObject* CenterCollider = nullptr;  // the bottle's target
-  GameObject* mentosCollider = nullptr;  // the door's and the clip's target; the candies sit in it
-  GameObject* water = nullptr;           // the foam fountain (resizable sprite); child 0: the spilt foam
-  GameObject* coke = nullptr;            // the cola level in the bottle (resizable sprite)
-  GameObject* cokeParticle = nullptr;    // the eruption's burst, shown for 1 s
-  std::vector<Vec2> pos1;                // the candies' slots, local to mentosCollider
-  std::vector<Vec2> pos2;  // [0] the bottle's place, [1] base of the candies' hint; item id -> landing hint end
+#define COLA_SCENE_FIELDS(X)                                                                                          \
+  X(GameObject*, bottle)                 /* named "Bottle": dragged onto CenterCollider, then the candies' target */  \
+  X(GameObject*, cover)                  /* the bottle's cover (a child with a static body): tapped, it falls */      \
+  X(std::vector<GameObject*>, mentos, 4) /* the four candies, each with an animation player */                        \
+  X(GameObject*, Door)                   /* named "Door": onto mentosCollider */                                      \
+  X(GameObject*, clip)                   /* named "Clip": onto mentosCollider */                                      \
+  X(GameObject*, colliderObj)            /* the trigger of the eruption: tapped, not dragged */                       \
+  X(GameObject*, CenterCollider)         /* the bottle's target */                                                    \
+  X(GameObject*, mentosCollider)         /* the door's and the clip's target; the candies sit in it */                \
+  X(GameObject*, water)                  /* the foam fountain (resizable sprite); child kSpiltFoam: the spilt foam */ \
+  X(GameObject*, coke)                   /* the cola level in the bottle (resizable sprite) */                        \
+  X(GameObject*, cokeParticle)           /* the eruption's burst, shown for 1 s */                                    \
+  X(std::vector<Vec2>, pos1, 4)          /* the candies' slots, local to mentosCollider, by candy */                  \
+  X(std::vector<Vec2>, pos2, 4)          /* by item id: where its landing hint ends; [kBottle] is the bottle's place */
+  TL_SCENE_FIELDS(COLA_SCENE_FIELDS)
 
-  // --- runtime: step flags ---
-  bool isBottle = true, isCover = false, isMentos = true, isDoor = true, isClip = true, isCollderObj = false;
-  bool isDrink = false;  // while set, the fountain grows every frame
+  // --- runtime: step flags, all back to these at Start ---
+#define COLA_STATE(X)          \
+  X(bool, isBottle, true)      \
+  X(bool, isCover, false)      \
+  X(bool, isMentos, true)      \
+  X(bool, isDoor, true)        \
+  X(bool, isClip, true)        \
+  X(bool, isCollderObj, false) \
+  X(bool, isDrink, false) /* while set, the fountain grows every frame */
+  TL_STATE(COLA_STATE)
 
   // Rates of the eruption, per second of game time; it ends when the fountain is this high.
   static constexpr float kFoamGrowth = 2.5f;
@@ -55,7 +65,10 @@ class Experment3 : public DragScript {
   void ClipPlaced();
   void CandyPlaced(GameObject* candy);
   void PickedToDrag(GameObject* o);
-  Routine ItemsDisactive(int id, bool isActive);
+  // A second after a step is done: the candy box goes and step button `id` shows.
+  Routine NextButtonSoon(int id);
+  // A second after the clip is on: the trigger may be pressed and pulses.
+  Routine TriggerReadySoon();
   Routine CokeActive();
 };
 

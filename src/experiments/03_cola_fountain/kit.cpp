@@ -1,6 +1,7 @@
 // The cola fountain's item presses (scene 5): the bottle, the candies, the door and the clip land
 // with their hints and make the next thing draggable.
 #include "experiments/03_cola_fountain/cola_fountain.h"
+#include "experiments/03_cola_fountain/indices.h"
 #include "experiments/shared/landings.h"
 #include "framework/experiment_kit.h"
 #include "framework/game_controller.h"
@@ -9,11 +10,13 @@
 #include "platform/scene/script_registry.h"
 
 namespace tl {
+
+using namespace cola;
+
 namespace {
 
 class ColaFountainKit final : public ExperimentKit {
  public:
-  // Items 0-3 and the prize, item 10; items 1 to 3 switch Items2[1], [2] and [5].
   ColaFountainKit()
       : ExperimentKit({.scene = 5,
                        .operation = "Experiment3",
@@ -23,54 +26,55 @@ class ColaFountainKit final : public ExperimentKit {
   void CollectItem(GameController& gc, int id) override {
     if (PressWithoutItem(gc, id)) return;
     gc.FlyItem(id, [&gc, id] { Landed(gc, id); });
-    // Right after the item shows: the door swaps Items2[1] for Items2[2], the clip shows Items2[5].
-    if (id == 2) {
-      Show(ObjectEntry(gc.Items2, 1, "Items2"), false);
-      Show(ObjectEntry(gc.Items2, 2, "Items2"), true);
-    } else if (id == 3) {
-      Show(ObjectEntry(gc.Items2, 5, "Items2"), true);
+    // Right after the item shows: the door's ring takes the open tube's place, the clip's ring shows.
+    if (id == item::kDoor) {
+      Show(ObjectEntry(gc.Items2, item2::kCandyTarget, "Items2"), false);
+      Show(ObjectEntry(gc.Items2, item2::kDoorTarget, "Items2"), true);
+    } else if (id == item::kClip) {
+      Show(ObjectEntry(gc.Items2, item2::kClipTarget, "Items2"), true);
     }
   }
 
  private:
   static void Landed(GameController& gc, int id) {
     Sound(sfx::Whoosh);
-    GameObject* item = ObjectEntry(gc.Items, id, "Items");
+    GameObject* landed = ObjectEntry(gc.Items, id, "Items");
     switch (id) {
-      case 0:
-      case 1:
-      case 2:
-      case 3: {
+      case item::kBottle:
+      case item::kCandies:
+      case item::kDoor:
+      case item::kClip: {
         gc.isActive = true;
-        EffectAt(fx::Fizz, item);
+        EffectAt(fx::Fizz, landed);
         GameObject* start = ObjectEntry(gc.indePos, id, "indePos");
         const Vec3* turn = Entry(gc.rot, id, "rot");
         if (start && turn) gc.HintFrom(start, *turn);
         Experment3* cola = Needed(As<Experment3>(gc.exp3), "exp3");
         if (cola)
           if (const Vec2* target = Entry(cola->pos2, id, "exp3.pos2")) gc.movePos = Vec3(*target);
-        if (id == 0 || id == 3) GameController::ColliderOn(ObjectEntry(gc.Items, 0, "Items"));
+        if (id == item::kBottle || id == item::kClip)
+          GameController::ColliderOn(ObjectEntry(gc.Items, item::kBottle, "Items"));
         if (!cola) break;
-        if (id == 1) {
-          GameController::ColliderOn(ObjectEntry(cola->mentos, 0, "exp3.mentos"));
-          Show(ObjectEntry(gc.Items2, 1, "Items2"), true);  // the open tube the candies go into
+        if (id == item::kCandies) {
+          GameController::ColliderOn(ObjectEntry(cola->mentos, candies::kFirst, "exp3.mentos"));
+          Show(ObjectEntry(gc.Items2, item2::kCandyTarget, "Items2"), true);
         }
-        if (id == 2) GameController::ColliderOn(Needed(cola->Door, "exp3.Door"));
-        if (id == 3) GameController::ColliderOn(Needed(cola->clip, "exp3.clip"));
+        if (id == item::kDoor) GameController::ColliderOn(Needed(cola->Door, "exp3.Door"));
+        if (id == item::kClip) GameController::ColliderOn(Needed(cola->clip, "exp3.clip"));
         break;
       }
-      case 5:
-      case 6:
-        HintToFirstItem(gc, id, item);
+      case item::kSpareSparkleA:
+      case item::kSpareSparkleB:
+        HintToFirstItem(gc, id, landed);
         break;
-      case 8:
-        HintUpAtTheLeft(gc, item);
+      case item::kSpareSteam:
+        HintUpAtTheLeft(gc, landed);
         break;
-      case 10:  // the prize: the ending card offers the way on, so no further button
-        EffectAt(fx::Bubbles, item);
+      case item::kPrize:  // the ending card offers the way on, so no further button
+        EffectAt(fx::Bubbles, landed);
         break;
-      default:  // 4, 7, 9 and above 10
-        EffectAt(fx::Bubbles, item);
+      default:  // the other spare ids and those past the prize
+        EffectAt(fx::Bubbles, landed);
         gc.NextButton(id + 1);
         break;
     }

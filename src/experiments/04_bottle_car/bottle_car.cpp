@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "experiments/04_bottle_car/indices.h"
 #include "experiments/04_bottle_car/race.h"
 #include "framework/game_controller.h"
 #include "framework/s2_paper_circuit.h"
@@ -11,6 +12,8 @@
 #include "framework/services.h"
 
 namespace tl {
+
+using namespace car;
 
 namespace {
 
@@ -30,48 +33,9 @@ Experment4::Experment4() : DragScript({.tapSound = sfx::Pop, .tapParticle = fx::
 
 void Experment4::Bind(FieldBinder& b) {
   BindDragFields(b);
-  b.Field("carObj", carObj);
-  b.Field("bottle", bottle);
-  b.Field("drill", drill);
-  b.Field("glue", glue);
-  b.Field("Glue1", Glue1);
-  b.Field("battery", battery);
-  b.Field("motor", motor);
-  b.Field("fan", fan);
-  b.Field("car", car);
-  b.Field("leftButton", leftButton);
-  b.Field("rightButton", rightButton);
-  b.Field("straws", straws, 2);
-  b.Field("redsStraws", redsStraws, 2);
-  b.Field("Tires", Tires, 4);
-  b.Field("cars", cars);
-  b.Field("carComponents", carComponents);
-  b.Field("carPos", carPos);
-  b.Field("CenterCollider", CenterCollider);
-  b.Field("mentosCollider", mentosCollider);
-  b.Field("pos1", pos1, 14);
-  b.Field("pos2", pos2, 10);
-  b.Field("loadingImag", loadingImag);
-  b.Field("minigame", minigame);
-  b.Field("skip", skip);
-  b.Field("retry", retry);
-  b.Field("prize", prize);
+  BindSceneFields(b);
   b.Field("prevPosition", prevPosition);
-  b.Field("isDrill", isDrill);
-  b.Field("isglue", isglue);
-  b.Field("isglue1", isglue1);
-  b.Field("isBottle", isBottle);
-  b.Field("isTire", isTire);
-  b.Field("isBattery", isBattery);
-  b.Field("isStraw", isStraw);
-  b.Field("isRedStraw", isRedStraw);
-  b.Field("isMotor", isMotor);
-  b.Field("isFan", isFan);
-  b.Field("isCarLeft", isCarLeft);
-  b.Field("isCarRight", isCarRight);
-  b.Field("isSkip", isSkip);
-  b.Field("isRetry", isRetry);
-  b.Field("isFill", isFill);
+  BindState(b);
   b.Method("CarRace", this, &Experment4::CarRace);
   b.Method("LoadingFillin", this, &Experment4::LoadingFillin);
   b.Method("ShowPrize", this, &Experment4::ShowPrize);
@@ -98,25 +62,23 @@ void Experment4::ShowMark(int i) {
 void Experment4::Start() {
   counter = 0;
   stop = false;
-  isDrill = isglue = isglue1 = isBottle = isTire = isBattery = isStraw = isRedStraw = isMotor = isFan = true;
-  isCarLeft = isCarRight = false;
-  isSkip = isRetry = true;
-  isFill = false;
-  Declare();
+  ResetState();
+  DeclarePicks();
+  DeclareDrops();
 }
 
-void Experment4::Declare() {
+void Experment4::DeclarePicks() {
   auto at = [this](Vec2 offset) { return [this, offset](int) { return Work(offset).xy(); }; };
   auto markAbove = [this](int first) {
     return [this, first](int i) {
-      const Vec3 p = PositionOf(Mark((first == 10 ? i : counter) + first));
-      return Vec2{p.x, p.y + (first == 10 ? 1.0f : 0.0f)};
+      const Vec3 p = PositionOf(Mark((first == mark::kTire ? i : counter) + first));
+      return Vec2{p.x, p.y + (first == mark::kTire ? 1.0f : 0.0f)};
     };
   };
   // Beside the drill place of element i (straws) or of the drill's repetition.
   auto besideDrillPlace = [this](bool byIndex) {
     return [this, byIndex](int i) {
-      const Vec2 p = ValueAt(pos1, byIndex ? i : counter);
+      const Vec2 p = ValueAt(pos1, place::kDrill + (byIndex ? i : counter));
       return Vec2{p.x - 1, p.y + 0.85f};
     };
   };
@@ -129,11 +91,12 @@ void Experment4::Declare() {
   AddCandidate(drill, isDrill, {.arrow = ArrowHint::At(besideDrillPlace(false), -180)},
                [](GameObject* d, int) { d->SetParent(nullptr, true); });  // keeps its world position
   AddCandidate(glue, isglue, {.arrow = ArrowHint::At([this](int) {
-                                const Vec2 p = ValueAt(pos1, counter + 4);
+                                const Vec2 p = ValueAt(pos1, place::kGlue + counter);
                                 return Vec2{p.x - 0.2f, p.y};
                               })},
                [](GameObject* g, int) { ScaleTo(g, 0.8f); });
-  AddCandidate(Glue1, isglue1, {.arrow = ArrowHint::At(markAbove(8))}, [](GameObject* g, int) { ScaleTo(g, 0.8f); });
+  AddCandidate(Glue1, isglue1, {.arrow = ArrowHint::At(markAbove(mark::kGlue1))},
+               [](GameObject* g, int) { ScaleTo(g, 0.8f); });
   AddCandidate(battery, isBattery, {.arrow = ArrowHint::At(at({0, 0.5f}))}, [this](GameObject*, int) {
     // The bottle stays as its placement left it.
     SetAnimator(bottle, false);
@@ -147,39 +110,41 @@ void Experment4::Declare() {
   };
   AddCandidate(straws, isStraw, {.arrow = ArrowHint::At(besideDrillPlace(true), -180)}, strawPick);
   AddCandidate(redsStraws, isStraw, {.arrow = ArrowHint::At(besideDrillPlace(true), -180)}, strawPick);
-  AddCandidate(Tires, isTire, {.arrow = ArrowHint::At(markAbove(10))});
+  AddCandidate(Tires, isTire, {.arrow = ArrowHint::At(markAbove(mark::kTire))});
+}
 
-  // Drops: the first branch whose identity matches is the only one tested.
-  auto place = [this](Vec2 offset) { return Placement::MoveTo([this, offset] { return Work(offset); }, 1); };
+void Experment4::DeclareDrops() {
+  // The first branch whose identity matches is the only one tested.
+  auto toWork = [this](Vec2 offset) { return Placement::MoveTo([this, offset] { return Work(offset); }, 1); };
   AddDrop("Bottle", CenterCollider,
-          {.place = place({0, 0}), .onArrive = [this](GameObject* b) { StartChain(BottlePlaced(b)); }});
-  AddDrop("Battery", CenterCollider, {.place = place({0, 0}), .onArrive = [this](GameObject*) { BatteryPlaced(); }});
-  AddDrop("Motor", CenterCollider, {.place = place({0, 1}), .onArrive = [this](GameObject*) { MotorPlaced(); }});
-  AddDrop("Fan", CenterCollider, {.place = place({0, 1.7f}), .onArrive = [this](GameObject*) { FanPlaced(); }});
+          {.place = toWork({0, 0}), .onArrive = [this](GameObject* b) { StartChain(BottlePlaced(b)); }});
+  AddDrop("Battery", CenterCollider, {.place = toWork({0, 0}), .onArrive = [this](GameObject*) { BatteryPlaced(); }});
+  AddDrop("Motor", CenterCollider, {.place = toWork({0, 1}), .onArrive = [this](GameObject*) { MotorPlaced(); }});
+  AddDrop("Fan", CenterCollider, {.place = toWork({0, 1.7f}), .onArrive = [this](GameObject*) { FanPlaced(); }});
   AddDrop("Drill", CenterCollider,
-          {.place = Placement::MoveTo([this] { return Vec3(ValueAt(pos1, counter)); }, 1),
+          {.place = Placement::MoveTo([this] { return Vec3(ValueAt(pos1, place::kDrill + counter)); }, 1),
            .toDefault = true,
            .atDrop = [this](GameObject*) { isDrill = false; },
            .onArrive = [this](GameObject* d) { StartChain(Drilled(d)); }});
   // The glue tools stay on "Mold" through their chains.
   AddDrop("Glue", CenterCollider,
-          {.place = Placement::MoveTo([this] { return Vec3(ValueAt(pos1, counter + 4)); }, 1),
+          {.place = Placement::MoveTo([this] { return Vec3(ValueAt(pos1, place::kGlue + counter)); }, 1),
            .onArrive = [this](GameObject* g) { StartChain(Glued(g)); }});
   AddDrop("Glue1", CenterCollider,
-          {.place = Placement::MoveTo([this] { return Vec3(ValueAt(pos1, counter + 8)); }, 1),
+          {.place = Placement::MoveTo([this] { return Vec3(ValueAt(pos1, place::kGlue1 + counter)); }, 1),
            .onArrive = [this](GameObject* g) { StartChain(Glued1(g)); }});
   AddDrop(straws, CenterCollider,
-          {.place = Placement::LocalMoveTo([this] { return Vec3(ValueAt(pos1, counter + 2)); }, 1),
+          {.place = Placement::LocalMoveTo([this] { return Vec3(ValueAt(pos1, place::kStraw + counter)); }, 1),
            .toDefault = true,
            .clearsStop = true,
            .onArrive = [this](GameObject* s) { StartChain(StrawPlaced(s, IndexIn(straws, s, counter))); }});
   AddDrop(redsStraws, CenterCollider,
-          {.place = Placement::LocalMoveTo([this] { return Vec3(ValueAt(pos1, counter + 2)); }, 1),
+          {.place = Placement::LocalMoveTo([this] { return Vec3(ValueAt(pos1, place::kStraw + counter)); }, 1),
            .toDefault = true,
            .clearsStop = true,
            .onArrive = [this](GameObject* s) { StartChain(RedStrawPlaced(s, IndexIn(redsStraws, s, counter))); }});
   AddDrop(Tires, CenterCollider,
-          {.place = Placement::LocalMoveTo([this] { return Vec3(ValueAt(pos1, counter + 10)); }, 1),
+          {.place = Placement::LocalMoveTo([this] { return Vec3(ValueAt(pos1, place::kTire + counter)); }, 1),
            .toDefault = true,
            .clearsStop = true,
            .atDrop =
@@ -192,10 +157,7 @@ void Experment4::Declare() {
 void Experment4::RestoreOnRelease(GameObject* item) {
   if (item->name() != "Bottle") return;
   ScaleTo(item, 0.5f);
-  if (Animator* a = item->animator()) {
-    a->SetEnabled(true);
-    a->Reset();
-  }
+  RestartAnimator(item);
 }
 
 void Experment4::NextHint(int hintItem, Vec3 target) {
@@ -207,15 +169,11 @@ void Experment4::NextHint(int hintItem, Vec3 target) {
 // The first straw of a pair is in: the second one wobbles, may be picked, and the hand shows it
 // its place.
 void Experment4::OpenSecondOfPair(const std::vector<GameObject*>& pair, const char* name) {
-  GameObject* next = ObjectEntry(pair, 1, name);
+  GameObject* next = ObjectEntry(pair, part::kSecond, name);
   GameController::AnimationOn(next);
   GameController::ColliderOn(next);
-  const Vec2 p = ValueAt(pos1, 1);
-  NextHint(2, {p.x - 1, p.y + 0.85f, 0});
-}
-
-void Experment4::Narrate(int text, int line) {
-  if (TextScript) TextScript->NarrationStep(text, line);
+  const Vec2 p = ValueAt(pos1, place::kSecondDrill);
+  NextHint(item::kStraws, {p.x - 1, p.y + 0.85f, 0});
 }
 
 Routine Experment4::BottlePlaced(ObjectRef item) {
@@ -226,7 +184,7 @@ Routine Experment4::BottlePlaced(ObjectRef item) {
   Effect(fx::SteamPuff, Work().xy());
   Effect(fx::Fizz, Work().xy());
   if (isBottle) {
-    Narrate(0, 1);
+    Narrate(text::kDrill, line::kToDrill);
     isBottle = false;
   }
   stop = false;
@@ -234,20 +192,20 @@ Routine Experment4::BottlePlaced(ObjectRef item) {
 }
 
 Routine Experment4::Drilled(ObjectRef tool) {
-  GameObject* bit = Child(tool.Get(), 0);
+  GameObject* bit = Child(tool.Get(), child::kDrillBit);
   Loop(loop::Drill, true);
-  ShowMark(counter == 0 ? 0 : 2);
+  ShowMark(counter == hole::kFirst ? mark::kFirstDrillDust : mark::kSecondDrillDust);
   SetAnimator(bit, true);
-  co_await Move(tool.Get(), Vec3(ValueAt(pos2, counter)), 3);
+  co_await Move(tool.Get(), Vec3(ValueAt(pos2, place::kDrill + counter)), 3);
 
   Loop(loop::Drill, false);
-  SetAnimator(Child(tool.Get(), 0), false);
-  if (counter == 0) {
+  SetAnimator(Child(tool.Get(), child::kDrillBit), false);
+  if (counter == hole::kFirst) {
     Sound(sfx::Click);
-    ShowMark(1);
+    ShowMark(mark::kFirstHole);
   } else {
     Sound(sfx::Plonk);
-    ShowMark(3);
+    ShowMark(mark::kSecondHole);
   }
   Task(task::Awesome);
   co_await Move(tool.Get(), previousPosition, 1);
@@ -256,102 +214,102 @@ Routine Experment4::Drilled(ObjectRef tool) {
   SetCollider(tool.Get(), true);
   isDrill = true;
   stop = false;
-  if (counter != 0) {
+  if (counter != hole::kFirst) {
     Sound(sfx::Arpeggio);
-    if (selection) selection->NextPhaseButton(2);
+    if (selection) selection->NextPhaseButton(item::kStraws);
     Show(tool.Get(), false);
     isDrill = false;
     counter = 0;
   } else {
-    counter = 1;
-    const Vec2 p = ValueAt(pos1, 1);
-    NextHint(1, {p.x - 1, p.y + 0.85f, 0});
+    counter = hole::kSecond;
+    const Vec2 p = ValueAt(pos1, place::kSecondDrill);
+    NextHint(item::kDrill, {p.x - 1, p.y + 0.85f, 0});
   }
 }
 
 Routine Experment4::StrawPlaced(ObjectRef straw, int index) {
-  co_await LocalMove(straw.Get(), Vec3(ValueAt(pos2, index + 2)), 3);
+  co_await LocalMove(straw.Get(), Vec3(ValueAt(pos2, place::kStraw + index)), 3);
 
   Effect(fx::Bubbles, Work().xy());
   SetCollider(straw.Get(), false);
   isStraw = true;
-  if (index != 0) {
+  if (index != part::kFirst) {
     Task(task::WellDone);
     Sound(sfx::TwoNotes);
     counter = 0;
-    if (selection) selection->NextPhaseButton(3);
+    if (selection) selection->NextPhaseButton(item::kGlue);
   } else {
     Task(task::VeryGood);
     Sound(sfx::Plonk);
-    counter = 1;
+    counter = part::kSecond;
     OpenSecondOfPair(straws, "straws");
   }
 }
 
 Routine Experment4::Glued(ObjectRef tool) {
-  co_await Move(tool.Get(), Vec3(ValueAt(pos2, counter + 4)), 1);
+  co_await Move(tool.Get(), Vec3(ValueAt(pos2, place::kGlue + counter)), 1);
 
   Task(task::WellDone);
-  if (counter >= 0 && counter <= 3) ShowMark(counter + 4);
+  if (counter >= glue::kFirst && counter <= glue::kLast) ShowMark(mark::kGlue + counter);
   co_await Move(tool.Get(), previousPosition, 1);
 
   isglue = true;
   stop = false;
   SetCollider(tool.Get(), true);
   Effect(fx::Fizz, Work().xy());
-  if (counter == 3) {
+  if (counter == glue::kLast) {
     Sound(sfx::Ding);
     Effect(fx::Bubbles, Work().xy());
     Show(tool.Get(), false);
-    if (selection) selection->NextPhaseButton(4);
+    if (selection) selection->NextPhaseButton(item::kRedStraws);
     counter = 0;
   } else {
     Sound(sfx::Whoosh);
-    const Vec2 p = ValueAt(pos1, counter + 5);
-    NextHint(3, {p.x, p.y - 1, 0});
+    const Vec2 p = ValueAt(pos1, place::kGlue + counter + 1);
+    NextHint(item::kGlue, {p.x, p.y - 1, 0});
     counter += 1;
   }
 }
 
 Routine Experment4::RedStrawPlaced(ObjectRef straw, int index) {
-  co_await LocalMove(straw.Get(), Vec3(ValueAt(pos2, index + 2)), 3);
+  co_await LocalMove(straw.Get(), Vec3(ValueAt(pos2, place::kStraw + index)), 3);
 
   Effect(fx::Sparkle, Work().xy());
   SetCollider(straw.Get(), false);
   isRedStraw = true;
-  if (index != 0) {
+  if (index != part::kFirst) {
     Task(task::WellDone);
     Sound(sfx::Twinkle);
-    if (selection) selection->NextPhaseButton(5);
+    if (selection) selection->NextPhaseButton(item::kSecondGlue);
     counter = 0;
   } else {
     Task(task::KeepGoing);
     Sound(sfx::Click);
-    counter = 1;
+    counter = part::kSecond;
     OpenSecondOfPair(redsStraws, "redsStraws");
   }
 }
 
 Routine Experment4::Glued1(ObjectRef tool) {
-  co_await Move(tool.Get(), Vec3(ValueAt(pos2, counter + 8)), 1);
+  co_await Move(tool.Get(), Vec3(ValueAt(pos2, place::kGlue1 + counter)), 1);
 
   Task(task::KeepGoing);
-  if (counter == 0 || counter == 1) ShowMark(counter + 8);
+  if (counter >= glue1::kFirst && counter <= glue1::kLast) ShowMark(mark::kGlue1 + counter);
   co_await Move(tool.Get(), previousPosition, 1);
 
   isglue1 = true;
   stop = false;
   SetCollider(tool.Get(), true);
   Effect(fx::Fizz, Work().xy());
-  if (counter == 1) {
+  if (counter == glue1::kLast) {
     Sound(sfx::Ding);
     Effect(fx::Confetti, Work().xy());
     Show(tool.Get(), false);
-    Narrate(1, 6);
+    Narrate(text::kBattery, line::kToBattery);
     counter = 0;
   } else {
     Sound(sfx::Plonk);
-    NextHint(5, PositionOf(Mark(9)));
+    NextHint(item::kSecondGlue, PositionOf(Mark(mark::kLastGlue1)));
     counter += 1;
   }
 }
@@ -361,7 +319,7 @@ void Experment4::BatteryPlaced() {
   SetDrawLayerRecursive(battery, "Default");
   Sound(sfx::Plonk);
   Effect(fx::Fizz, Work().xy());
-  if (selection) selection->NextPhaseButton(7);
+  if (selection) selection->NextPhaseButton(item::kMotor);
   isBattery = false;
   stop = false;
 }
@@ -372,7 +330,7 @@ void Experment4::MotorPlaced() {
   Sound(sfx::Twinkle);
   Effect(fx::Fizz, Work().xy());
   if (isMotor) {
-    Narrate(2, 8);
+    Narrate(text::kFan, line::kToFan);
     isMotor = false;
   }
   stop = false;
@@ -384,7 +342,7 @@ void Experment4::FanPlaced() {
   SetDrawLayerRecursive(fan, "Default");
   Sound(sfx::Plonk);
   Effect(fx::Fizz, Work().xy());
-  if (selection) selection->NextPhaseButton(9);
+  if (selection) selection->NextPhaseButton(item::kTires);
   isFan = false;
   stop = false;
 }
@@ -392,24 +350,24 @@ void Experment4::FanPlaced() {
 void Experment4::TirePlaced(ObjectRef tire, int index) {
   Effect(fx::Fizz, Work().xy());
   isTire = true;
-  if (index > 3) return;
+  if (index > part::kLastTire) return;
   Sound(sfx::Whoosh);
   Show(tire.Get(), false);
-  ShowMark(index + 10);
-  if (index == 3) {
+  ShowMark(mark::kTire + index);
+  if (index == part::kLastTire) {
     Task(task::WowLook);
     Sound(sfx::Arpeggio);
-    Narrate(3, 10);
+    Narrate(text::kRace, line::kToRace);
     counter = 0;
     return;
   }
   Task(task::GreatJob);
   GameObject* nextTire = ObjectEntry(Tires, index + 1, "Tires");
   GameController::ColliderOn(nextTire);
-  const Vec3 next = PositionOf(Mark(index + 11));
+  const Vec3 next = PositionOf(Mark(mark::kTire + index + 1));
   // The hand starts on the tire that is to go on next, wherever it waits on the tray.
   if (selection && nextTire)
-    selection->HandHintOn(nextTire->position().xy(), {next.x - 1, next.y, 0}, ValueAt(selection->rot, 9));
+    selection->HandHintOn(nextTire->position().xy(), {next.x - 1, next.y, 0}, ValueAt(selection->rot, item::kTires));
 }
 
 void Experment4::StopLoops() {
@@ -427,9 +385,9 @@ void Experment4::CarRace() {
   Show(fan, false);
   Show(bottle, false);
   if (selection) {
-    Show(ValueAt(selection->Btn, 10), false);
-    Show(Mark(14), false);
-    Show(Mark(15), false);
+    Show(ValueAt(selection->Btn, item::kRace), false);
+    Show(Mark(mark::kTrayLeft), false);
+    Show(Mark(mark::kTrayRight), false);
   }
   Show(minigame, true);
   isFill = true;
@@ -462,7 +420,7 @@ void Experment4::LoadingFillin() {
   }
   isFill = false;
   bar->size.x = kBarFull;
-  if (selection) Show(ValueAt(selection->Btn, 11), true);
+  if (selection) Show(ValueAt(selection->Btn, item::kPrize), true);
   Show(skip, false);
   Show(retry, false);
   Show(leftButton, false);
@@ -515,7 +473,7 @@ void Experment4::OnTouchEnded() {
 }
 
 void Experment4::ShowPrize() {
-  if (selection) Show(ValueAt(selection->Btn, 11), false);
+  if (selection) Show(ValueAt(selection->Btn, item::kPrize), false);
   Loop(loop::Stop, false);
   Show(minigame, false);
   Show(car, false);

@@ -1,66 +1,84 @@
 // The bottle car experiment of scene 6: a bottle laid on the work place is drilled twice, gets two
 // straws, four glue spots, two red straws and two more glue spots, then the battery, the motor, the
 // fan and four tires. Every drop goes to CenterCollider; the tools (drill, glue) return to where
-// they were picked up between repetitions. After the tires, step button 10 calls CarRace(): the
-// car races down a road (race.h) until the progress bar is full, and button 11 brings the prize.
+// they were picked up between repetitions. After the tires, the race's step button calls CarRace():
+// the car races down a road (race.h) until the progress bar is full, and the prize's button brings
+// the prize. The indices into the scene's lists are named in indices.h.
 #pragma once
 
 #include <vector>
 
+#include "experiments/04_bottle_car/race.h"
 #include "framework/drag_model.h"
 #include "platform/engine/engine.h"
+#include "platform/scene/script_fields.h"
 
 namespace tl {
-
-class Car;
 
 class Experment4 : public DragScript {
   TL_SCRIPT(Experment4)
 
  public:
   // --- set in the scene ---
-  Car* carObj = nullptr;          // the Car on the race's car; its prevPos is where a race starts
-  GameObject* bottle = nullptr;   // "Bottle"; has an animation player
-  GameObject* drill = nullptr;    // "Drill"; its first child's animation player turns the bit
-  GameObject* glue = nullptr;     // "Glue", the four spots after the straws
-  GameObject* Glue1 = nullptr;    // "Glue1", the two spots after the red straws
-  GameObject* battery = nullptr;  // "Battery"
-  GameObject* motor = nullptr;    // "Motor"
-  GameObject* fan = nullptr;      // "Fan"
-  GameObject* car = nullptr;      // the race's car
-  GameObject* leftButton = nullptr;
-  GameObject* rightButton = nullptr;
-  std::vector<GameObject*> straws, redsStraws, Tires;  // only element 0 starts with its collider on
-  std::vector<GameObject*> cars;                       // obstacle templates: hidden, copied by Car
-  std::vector<GameObject*> carComponents;              // parts of the race's car that animate while it drives
-  std::vector<GameObject*> carPos;                     // where obstacles appear
-  GameObject* CenterCollider = nullptr;                // the drop target of every step; the car is built on its middle
-  GameObject* mentosCollider = nullptr;
-  // pos1: 0-1 drill places, 2-3 straws' first places (local), 4-7 glue places, 8-9 second glue
-  // places, 10-13 tire places (local). pos2: 0-1 drilling ends, 2-3 straw ends (local), 4-7 and 8-9
-  // where the glue touches the bottle. Points off the work place are world points.
-  std::vector<Vec2> pos1, pos2;
-  GameObject* loadingImag = nullptr;  // the progress bar: its drawn width is the race's progress
-  GameObject* minigame = nullptr;
-  GameObject* skip = nullptr;
-  GameObject* retry = nullptr;
-  GameObject* prize = nullptr;  // arrives on the table when the race is won
+#define CAR_SCENE_FIELDS(X)                                                                                      \
+  X(Car*, carObj)         /* the Car on the race's car; its prevPos is where a race starts */                    \
+  X(GameObject*, bottle)  /* "Bottle"; has an animation player */                                                \
+  X(GameObject*, drill)   /* "Drill"; its first child's animation player turns the bit */                        \
+  X(GameObject*, glue)    /* "Glue", the four spots after the straws */                                          \
+  X(GameObject*, Glue1)   /* "Glue1", the two spots after the red straws */                                      \
+  X(GameObject*, battery) /* "Battery" */                                                                        \
+  X(GameObject*, motor)   /* "Motor" */                                                                          \
+  X(GameObject*, fan)     /* "Fan" */                                                                            \
+  X(GameObject*, car)     /* the race's car */                                                                   \
+  X(GameObject*, leftButton)                                                                                     \
+  X(GameObject*, rightButton)                                                                                    \
+  X(std::vector<GameObject*>, straws, 2)                                                                         \
+  X(std::vector<GameObject*>, redsStraws, 2)                                                                     \
+  X(std::vector<GameObject*>, Tires, 4)                                                                          \
+  X(std::vector<GameObject*>, cars)          /* obstacle templates: hidden, copied by Car */                     \
+  X(std::vector<GameObject*>, carComponents) /* parts of the race's car that animate while it drives */          \
+  X(std::vector<GameObject*>, carPos)        /* where obstacles appear */                                        \
+  X(GameObject*, CenterCollider)             /* the drop target of every step; the car is built on its middle */ \
+  X(GameObject*, mentosCollider)                                                                                 \
+  X(std::vector<Vec2>, pos1, 14) /* where each step places its tool or part (car::place) */                      \
+  X(std::vector<Vec2>, pos2, 10) /* where the tool or straw then goes (car::place) */                            \
+  X(GameObject*, loadingImag)    /* the progress bar: its drawn width is the race's progress */                  \
+  X(GameObject*, minigame)                                                                                       \
+  X(GameObject*, skip)                                                                                           \
+  X(GameObject*, retry)                                                                                          \
+  X(GameObject*, prize) /* arrives on the table when the race is won */
+  TL_SCENE_FIELDS(CAR_SCENE_FIELDS)
 
-  // --- runtime ---
+  // --- runtime: step flags, all back to these at Start ---
+#define CAR_STATE(X)         \
+  X(bool, isDrill, true)     \
+  X(bool, isglue, true)      \
+  X(bool, isglue1, true)     \
+  X(bool, isBottle, true)    \
+  X(bool, isTire, true)      \
+  X(bool, isBattery, true)   \
+  X(bool, isStraw, true)     \
+  X(bool, isRedStraw, true)  \
+  X(bool, isMotor, true)     \
+  X(bool, isFan, true)       \
+  X(bool, isCarLeft, false)  \
+  X(bool, isCarRight, false) \
+  X(bool, isSkip, true)      \
+  X(bool, isRetry, true)     \
+  X(bool, isFill, false)
+  TL_STATE(CAR_STATE)
+  // Bound for the state dump; no step writes it and Start leaves it alone.
   Vec3 prevPosition;
-  bool isDrill = true, isglue = true, isglue1 = true, isBottle = true, isTire = true, isBattery = true, isStraw = true,
-       isRedStraw = true, isMotor = true, isFan = true, isCarLeft = false, isCarRight = false, isSkip = true,
-       isRetry = true, isFill = false;
 
   Experment4();
   void Start() override;
   void Bind(FieldBinder& b) override;
 
-  // Step button 10: the race layer, the car and its controls come up and the race runs.
+  // The race's step button: the race layer, the car and its controls come up and the race runs.
   void CarRace();
-  // One frame of the progress bar; when it is full the race is won and button 11 shows.
+  // One frame of the progress bar; when it is full the race is won and the prize's button shows.
   void LoadingFillin();
-  // Button 11: the race layer goes, the finished car is back on the table and its prize arrives.
+  // The prize's button: the race layer goes, the finished car is back on the table and its prize arrives.
   void ShowPrize();
 
   void OnTouchBegin() override;
@@ -82,7 +100,8 @@ class Experment4 : public DragScript {
   void ContinuousWork() override;
 
  private:
-  void Declare();
+  void DeclarePicks();
+  void DeclareDrops();
   void RaceControls();
   void Retry();
   Routine BottlePlaced(ObjectRef item);
@@ -97,7 +116,6 @@ class Experment4 : public DragScript {
   void TirePlaced(ObjectRef tire, int index);
   void NextHint(int hintItem, Vec3 target);
   void OpenSecondOfPair(const std::vector<GameObject*>& pair, const char* name);
-  void Narrate(int text, int line);
   GameObject* Mark(int i) const;
   void ShowMark(int i);
   static constexpr float kMarkGrowSeconds = 0.3f;

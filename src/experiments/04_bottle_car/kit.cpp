@@ -2,6 +2,7 @@
 // then can it be picked: its collider (or that of the first element of its group) goes on at the
 // landing, so nothing is grabbed in mid-flight.
 #include "experiments/04_bottle_car/bottle_car.h"
+#include "experiments/04_bottle_car/indices.h"
 #include "experiments/04_bottle_car/race.h"
 #include "framework/experiment_kit.h"
 #include "framework/game_controller.h"
@@ -10,12 +11,13 @@
 #include "platform/scene/script_registry.h"
 
 namespace tl {
+
+using namespace car;
+
 namespace {
 
 class BottleCarKit final : public ExperimentKit {
  public:
-  // Items 0-9; the marks Items2[0..13] are shown by the script's chains, 14-15 (the trays) go at
-  // the race; Btn[10] starts the race and Btn[11] brings the prize.
   BottleCarKit()
       : ExperimentKit(
             {.scene = 6,
@@ -27,7 +29,7 @@ class BottleCarKit final : public ExperimentKit {
   void CollectItem(GameController& gc, int id) override {
     gc.FlyItem(id, [&gc, id] {
       Sound(sfx::Whoosh);
-      if (id > 9) return;
+      if (id > item::kTires) return;
       gc.StandardLanding(id);
       Pickable(gc, id);
     });
@@ -35,18 +37,19 @@ class BottleCarKit final : public ExperimentKit {
 
  private:
   static void Pickable(GameController& gc, int id) {
-    GameObject* item = ObjectEntry(gc.Items, id, "Items");
-    if (!item) return;
-    Experment4* car = As<Experment4>(gc.exp4);
-    const std::vector<GameObject*>* group = !car      ? nullptr
-                                            : id == 2 ? &car->straws
-                                            : id == 4 ? &car->redsStraws
-                                            : id == 9 ? &car->Tires
-                                                      : nullptr;
+    GameObject* landed = ObjectEntry(gc.Items, id, "Items");
+    if (!landed) return;
+    Experment4* exp = As<Experment4>(gc.exp4);
+    const bool isGroup = id == item::kStraws || id == item::kRedStraws || id == item::kTires;
+    const std::vector<GameObject*>* group = !exp                     ? nullptr
+                                            : id == item::kStraws    ? &exp->straws
+                                            : id == item::kRedStraws ? &exp->redsStraws
+                                            : id == item::kTires     ? &exp->Tires
+                                                                     : nullptr;
     if (group)
-      GameController::ColliderOn(ObjectEntry(*group, 0, "exp4 list"));
-    else if (id != 2 && id != 4 && id != 9)
-      GameController::ColliderOn(item);
+      GameController::ColliderOn(ObjectEntry(*group, part::kFirst, "exp4 list"));
+    else if (!isGroup)
+      GameController::ColliderOn(landed);
   }
 };
 

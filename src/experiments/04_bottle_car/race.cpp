@@ -47,19 +47,15 @@ void RegisterBottleCarRace(ScriptRegistry& registry) {
 void Car::Bind(FieldBinder& b) {
   b.Field("exp4", exp4);
   b.Field("speed", speed);
-  b.Field("maxTime", maxTime);
-  b.Field("timer", timer);
+  BindState(b);
   b.Field("prevPos", prevPos);
   b.Field("car", car);
-  b.Field("a", a);
   b.Method("SpawnCar", this, &Car::SpawnCar);
 }
 
 void Car::Start() {
   isActive = true;
-  maxTime = 5;
-  timer = 0;
-  a = 0;
+  ResetState();
   prevPos = gameObject()->position();
 }
 
@@ -118,9 +114,8 @@ void BG::Contact(GameObject* other) {
 // --- PipeSpawner ---
 
 void PipeSpawner::Bind(FieldBinder& b) {
-  b.Field("pipe", pipe);
+  BindSceneFields(b);
   b.Field("maxTime", maxTime);
-  b.Field("height", height);
   b.Field("timer", timer);
   b.Method("SpawnPipe", this, &PipeSpawner::SpawnPipe);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/engine/engine.h"
+#include "platform/scene/script_fields.h"
 
 namespace tl {
 
@@ -19,16 +20,20 @@ class Car : public Script {
   static bool isTrue;    // the spawn timer runs
   static bool isActive;  // the newest obstacle car moves
 
-  // --- set in the scene ---
+  // --- set in the scene; bound by hand: binding exp4 needs Experment4 whole (bottle_car.h includes
+  // this file), and a scene field listed in TL_SCENE_FIELDS would start at zero, not at speed's 1 ---
   Experment4* exp4 = nullptr;
   float speed = 1;  // units per second the newest obstacle car drives down
 
   // --- runtime ---
-  float maxTime = 5;  // seconds between spawns
-  float timer = 0;    // seconds since the last spawn
-  Vec3 prevPos;       // where the car started; a retry puts it back there
-  ObjectRef car;      // the newest obstacle car; a retry may remove it
-  int a = 0;
+#define CAR_RACE_STATE(X)                                 \
+  X(float, maxTime, 5) /* seconds between spawns */       \
+  X(float, timer, 0)   /* seconds since the last spawn */ \
+  X(int, a, 0)         /* the template of the newest obstacle car */
+  TL_STATE(CAR_RACE_STATE)
+  // Outside the reset: Start sets prevPos to the car's own position and leaves car alone.
+  Vec3 prevPos;   // where the car started; a retry puts it back there
+  ObjectRef car;  // the newest obstacle car; a retry may remove it
 
   void Bind(FieldBinder& b) override;
   void Start() override;
@@ -67,12 +72,14 @@ class PipeSpawner : public Script {
   static bool isTrue;  // the spawn timer runs
 
   // --- set in the scene ---
-  GameObject* pipe = nullptr;  // the road piece to copy
-  float maxTime = 1;
-  float height = 0;  // declared, not used
+#define PIPE_SPAWNER_SCENE_FIELDS(X)                \
+  X(GameObject*, pipe) /* the road piece to copy */ \
+  X(float, height)     /* declared, not used */
+  TL_SCENE_FIELDS(PIPE_SPAWNER_SCENE_FIELDS)
+  float maxTime = 1;  // bound by hand: listed above it would start at zero
 
   // --- runtime ---
-  float timer = 0;
+  float timer = 0;  // bound by hand: the spawner has no Start to reset it
 
   void Bind(FieldBinder& b) override;
   void Update() override;
