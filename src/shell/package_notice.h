@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/engine/engine.h"
+#include "shell/scenes.h"
 
 namespace tl {
 
@@ -16,9 +17,9 @@ class PackageNotice : public Script {
   TL_SCRIPT(PackageNotice)
 
  public:
-  std::vector<GameObject*> pages;  // the carousel's pages, experiment 1 first
-  GameObject* notice = nullptr;    // the picture to copy onto a page; kept hidden itself
-  int firstScene = 3;              // the scene of the first page
+  std::vector<GameObject*> pages;          // the carousel's pages, experiment 1 first
+  GameObject* notice = nullptr;            // the picture to copy onto a page; kept hidden itself
+  int firstScene = kFirstExperimentScene;  // the scene of the first page
 
   void Update() override;
   void Bind(FieldBinder& b) override;

@@ -14,7 +14,7 @@
 
 namespace tl {
 
-int LoadingScene::sceneIndex = 1;
+int LoadingScene::sceneIndex = kMenuScene;
 bool MainScript::is_Create = false;
 
 void LoadingScene::Bind(FieldBinder& b) {
@@ -133,10 +133,10 @@ void MainScript::ExitGame(bool is_Active) {
 
 void MainScript::SceneLoad(int scene) {
   if (GameManager* gm = GameManager::Instance()) gm->pageer = scene;
-  LoadingScene::sceneIndex = 2;
+  LoadingScene::sceneIndex = kSelectionScene;
   GameManager::showAds = true;
   Ads::HideBanner();
-  SceneManager::LoadScene(0);
+  SceneManager::LoadScene(kLoadingScene);
 }
 
 void MainScript::PrivacyPolicy(bool show) {
@@ -148,7 +148,7 @@ void MainScript::OpenPrivacyLink() {
 }
 
 void ResetShellRunState() {
-  LoadingScene::sceneIndex = 1;
+  LoadingScene::sceneIndex = kMenuScene;
   MainScript::is_Create = false;
   GameManager::showAds = false;
   GameManager::Ads_Intialize = true;

@@ -12,7 +12,6 @@
 namespace tl {
 
 namespace {
-constexpr int kLastPage = 9;
 // Squared canvas units: nearer than half a unit, the easing lands exactly.
 constexpr float kArrivedSquared = 0.25f;
 // The thresholds are exclusive: a drag of exactly the threshold distance or time is no fast
@@ -45,7 +44,7 @@ void ScrollSnapRect::Start() {
   const int pageer = services ? services->pageer : 2;  // no services object: a fresh run's value
   if (pageer >= kFirstExperimentScene) {
     Debug::Log(std::to_string(pageer));
-    startingPage = std::min(pageer - 2, kLastPage);
+    startingPage = pageer - 2;
   } else {
     startingPage = 0;
   }
@@ -60,6 +59,7 @@ void ScrollSnapRect::Start() {
   _scrollRectRect = Rect::FromCenter({0, 0}, {size.x * kCanvasUnitsPerWorldUnit, size.y * kCanvasUnitsPerWorldUnit});
   _container = _scrollRectComponent->content;
   _pageCount = _container->childCount();
+  startingPage = std::min(startingPage, std::max(0, _pageCount - 1));  // the last page the scene holds
 
   const bool h = _scrollRectComponent->horizontal, v = _scrollRectComponent->vertical;
   if (h != v) {

@@ -13,7 +13,7 @@ namespace tl {
 // canvas units (100 per world unit), measured from the scroll view object's position; the page
 // size is the scroll view's width (or height) in canvas units, truncated to a whole number.
 //
-// At start the carousel opens on page GameManager::pageer - 2 (0 below scene 3, at most 9). A
+// At start the carousel opens on page GameManager::pageer - 2 (0 below scene 3, at most the last page). A
 // drag that ends quickly (shorter than fastSwipeThresholdTime) after moving the content by more
 // than fastSwipeThresholdDistance and less than a page advances exactly one page in its
 // direction; any other drag rests on the page nearest to where the content was let go.

@@ -10,6 +10,7 @@
 #include "framework/s2_paper_circuit.h"
 #include "framework/scene_access.h"
 #include "framework/services.h"
+#include "shell/scenes.h"
 
 namespace tl {
 
@@ -441,7 +442,7 @@ void Experment4::RaceControls() {
   if (hit(leftButton)) isCarLeft = true;
   if (isSkip && hit(skip)) {
     isSkip = false;
-    if (selection) selection->SceneLoad(2);
+    if (selection) selection->SceneLoad(kSelectionScene);
   }
   if (isRetry && hit(retry)) Retry();
 }
