@@ -1,4 +1,5 @@
-// The lemon battery's item presses (scene 9) and the hand-off of its line 5.
+// The lemon battery's item presses (scene 9) and the hand-off of its wire-pair line.
+#include "experiments/07_lemon_battery/indices.h"
 #include "experiments/07_lemon_battery/lemon_battery.h"
 #include "experiments/shared/landings.h"
 #include "framework/experiment_kit.h"
@@ -10,12 +11,11 @@
 namespace tl {
 namespace {
 
-constexpr int kLight = 9;   // the light clipped on to the wires
-constexpr int kPrize = 11;  // the trophy that ends the experiment
+using namespace lemon;
 
 class LemonBatteryKit final : public ExperimentKit {
  public:
-  // Items 0-9 and 11; item 4 narrates text 3.
+  // Items kLemon to kLight, and kPrize; the wire pair narrates text::kWiresJoin.
   LemonBatteryKit()
       : ExperimentKit({.scene = 9,
                        .operation = "Experiment7",
@@ -28,11 +28,12 @@ class LemonBatteryKit final : public ExperimentKit {
   }
 
   bool HandOff(S2_PaperCircuit&, GameController& c, int line) override {
-    if (line != 5) return false;
+    if (line != line::kWirePairHint) return false;
     c.isActive = true;
-    EffectAt(fx::Sparkle, ValueAt(c.Items, 6));  // Items[6], although the step is item 4's
-    HintBetween(c, ValueAt(c.pos1, 4), PositionOf(ValueAt(c.indePos, 4)).xy(), ValueAt(c.rot, 4));
-    GameObject* pair = ValueAt(c.Items, 4);
+    EffectAt(fx::Sparkle, ValueAt(c.Items, item::kWire3));  // although the step is the wire pair's
+    HintBetween(c, ValueAt(c.pos1, item::kWirePair), PositionOf(ValueAt(c.indePos, item::kWirePair)).xy(),
+                ValueAt(c.rot, item::kWirePair));
+    GameObject* pair = ValueAt(c.Items, item::kWirePair);
     GameController::ColliderOn(pair);
     // The pair's collider only holds the two wires; each wire is picked by its own.
     if (pair)
@@ -44,25 +45,26 @@ class LemonBatteryKit final : public ExperimentKit {
   static void Landed(GameController& gc, int id) {
     GameObject* item = ObjectEntry(gc.Items, id, "Items");
     Experment7* battery = nullptr;
-    if (id <= 3) battery = Needed(As<Experment7>(gc.exp7), "exp7");
-    GameObject* firstLemon = battery ? ObjectEntry(battery->lemons, 0, "exp7.lemons") : nullptr;
-    if (id == 0) GameController::ColliderOn(firstLemon);
-    if (id >= 1 && id <= 3) {
+    if (id <= item::kSteel) battery = Needed(As<Experment7>(gc.exp7), "exp7");
+    GameObject* firstLemon = battery ? ObjectEntry(battery->lemons, place::kFirst, "exp7.lemons") : nullptr;
+    if (id == item::kLemon) GameController::ColliderOn(firstLemon);
+    if (id >= item::kKnife && id <= item::kSteel) {
       GameController::AnimationOn(firstLemon);
       GameController::ColliderOn(firstLemon);
       if (battery)
-        if (const Vec2* at = Entry(battery->pos1, 0, "exp7.pos1")) gc.ArrowIndecator(at->x, at->y, 0, 0, -90, true);
-    } else if (id == 4) {
-      gc.Narrate(3, 5);
-    } else if (id == kPrize) {
+        if (const Vec2* at = Entry(battery->pos1, place::kFirst, "exp7.pos1"))
+          gc.ArrowIndecator(at->x, at->y, 0, 0, -90, true);
+    } else if (id == item::kWirePair) {
+      gc.Narrate(text::kWiresJoin, line::kWirePairHint);
+    } else if (id == item::kPrize) {
       // The prize is not dragged: the ending celebration takes over, so no hand hint is left cycling.
-    } else {  // 0, and 5 to 9
+    } else {  // the lemon, the loose wires and the light
       gc.isActive = true;
       gc.StandardHint(id);
       GameController::ColliderOn(item);
     }
-    if (id == kLight)  // the ring where the light clips on shows with the light
-      if (const Experment7* b = As<Experment7>(gc.exp7)) Show(Child(b->wireCollider, 0), true);
+    if (id == item::kLight)  // the ring where the light clips on shows with the light
+      if (const Experment7* b = As<Experment7>(gc.exp7)) Show(Child(b->wireCollider, light_place_child::kRing), true);
     Sound(sfx::Twinkle);
     EffectAt(fx::Sparkle, item);
   }

@@ -13,6 +13,8 @@
 
 namespace tl {
 
+using namespace lemon;
+
 namespace {
 
 constexpr Vec2 kPopupArrow{0.09f, 0.83f};  // above the lemon in the popup
@@ -20,8 +22,6 @@ constexpr Vec3 kLightPlace{0.412f, -1.716f, 0};
 constexpr Vec3 kKnifePlace{0, 0.16f, 0};
 constexpr Vec3 kCoinPlace{0.291f, -0.187f, 0};
 constexpr Vec3 kSteelPlace{-0.56f, -0.12f, 0};
-constexpr int kLastLemon = 3;
-constexpr int kLastWire = 5;
 
 void LogCounter(int counter) { Debug::Log("counter " + std::to_string(counter)); }
 
@@ -37,26 +37,8 @@ Experment7::Experment7()
 
 void Experment7::Bind(FieldBinder& b) {
   BindDragFields(b);
-  b.Field("lemon", lemon);
-  b.Field("knife", knife);
-  b.Field("coin", coin);
-  b.Field("Steal", Steal);
-  b.Field("light", light);
-  b.Field("lemons", lemons, kLastLemon + 1);
-  b.Field("Wires", Wires, kLastWire + 1);
-  b.Field("CenterCollider", CenterCollider);
-  b.Field("lemonCollider", lemonCollider);
-  b.Field("wireCollider", wireCollider);
-  b.Field("pos1", pos1, kLastLemon + 1);
-  b.Field("pos2", pos2);
-  b.Field("prevPosition", prevPosition);
-  b.Field("isKnife", isKnife);
-  b.Field("isCoin", isCoin);
-  b.Field("isLemon", isLemon);
-  b.Field("isLight", isLight);
-  b.Field("isSteal", isSteal);
-  b.Field("isWire", isWire);
-  b.Field("isLemonCount", isLemonCount);
+  BindSceneFields(b);
+  BindState(b);
   b.Method("LightOn", this, &Experment7::LightOn);
 }
 
@@ -65,8 +47,7 @@ GameObject* Experment7::Items2(int i) const { return selection ? ValueAt(selecti
 void Experment7::Start() {
   stop = false;
   counter = 0;
-  isKnife = isLemon = isLight = isWire = true;
-  isCoin = isSteal = isLemonCount = false;
+  ResetState();
   wireSlot_.clear();
   wiresDropped_ = 0;
 
@@ -105,23 +86,15 @@ void Experment7::Start() {
            .atDrop = [this](GameObject*) { isSteal = false; },
            .onArrive = [this](GameObject* s) { SteelIn(s); }});
   AddDrop(Wires, CenterCollider,
-          {.place = Placement::MoveTo([this] { return PositionOf(Items2(7 + wiresDropped_ - 1)); }, 1),
+          {.place =
+               Placement::MoveTo([this] { return PositionOf(Items2(item2::kFirstPlacedWire + wiresDropped_ - 1)); }, 1),
            .toDefault = true,
            .clearsStop = true,
            .atDrop = [this](GameObject* w) { wireSlot_[w] = wiresDropped_++; },
            .onArrive = [this](GameObject* w) { WirePlaced(w); }});
 }
 
-void Experment7::Narrate(int text, int line) {
-  if (TextScript) TextScript->NarrationStep(text, line);
-}
-
-void Experment7::PopupCloses() {
-  GameObject* popup = Items2(0);
-  if (!popup || !popup->animator()) return;
-  popup->animator()->SetEnabled(true);
-  popup->animator()->Play("MiniPopupClose");
-}
+void Experment7::PopupCloses() { PlayState(Items2(item2::kPopup), "MiniPopupClose"); }
 
 // --- the four lemons in a row ---------------------------------------------------------------------
 
@@ -130,14 +103,14 @@ void Experment7::LemonPlaced(GameObject* item) {
   GameObject* place = ValueAt(lemons, c);
   if (place && place->sprite()) place->sprite()->enabled = true;
   SetCollider(place, false);
-  Show(Child(place, 3), false);  // the ring gives way to the lemon
-  if (c >= kLastLemon) {
+  Show(Child(place, place_child::kRing), false);  // the ring gives way to the lemon
+  if (c >= place::kLast) {
     Task(task::WellDone);
     Show(item, false);
     Sound(sfx::Arpeggio);
     Effect(fx::Sparkle);
     if (isLemon) {
-      Narrate(0, 1);
+      Narrate(text::kLemonsInRow, line::kToKnife);
       isLemon = false;
     }
     isLemonCount = true;
@@ -154,8 +127,8 @@ void Experment7::LemonPlaced(GameObject* item) {
     GameController::ColliderOn(ValueAt(lemons, c + 1));
     if (selection) {
       const Vec2 next = ValueAt(pos1, c + 1);
-      selection->HandHintOn(PositionOf(ValueAt(selection->indePos, 0)).xy(), {next.x, next.y - 1.5f, 0},
-                            ValueAt(selection->rot, 0));
+      selection->HandHintOn(PositionOf(ValueAt(selection->indePos, item::kLemon)).xy(), {next.x, next.y - 1.5f, 0},
+                            ValueAt(selection->rot, item::kLemon));
     }
   }
   stop = false;
@@ -170,14 +143,8 @@ void Experment7::LemonTapped(GameObject* place) {
   SetCollider(place, false);
   place->SetLocalScale({0.5f, 0.5f, place->localScale().z});
   if (selection) selection->ArrowOff();
-  if (GameObject* popup = Items2(0)) {
-    if (Animator* a = popup->animator()) {
-      a->SetEnabled(true);
-      a->Reset();
-    }
-    popup->SetActive(true);
-  }
-  StartCoroutine(ItemsDisactive(true, 0));
+  OpenFromStart(Items2(item2::kPopup));
+  StartCoroutine(ItemsDisactive(true, item::kLemon));  // the id is read only when a pass ends
   previousPosition = place->position();
 }
 
@@ -185,83 +152,84 @@ Routine Experment7::KnifeCuts(ObjectRef item) {
   GameObject* k = item.Get();
   co_await Rotate(k, {0, 0, -81.84f}, 0.5f);
   Sound(sfx::Saw);
-  Show(Items2(1), true);
+  Show(Items2(item2::kPopupCut), true);
   co_await Rotate(item.Get(), {0, 0, 0}, 0.5f);
   Sound(sfx::Plonk);
   Effect(fx::Sparkle);
   co_await Move(item.Get(), previousPosition, 0.5f);
   SetDrawLayerRecursive(item.Get(), "Default");
   const int n = counter;
-  Show(Child(ValueAt(lemons, n - 1), 0), true);
+  Show(Child(ValueAt(lemons, n - 1), place_child::kCut), true);
   PopupCloses();
-  if (n > kLastLemon) {
+  if (n > place::kLast) {
     Task(task::WellDone);
     SetCollider(item.Get(), false);
-    if (selection) Show(ValueAt(selection->Items, 1), false);
-    StartCoroutine(MiniItems(2, 3, 2));
-    SetCollider(Items2(3), false);
+    if (selection) Show(ValueAt(selection->Items, item::kKnife), false);
+    StartCoroutine(MiniItems(item2::kPopupWhole, item2::kCoinSpot, item::kCoin));
+    SetCollider(Items2(item2::kCoinSpot), false);
     Sound(sfx::Arpeggio);
     Effect(fx::Confetti);
   } else {
     Task(task::Super);
-    StartCoroutine(ItemsDisactive(false, 1));
+    StartCoroutine(ItemsDisactive(false, item::kKnife));
   }
   isKnife = true;
   stop = false;
 }
 
 void Experment7::CoinIn(GameObject* item) {
-  Show(Items2(4), true);
+  Show(Items2(item2::kPopupCoin), true);
   Sound(sfx::Plonk);
   Effect(fx::Sparkle);
   const int n = counter;
-  Show(Child(ValueAt(lemons, n - 1), 1), true);
+  Show(Child(ValueAt(lemons, n - 1), place_child::kCoin), true);
   Show(item, false);
   // Back where it was picked, away from the popup's lemon, so that the next pass needs a drag.
   item->SetPosition(previousPosition);
   SetDrawLayerRecursive(item, "Default");
   PopupCloses();
-  if (n > kLastLemon) {
+  if (n > place::kLast) {
     Task(task::WellDone);
-    if (selection) Show(ValueAt(selection->Items, 2), false);
+    if (selection) Show(ValueAt(selection->Items, item::kCoin), false);
     SetCollider(item, false);
-    StartCoroutine(MiniItems(3, 5, 3));
-    SetCollider(Items2(5), false);
+    StartCoroutine(MiniItems(item2::kCoinSpot, item2::kSteelSpot, item::kSteel));
+    SetCollider(Items2(item2::kSteelSpot), false);
     Sound(sfx::Arpeggio);
     Effect(fx::Confetti);
   } else {
     Task(task::Awesome);
-    if (GameObject* pile = Items2(3)) pile->SetPosition(previousPosition);
-    StartCoroutine(ItemsDisactive(false, 2));
-    StartCoroutine(Items(4));
+    if (GameObject* pile = Items2(item2::kCoinSpot)) pile->SetPosition(previousPosition);
+    StartCoroutine(ItemsDisactive(false, item::kCoin));
+    StartCoroutine(Items(item2::kPopupCoin));
   }
   isCoin = true;
   stop = false;
 }
 
 void Experment7::SteelIn(GameObject* item) {
-  Show(Items2(6), true);
+  Show(Items2(item2::kPopupSteel), true);
   Sound(sfx::Plonk);
   Effect(fx::Sparkle);
   const int n = counter;
-  Show(Child(ValueAt(lemons, n - 1), 2), true);
+  Show(Child(ValueAt(lemons, n - 1), place_child::kSteel), true);
   Show(item, false);
   item->SetPosition(previousPosition);  // as the coin: back in the tray, not over the popup's lemon
   SetDrawLayerRecursive(item, "Default");
   PopupCloses();
-  if (n > kLastLemon) {
+  if (n > place::kLast) {
     Task(task::WellDone);
-    if (selection) Show(ValueAt(selection->Items, 3), false);
+    if (selection) Show(ValueAt(selection->Items, item::kSteel), false);
     SetCollider(item, false);
-    StartCoroutine(MiniItems(5, 5, 4));
-    SetCollider(Items2(5), false);
+    // The steel spot hides and shows again, so it stays; the wire pair comes through the narration.
+    StartCoroutine(MiniItems(item2::kSteelSpot, item2::kSteelSpot, item::kWirePair));
+    SetCollider(Items2(item2::kSteelSpot), false);
     Sound(sfx::Arpeggio);
     Effect(fx::Confetti);
   } else {
     Task(task::NiceOne);
-    if (GameObject* pile = Items2(5)) pile->SetPosition(previousPosition);
-    StartCoroutine(ItemsDisactive(false, 3));
-    StartCoroutine(Items(6));
+    if (GameObject* pile = Items2(item2::kSteelSpot)) pile->SetPosition(previousPosition);
+    StartCoroutine(ItemsDisactive(false, item::kSteel));
+    StartCoroutine(Items(item2::kPopupSteel));
   }
   isSteal = true;
   stop = false;
@@ -295,17 +263,17 @@ Routine Experment7::ItemsDisactive(bool isActive, int id) {
     const Vec2 at = ValueAt(pos1, counter);
     selection->ArrowAt(at.x, at.y, -90);
   }
-  if (id == 3) Show(Steal, true);
-  if (id == 2) Show(coin, true);
-  if (id == 1) Show(Items2(1), false);
+  if (id == item::kSteel) Show(Steal, true);
+  if (id == item::kCoin) Show(coin, true);
+  if (id == item::kKnife) Show(Items2(item2::kPopupCut), false);
 }
 
 Routine Experment7::MiniItems(int id1, int id2, int id3) {
   co_await Wait(1);
   Show(Items2(id1), false);
   Show(Items2(id2), true);
-  if (id3 == 4)
-    Narrate(2, 4);
+  if (id3 == item::kWirePair)
+    Narrate(text::kJoinWithWires, line::kToWirePair);
   else if (selection)
     selection->NextPhaseButton(id3);
   isCoin = true;
@@ -321,22 +289,24 @@ void Experment7::WirePlaced(GameObject* wire) {
   Task(task::GreatJob);
   wire->SetLocalScale({0.9f, 0.9f, wire->localScale().z});
   wire->SetActive(false);
-  Show(Items2(w + 7), true);
+  Show(Items2(item2::kFirstPlacedWire + w), true);
   Sound(sfx::Whoosh);
   Effect(fx::Confetti);
-  if (w >= kLastWire) {
-    Narrate(3, 9);  // its hand-off brings the light
+  if (w >= wire::kLast) {
+    Narrate(text::kWiresJoin, line::kToLight);
     counter = 0;
-  } else if (w == kLastWire - 1) {
+  } else if (w == wire::kLast - 1) {
     // The last wire is already on the table; the light comes only once the circuit is closed.
     counter = w + 1;
     const auto waiting = std::find_if(Wires.begin(), Wires.end(), [](GameObject* o) {
       return o && o->activeInHierarchy() && o->collider() && o->collider()->enabled;
     });
     if (selection && waiting != Wires.end())
-      selection->HandHintOn((*waiting)->position().xy(), Vec3(ValueAt(selection->pos1, 8)), ValueAt(selection->rot, 8));
+      selection->HandHintOn((*waiting)->position().xy(), Vec3(ValueAt(selection->pos1, item::kWire5)),
+                            ValueAt(selection->rot, item::kWire5));
   } else {
-    if (selection) selection->NextPhaseButton(w + 5);
+    // The button of the next loose wire: wires 0 and 1 came as the pair, wire w + 2 has its own.
+    if (selection) selection->NextPhaseButton(item::kWire2 + w);
     counter = w + 1;
   }
   LogCounter(counter);
@@ -348,7 +318,7 @@ void Experment7::LightClipped(GameObject* item) {
   Sound(sfx::Click);
   Effect(fx::Sparkle);
   if (isLight) {
-    Narrate(4, 10);
+    Narrate(text::kLightClipped, line::kToLightSwitch);
     isLight = false;
   }
   stop = false;
@@ -358,9 +328,9 @@ void Experment7::LightOn() {
   Task(task::WowLook);
   Sound(sfx::Zap);
   if (!selection) return;
-  Show(ValueAt(selection->Btn, 10), false);
-  selection->NextPhaseButton(11);
-  SetAnimator(ValueAt(selection->Items, 9), true);
+  Show(ValueAt(selection->Btn, item::kLightSwitch), false);
+  selection->NextPhaseButton(item::kPrize);
+  SetAnimator(ValueAt(selection->Items, item::kLight), true);
 }
 
 }  // namespace tl

@@ -1,4 +1,6 @@
-// The spinner and balloons' item presses (scene 10) and the hand-offs of its lines 3 and 5.
+// The spinner and balloons' item presses (scene 10) and the hand-offs of its first-circle and
+// first-tap-balloon lines.
+#include "experiments/08_spinner_balloons/indices.h"
 #include "experiments/08_spinner_balloons/spinner_balloons.h"
 #include "experiments/shared/landings.h"
 #include "framework/experiment_kit.h"
@@ -10,10 +12,13 @@
 namespace tl {
 namespace {
 
+using namespace spinner;
+
 class SpinnerBalloonsKit final : public ExperimentKit {
  public:
-  // Items 0-3 and 9; Items2[4]; the hand-offs use Items2[0] and [10]; item 3 narrates text 3.
-  // The script reads Items2 up to [16]: the balloons on the circles, full [11..13] and empty [14..16].
+  // Items kSpinner to kStick, and kPrize; Items2 kFirstBalloon; the hand-offs use Items2
+  // kFirstCircle and kFirstTapBalloon; the tap balloons narrate text::kTapBalloons. The script
+  // reads Items2 up to the last flat balloon (kFirstFlatBalloon + 2).
   SpinnerBalloonsKit()
       : ExperimentKit(
             {.scene = 10,
@@ -27,17 +32,18 @@ class SpinnerBalloonsKit final : public ExperimentKit {
   }
 
   bool HandOff(S2_PaperCircuit&, GameController& c, int line) override {
-    if (line == 5) {
+    if (line == line::kFirstCircle) {
       c.isActive = true;
-      EffectAt(fx::Sparkle, ValueAt(c.Items, 6));
+      EffectAt(fx::Sparkle, ValueAt(c.Items, item::kPumpPressed));  // although the step is the circles'
+
       HintBetween(c, {0.91f, -1.69f}, {0.95f, 0.24f}, {0, 0, 190});
-      GameController::AnimationOn(ValueAt(c.Items2, 0));
-      GameController::ColliderOn(ValueAt(c.Items2, 0));
+      GameController::AnimationOn(ValueAt(c.Items2, item2::kFirstCircle));
+      GameController::ColliderOn(ValueAt(c.Items2, item2::kFirstCircle));
       return true;
     }
-    if (line == 3) {
-      GameController::ColliderOn(ValueAt(c.Items2, 10));
-      GameController::AnimationOn(ValueAt(c.Items2, 10));
+    if (line == line::kFirstTapBalloon) {
+      GameController::ColliderOn(ValueAt(c.Items2, item2::kFirstTapBalloon));
+      GameController::AnimationOn(ValueAt(c.Items2, item2::kFirstTapBalloon));
       return true;
     }
     return false;
@@ -46,26 +52,26 @@ class SpinnerBalloonsKit final : public ExperimentKit {
  private:
   static void Landed(GameController& gc, int id) {
     Sound(sfx::Whoosh);
-    if (id == 9) {  // the prize: the celebration takes over, so no hand hint is left cycling
+    if (id == item::kPrize) {  // the celebration takes over, so no hand hint is left cycling
       EffectAt(fx::Sparkle, ObjectEntry(gc.Items, id, "Items"));
       return;
     }
-    if (id <= 8 && id != 3) gc.StandardLanding(id);
+    if (id < item::kPrize && id != item::kTapBalloons) gc.StandardLanding(id);
     switch (id) {
-      case 1: {
-        GameObject* balloon = ObjectEntry(gc.Items2, 4, "Items2");
+      case item::kBalloons: {
+        GameObject* balloon = ObjectEntry(gc.Items2, item2::kFirstBalloon, "Items2");
         GameController::AnimationOn(balloon);
         GameController::ColliderOn(balloon);
         break;
       }
-      case 2: {
-        GameObject* stick = ObjectEntry(gc.Items, 4, "Items");
+      case item::kStickCup: {
+        GameObject* stick = ObjectEntry(gc.Items, item::kStick, "Items");
         GameController::ColliderOn(stick);
         GameController::AnimationOn(stick);
         break;
       }
-      case 3:
-        gc.Narrate(3, 3);
+      case item::kTapBalloons:
+        gc.Narrate(text::kTapBalloons, line::kFirstTapBalloon);
         break;
       default:
         GameController::ColliderOn(ObjectEntry(gc.Items, id, "Items"));

@@ -12,6 +12,8 @@
 
 namespace tl {
 
+using namespace spinner;
+
 namespace {
 
 constexpr Vec3 kSpinnerPlace{1.3f, 0.86f, 0};
@@ -39,36 +41,15 @@ Experment8::Experment8()
 
 void Experment8::Bind(FieldBinder& b) {
   BindDragFields(b);
-  b.Field("spinner", spinner);
-  b.Field("stick", stick);
-  b.Field("circles", circles, 3);
-  b.Field("ballons", ballons, 3);
-  b.Field("ballons1", ballons1, 3);
-  b.Field("CenterCollider", CenterCollider);
-  b.Field("circleCollider", circleCollider);
-  b.Field("spinnerCollider", spinnerCollider);
-  b.Field("pos1", pos1, 9);
-  b.Field("pos2", pos2, 10);
-  b.Field("prevPosition", prevPosition);
-  b.Field("circlePos", circlePos);
-  b.Field("circleId", circleId);
-  b.Field("isIndecator", isIndecator);
-  b.Field("isStick", isStick);
-  b.Field("isSpinner", isSpinner);
-  b.Field("isBallon", isBallon);
-  b.Field("isBallon1", isBallon1);
-  b.Field("isCircles", isCircles);
-  b.Field("isBallonsCount", isBallonsCount);
+  BindSceneFields(b);
+  BindState(b);
   b.Method("AirPump", this, &Experment8::AirPump);
 }
 
 void Experment8::Start() {
-  counter = 0;
-  circleId = 0;
+  counter = step::kFirst;
   stop = false;
-  isStick = isBallon = isBallon1 = isSpinner = isBallonsCount = isIndecator = true;
-  isCircles = false;
-  circlePos.assign(3, Vec3{});
+  ResetState();
 
   // Press order: the spinner, the stick, then the tap balloons, the circles and the balloons.
   AddCandidate(spinner, isSpinner, {.arrow = ArrowHint::At({1.27f, 1.14f}), .particle = fx::TapStars},
@@ -76,20 +57,24 @@ void Experment8::Start() {
                  s->SetLocalScale({0.5f, 0.5f, 1});
                });
   AddCandidate(stick, isStick,
-               {.arrow = ArrowHint::At([this](int) { return ValueAt(pos2, counter + 7); }), .particle = fx::TapStars},
+               {.arrow = ArrowHint::At([this](int) { return ValueAt(pos2, pos2::kBallPlace + counter); }),
+                .particle = fx::TapStars},
                [this](GameObject*, int) { PickStick(); });
   AddCandidate(ballons1, isBallon1,
                {.arrow = ArrowHint::Off(), .particle = fx::TapDots, .handHint = false, .holds = false},
                [this](GameObject* b, int) { TapBalloon(b); });
-  AddCandidate(
-      circles, isCircles,
-      {.arrow = ArrowHint::At([this](int i) { return circleId == 1 ? ValueAt(circlePos, i).xy() : ValueAt(pos2, i); }),
-       .particle = fx::TapDots},
-      [this](GameObject* c, int i) { PickCircle(c, i); });
+  AddCandidate(circles, isCircles,
+               {.arrow = ArrowHint::At([this](int i) {
+                  return circleId == circle_pass::kBack ? ValueAt(circlePos, i).xy()
+                                                        : ValueAt(pos2, pos2::kCirclePlace + i);
+                }),
+                .particle = fx::TapDots},
+               [this](GameObject* c, int i) { PickCircle(c, i); });
   AddCandidate(ballons, isBallonsCount,
-               {.arrow = ArrowHint::At([this](int) { return ValueAt(pos2, counter); }), .particle = fx::TapDots},
+               {.arrow = ArrowHint::At([this](int) { return ValueAt(pos2, pos2::kCirclePlace + counter); }),
+                .particle = fx::TapDots},
                [this](GameObject* b, int) {
-                 if (selection) Show(ValueAt(selection->Items2, 3), true);
+                 if (selection) Show(ValueAt(selection->Items2, item2::kPickRing), true);
                  SetAnimator(b, false);
                  b->SetLocalScale({0.5f, 0.5f, 1});
                });
@@ -98,35 +83,37 @@ void Experment8::Start() {
           {.place = Placement::MoveTo(kSpinnerPlace, 1), .toDefault = true, .onArrive = [this](GameObject* s) {
              SpinnerPlaced(s);
            }});
-  AddDrop("Stick", spinnerCollider,
-          {.place = Placement::MoveTo(
-               [this] { return PositionOf(selection ? ValueAt(selection->Items2, counter + 7) : nullptr); }, 1),
-           .disablesTarget = true,
-           .onArrive = [this](GameObject* s) { StickPlaced(s); }});
+  AddDrop(
+      "Stick", spinnerCollider,
+      {.place = Placement::MoveTo(
+           [this] { return PositionOf(selection ? ValueAt(selection->Items2, item2::kFirstBall + counter) : nullptr); },
+           1),
+       .disablesTarget = true,
+       .onArrive = [this](GameObject* s) { StickPlaced(s); }});
   AddDrop(circles, spinner,
           {.place = Placement::MoveTo([this] { return ValueAt(circlePos, counter); }, 1),
            .disablesTarget = true,
            .toDefault = true,
            .clearsStop = true,
-           .when = [this] { return circleId == 1; },
+           .when = [this] { return circleId == circle_pass::kBack; },
            .onArrive = [this](GameObject*) { CircleBack(); }});
   AddDrop(circles, circleCollider,
-          {.place = Placement::LocalMoveTo([this] { return Vec3(ValueAt(pos1, counter)); }, 1),
+          {.place = Placement::LocalMoveTo([this] { return Vec3(ValueAt(pos1, pos1::kCircle + counter)); }, 1),
            .toDefault = true,
            .clearsStop = true,
-           .when = [this] { return circleId == 0; },
+           .when = [this] { return circleId == circle_pass::kDown; },
            .atDrop =
                [this](GameObject*) {
-                 if (selection) Show(ValueAt(selection->Items2, 3), false);
+                 if (selection) Show(ValueAt(selection->Items2, item2::kPickRing), false);
                },
            .onArrive = [this](GameObject*) { CirclePlaced(); }});
   AddDrop(ballons, circleCollider,
-          {.place = Placement::LocalMoveTo([this] { return Vec3(ValueAt(pos1, counter + 3)); }, 1),
+          {.place = Placement::LocalMoveTo([this] { return Vec3(ValueAt(pos1, pos1::kBalloon + counter)); }, 1),
            .toDefault = true,
            .clearsStop = true,
            .atDrop =
                [this](GameObject*) {
-                 if (selection) Show(ValueAt(selection->Items2, 3), false);
+                 if (selection) Show(ValueAt(selection->Items2, item2::kPickRing), false);
                  LogCounter(counter);
                },
            .onArrive = [this](GameObject* b) { StartChain(BalloonPlaced(b)); }});
@@ -134,10 +121,10 @@ void Experment8::Start() {
 
 void Experment8::PickCircle(GameObject* circle, int index) {
   // The ring marks the table place; in the second pass the target is the spinner, so it stays off.
-  if (selection && circleId == 0) Show(ValueAt(selection->Items2, 3), true);
+  if (selection && circleId == circle_pass::kDown) Show(ValueAt(selection->Items2, item2::kPickRing), true);
   SetAnimator(circle, false);
   circle->SetLocalScale({0.5f, 0.5f, 1});
-  if (circleId == 1)
+  if (circleId == circle_pass::kBack)
     SetCollider(spinner, true);
   else if (index >= 0 && index < static_cast<int>(circlePos.size()))
     circlePos[static_cast<size_t>(index)] = circle->position();
@@ -158,7 +145,7 @@ void Experment8::TapBalloon(GameObject* balloon) {
   SetCollider(balloon, false);
   balloon->SetLocalScale({0.5f, 0.5f, 1});  // the air goes out
   const int c = counter;
-  GameObject* ball = selection ? ValueAt(selection->Items2, c + 7) : nullptr;
+  GameObject* ball = selection ? ValueAt(selection->Items2, item2::kFirstBall + c) : nullptr;
   previousPosition = balloon->position();
   if (ball) StartChain(BallReleased(ball, c));
 }
@@ -168,8 +155,7 @@ void Experment8::SpinnerPlaced(GameObject* s) {
     s->SetLocalScale({0.9f, 0.9f, 1});
     Sound(sfx::Arpeggio);
     Effect(fx::Sparkle);
-    if (selection) selection->isCharacter = true;
-    if (TextScript) TextScript->NarrationStep(0, 5);
+    Narrate(text::kDragCircles, line::kFirstCircle);
     isSpinner = false;
   }
   stop = false;
@@ -180,21 +166,21 @@ void Experment8::CirclePlaced() {
   const int c = counter;
   Sound(sfx::Whoosh);
   Effect(fx::Confetti);
-  if (c <= 1) {
+  if (c < step::kLast) {
     Sound(sfx::Wheee);
     if (selection) {
-      Wake(ValueAt(selection->Items2, c + 1));
-      selection->HandHintOn(ValueAt(pos2, c + 3), Vec3(ValueAt(pos2, c + 1)), {0, 0, 190});
+      Wake(ValueAt(selection->Items2, item2::kFirstCircle + c + 1));
+      selection->HandHintOn(ValueAt(pos2, pos2::kCircle1 + c), Vec3(ValueAt(pos2, pos2::kCirclePlace + c + 1)),
+                            {0, 0, 190});
     }
     Task(task::Awesome);
     counter = c + 1;
     return;
   }
   Task(task::WellDone);
-  counter = 0;
-  circleId = 1;
-  if (selection) selection->isCharacter = true;
-  if (TextScript) TextScript->NarrationStep(1, 1);
+  counter = step::kFirst;
+  circleId = circle_pass::kBack;
+  Narrate(text::kThreeCircles, line::kToBalloons);
 }
 
 Routine Experment8::BalloonPlaced(ObjectRef balloon) {
@@ -205,17 +191,21 @@ Routine Experment8::BalloonPlaced(ObjectRef balloon) {
   Sound(sfx::Whoosh);
   Effect(fx::Confetti);
   Show(balloon.Get(), false);
-  Show(Child(ValueAt(circles, c), 0), true);
+  Show(Child(ValueAt(circles, c), circle_child::kBalloon), true);
   Task(task::NiceOne);
-  if (c <= 1) {
+  if (c < step::kLast) {
     Wake(ValueAt(ballons, c + 1));
-    if (selection) selection->HandHintOn(ValueAt(pos2, c + 5), Vec3(ValueAt(pos2, c + 1)), {0, 0, -87.09f});
+    if (selection)
+      selection->HandHintOn(ValueAt(pos2, pos2::kBalloon1 + c), Vec3(ValueAt(pos2, pos2::kCirclePlace + c + 1)),
+                            {0, 0, -87.09f});
     counter = c + 1;
     co_return;
   }
-  counter = 0;
-  Wake(ValueAt(circles, 0));
-  if (selection) selection->HandHintOn(Plus(ValueAt(pos2, 0), -1).xy(), ValueAt(circlePos, 0), {0, 0, 10});
+  counter = step::kFirst;
+  Wake(ValueAt(circles, step::kFirst));
+  if (selection)
+    selection->HandHintOn(Plus(ValueAt(pos2, pos2::kCirclePlace), -1).xy(), ValueAt(circlePos, step::kFirst),
+                          {0, 0, 10});
 }
 
 void Experment8::CircleBack() {
@@ -223,35 +213,35 @@ void Experment8::CircleBack() {
   Sound(sfx::Whoosh);
   Effect(fx::Confetti);
   LogCounter(c);
-  if (c <= 1) {
+  if (c < step::kLast) {
     Task(task::GoodWork);
     if (selection) {
-      Wake(ValueAt(selection->Items2, c + 1));
-      selection->HandHintOn(Plus(ValueAt(pos2, c + 1), -1).xy(), ValueAt(circlePos, c + 1), {0, 0, 10});
+      Wake(ValueAt(selection->Items2, item2::kFirstCircle + c + 1));
+      selection->HandHintOn(Plus(ValueAt(pos2, pos2::kCirclePlace + c + 1), -1).xy(), ValueAt(circlePos, c + 1),
+                            {0, 0, 10});
     }
     counter = c + 1;
     return;
   }
   Task(task::WellDone);
-  counter = 0;
+  counter = step::kFirst;
   // The pump's button pulses with the arrow on it, as every other next button does.
-  if (selection) selection->NextPhaseButton(4);
+  if (selection) selection->NextPhaseButton(item::kPumpButton);
 }
 
 void Experment8::AirPump() {
   Sound(sfx::Pouring);
   if (selection) {
     selection->ArrowOff();
-    Show(ValueAt(selection->Btn, 4), false);
-    selection->isCharacter = true;
+    Show(ValueAt(selection->Btn, item::kPumpButton), false);
   }
-  if (TextScript) TextScript->NarrationStep(2, 2);
+  Narrate(text::kPumpBlew, line::kToStickCup);
   if (selection) {
-    Show(ValueAt(selection->Items, 5), false);
-    Show(ValueAt(selection->Items, 6), true);
+    Show(ValueAt(selection->Items, item::kPump), false);
+    Show(ValueAt(selection->Items, item::kPumpPressed), true);
     // The balloons on the circles fill with air and grow up from their circles.
-    for (int i = 11; i <= 13; ++i)
-      if (GameObject* b = ValueAt(selection->Items2, i)) {
+    for (int i = step::kFirst; i <= step::kLast; ++i)
+      if (GameObject* b = ValueAt(selection->Items2, item2::kFirstFullBalloon + i)) {
         const Vec3 s = b->localScale();
         DoScale(b, {s.x * kBlownUp, s.y * kBlownUp, s.z}, kBalloonBlowSeconds);
       }
@@ -261,13 +251,13 @@ void Experment8::AirPump() {
 void Experment8::StickPlaced(GameObject* placed) {
   const int c = counter;
   Show(placed, false);
-  if (selection) Show(ValueAt(selection->Items2, c + 7), true);
+  if (selection) Show(ValueAt(selection->Items2, item2::kFirstBall + c), true);
   SetDrawLayerRecursive(placed, "Default");
-  if (c <= 1 && isIndecator) {
+  if (c < step::kLast && isIndecator) {
     Task(task::GreatJob);
     if (selection) {
-      GameObject* from = ValueAt(selection->indePos, 2);
-      selection->HandHintOn(PositionOf(from).xy(), Vec3(ValueAt(pos2, c + 8)), {0, 0, -77.62f});
+      GameObject* from = ValueAt(selection->indePos, item::kStickCup);
+      selection->HandHintOn(PositionOf(from).xy(), Vec3(ValueAt(pos2, pos2::kBallPlace + c + 1)), {0, 0, -77.62f});
     }
     placed->SetPosition(previousPosition);
     Wake(placed);
@@ -275,10 +265,10 @@ void Experment8::StickPlaced(GameObject* placed) {
     Sound(sfx::Click);
     Effect(fx::Sparkle);
     counter = c + 1;
-  } else if (c == 2) {
+  } else if (c == step::kLast) {
     Task(task::WellDone);
-    counter = 0;
-    if (selection) selection->NextButton(3);
+    counter = step::kFirst;
+    if (selection) selection->NextButton(item::kTapBalloons);
     Sound(sfx::Arpeggio);
     Effect(fx::Confetti);
   }
@@ -286,23 +276,23 @@ void Experment8::StickPlaced(GameObject* placed) {
 }
 
 Routine Experment8::BallReleased(ObjectRef ball, int c) {
-  co_await LocalMove(ball.Get(), Vec3(ValueAt(pos1, c + 6)), 1);
+  co_await LocalMove(ball.Get(), Vec3(ValueAt(pos1, pos1::kBall + c)), 1);
   GameObject* b = ball.Get();
   if (!b || !selection) co_return;
-  if (c <= 2) {
+  if (c <= step::kLast) {
     Sound(sfx::Wheee);
     Task(task::GreatJob);
     if (b->body()) b->body()->dynamic = true;
     b->SetParent(nullptr, true);
-    Show(ValueAt(selection->Items2, c + 11), false);
-    Show(ValueAt(selection->Items2, c + 14), true);
+    Show(ValueAt(selection->Items2, item2::kFirstFullBalloon + c), false);
+    Show(ValueAt(selection->Items2, item2::kFirstFlatBalloon + c), true);
     counter = c + 1;
-    if (counter <= 2) Wake(ValueAt(ballons1, counter));
+    if (counter <= step::kLast) Wake(ValueAt(ballons1, counter));
   }
-  if (counter == 3) {
+  if (counter == step::kCount) {
     Task(task::WellDone);
-    counter = 0;
-    selection->NextPhaseButton(9);
+    counter = step::kFirst;
+    selection->NextPhaseButton(item::kPrize);
   }
 }
 

@@ -6,8 +6,10 @@
 
 #include <vector>
 
+#include "experiments/08_spinner_balloons/indices.h"
 #include "framework/drag_model.h"
 #include "platform/engine/engine.h"
+#include "platform/scene/script_fields.h"
 
 namespace tl {
 
@@ -15,26 +17,36 @@ class Experment8 : public DragScript {
   TL_SCRIPT(Experment8)
 
  public:
-  // --- set in the scene ---
-  GameObject* spinner = nullptr;          // "Spinner"; the circles' target in their second pass
-  GameObject* stick = nullptr;            // "Stick"; dropped on spinnerCollider three times
-  std::vector<GameObject*> circles;       // child 0 of each shows its balloon
-  std::vector<GameObject*> ballons;       // dragged onto the circles
-  std::vector<GameObject*> ballons1;      // tapped at the end
-  GameObject* CenterCollider = nullptr;   // the spinner's target
-  GameObject* circleCollider = nullptr;   // the circles' (first pass) and the balloons' target
-  GameObject* spinnerCollider = nullptr;  // the stick's target
-  std::vector<Vec2> pos1;                 // local places: [0..2] circles, [3..5] balloons, [6..8] the pushed balls
-  std::vector<Vec2> pos2;                 // hint points: [0..2] circle places, [3..4] circles 1-2, [5..6] balloons 1-2,
-                                          // [7..9] ball places
+  // Set in the scene. circles: child 0 of each shows its balloon (spinner::circle_child); ballons:
+  // dragged onto the circles; ballons1: tapped at the end; pos1 and pos2: spinner::pos1, pos2.
+  // prevPosition is kept for the scene's field list; nothing reads it.
+#define SPINNER_SCENE_FIELDS(X)                                                            \
+  X(GameObject*, spinner) /* the circles' target in their second pass */                   \
+  X(GameObject*, stick)   /* dropped on spinnerCollider three times */                     \
+  X(std::vector<GameObject*>, circles, tl::spinner::step::kCount)                          \
+  X(std::vector<GameObject*>, ballons, tl::spinner::step::kCount)                          \
+  X(std::vector<GameObject*>, ballons1, tl::spinner::step::kCount)                         \
+  X(GameObject*, CenterCollider)  /* the spinner's target */                               \
+  X(GameObject*, circleCollider)  /* the circles' (first pass) and the balloons' target */ \
+  X(GameObject*, spinnerCollider) /* the stick's target */                                 \
+  X(std::vector<Vec2>, pos1, tl::spinner::pos1::kCount)                                    \
+  X(std::vector<Vec2>, pos2, tl::spinner::pos2::kCount)                                    \
+  X(Vec3, prevPosition)
+  TL_SCENE_FIELDS(SPINNER_SCENE_FIELDS)
 
-  // --- runtime ---
-  Vec3 prevPosition;               // kept for the scene's field list; nothing reads it
-  std::vector<Vec3> circlePos{3};  // each circle's place on the spinner, taken at its first pick
-  int circleId = 0;                // 0: circles go to circleCollider; 1: back onto the spinner
-  bool isIndecator = true;         // set by every stick pick
-  bool isStick = true, isSpinner = true, isBallon = true, isBallon1 = true, isCircles = false,
-       isBallonsCount = true;  // step flags
+  // Runtime, put back by Start. circlePos: each circle's place on the spinner, taken at its first
+  // pick; circleId: the circles' pass (spinner::circle_pass).
+#define SPINNER_STATE(X)                                                        \
+  X(std::vector<Vec3>, circlePos, std::vector<Vec3>(tl::spinner::step::kCount)) \
+  X(int, circleId, tl::spinner::circle_pass::kDown)                             \
+  X(bool, isIndecator, true) /* set by every stick pick */                      \
+  X(bool, isStick, true)                                                        \
+  X(bool, isSpinner, true)                                                      \
+  X(bool, isBallon, true)                                                       \
+  X(bool, isBallon1, true)                                                      \
+  X(bool, isCircles, false)                                                     \
+  X(bool, isBallonsCount, true)
+  TL_STATE(SPINNER_STATE)
 
   Experment8();
   void Bind(FieldBinder& b) override;
