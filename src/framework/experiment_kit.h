@@ -7,15 +7,14 @@
 //   class ColaFountainKit final : public ExperimentKit {
 //    public:
 //     ColaFountainKit()
-//         : ExperimentKit({.scene = 5, .operation = "Experiment3", .script = "Experment3",
+//         : ExperimentKit({.script = "Experment3",
 //                          .lists = {.Items = 11, .pos = 11, .Btn = 12, .indePos = 4, .rot = 4}}) {}
 //     void CollectItem(GameController& gc, int id) override;   // GameController.Experiment3(id)
 //     bool HandOff(S2_PaperCircuit& n, GameController& gc, int line) override;
 //   };
-//   RegisterExperimentKit(std::make_unique<ColaFountainKit>());
 //
-// Kits and tools are registered with the script types, before the first scene loads
-// (RegisterExperimentScripts in experiments/experiments.h); registering again replaces.
+// Kits and tools are registered with the script types by each folder's ExperimentFolder (below),
+// before the first scene loads; registering again replaces.
 #pragma once
 
 #include <memory>
@@ -38,10 +37,10 @@ struct ControllerLists {
   size_t Of(std::string_view list) const;
 };
 
+// What a kit says of itself; its scene and its step buttons' operation are in its row of the
+// experiment table, which names the same script.
 struct ExperimentInfo {
-  int scene = -1;         // the scene the experiment plays in (build-list number)
-  std::string operation;  // the controller operation its step buttons are bound to
-  std::string script;     // the type name of its scene-level script ("" while it has none)
+  std::string script;  // the type name of its scene-level script
   ControllerLists lists;
 };
 

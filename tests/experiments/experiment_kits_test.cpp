@@ -1,11 +1,13 @@
-// Every experiment scene's step buttons are bound to the operation of the kit registered for that
-// scene, so a press reaches that experiment's landings and not another's.
+// Every experiment scene's step buttons are bound to the operation of its row of the experiment
+// table, whose kit is the one registered for the row's script, so a press reaches that
+// experiment's landings and not another's.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "app/game.h"
 #include "framework/experiment_kit.h"
 #include "framework/game_controller.h"
+#include "shell/experiment_table.h"
 #include "support/experiments.h"
 
 namespace tl {
@@ -21,7 +23,10 @@ TEST_P(ExperimentKits, TheScenesStepButtonsCallItsKitsOperation) {
   game.Start(scene);
   const ExperimentKit* kit = ExperimentKitForScene(scene);
   ASSERT_NE(kit, nullptr);
-  EXPECT_EQ(ExperimentKitForOperation(kit->info().operation), kit);
+  const ExperimentRow* row = Experiments().ForScene(scene);
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(kit->info().script, row->script);
+  EXPECT_EQ(ExperimentKitForOperation(row->operation), kit);
   int stepButtons = 0;
   const GameController* gc = game.engine().FindScript<GameController>();
   ASSERT_NE(gc, nullptr);
@@ -31,7 +36,7 @@ TEST_P(ExperimentKits, TheScenesStepButtonsCallItsKitsOperation) {
     if (binding.find("GameController.") == std::string::npos) continue;
     if (binding.find("SceneLoad") != std::string::npos || binding.find("FlyingDrone") != std::string::npos) continue;
     ++stepButtons;
-    EXPECT_THAT(binding, HasSubstr("GameController." + kit->info().operation + "(")) << b->id();
+    EXPECT_THAT(binding, HasSubstr("GameController." + row->operation + "(")) << b->id();
   }
   EXPECT_GT(stepButtons, 0);
 }

@@ -31,9 +31,7 @@ constexpr DroneGroup kDroneGroups[] = {
 class StickDroneKit final : public ExperimentKit {
  public:
   StickDroneKit()
-      : ExperimentKit({.scene = 3,
-                       .operation = "SelectItems",
-                       .script = "SticksDraging",
+      : ExperimentKit({.script = "SticksDraging",
                        .lists = {.Items = 11, .pos = 11, .Btn = 11, .indePos = 9, .rot = 9, .pos1 = 9, .text = 6}}) {}
 
   void CollectItem(GameController& gc, int id) override {

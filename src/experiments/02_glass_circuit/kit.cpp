@@ -17,9 +17,7 @@ namespace {
 class GlassCircuitKit final : public ExperimentKit {
  public:
   GlassCircuitKit()
-      : ExperimentKit({.scene = 4,
-                       .operation = "Experiment2",
-                       .script = "Experiment1",
+      : ExperimentKit({.script = "Experiment1",
                        .lists = {.Items = 10, .pos = 10, .Btn = 11, .indePos = 9, .pos1 = 9, .Items2 = 2}}) {}
 
   void CollectItem(GameController& gc, int id) override {

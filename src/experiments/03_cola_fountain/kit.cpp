@@ -18,9 +18,7 @@ namespace {
 class ColaFountainKit final : public ExperimentKit {
  public:
   ColaFountainKit()
-      : ExperimentKit({.scene = 5,
-                       .operation = "Experiment3",
-                       .script = "Experment3",
+      : ExperimentKit({.script = "Experment3",
                        .lists = {.Items = 11, .pos = 11, .Btn = 12, .indePos = 4, .rot = 4, .Items2 = 6}}) {}
 
   void CollectItem(GameController& gc, int id) override {

@@ -20,9 +20,7 @@ class BottleCarKit final : public ExperimentKit {
  public:
   BottleCarKit()
       : ExperimentKit(
-            {.scene = 6,
-             .operation = "Experiment4",
-             .script = "Experment4",
+            {.script = "Experment4",
              .lists = {
                  .Items = 10, .pos = 10, .Btn = 12, .indePos = 10, .rot = 10, .pos1 = 10, .Items2 = 16, .text = 4}}) {}
 

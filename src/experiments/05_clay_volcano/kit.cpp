@@ -16,9 +16,7 @@ class ClayVolcanoKit final : public ExperimentKit {
  public:
   ClayVolcanoKit()
       : ExperimentKit(
-            {.scene = 7,
-             .operation = "Experiment5",
-             .script = "Experment5",
+            {.script = "Experment5",
              .lists = {
                  .Items = 11, .pos = 11, .Btn = 11, .indePos = 10, .rot = 10, .pos1 = 10, .Items2 = 13, .text = 2}}) {}
 

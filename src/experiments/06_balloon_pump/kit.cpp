@@ -17,9 +17,7 @@ class BalloonPumpKit final : public ExperimentKit {
  public:
   BalloonPumpKit()
       : ExperimentKit(
-            {.scene = 8,
-             .operation = "Experiment6",
-             .script = "Experment6",
+            {.script = "Experment6",
              .lists = {.Items = 11, .pos = 11, .Btn = 11, .indePos = 7, .rot = 7, .pos1 = 7, .Items2 = 5, .text = 4}}) {
   }
 

@@ -17,9 +17,7 @@ class LemonBatteryKit final : public ExperimentKit {
  public:
   // Items kLemon to kLight, and kPrize; the wire pair narrates text::kWiresJoin.
   LemonBatteryKit()
-      : ExperimentKit({.scene = 9,
-                       .operation = "Experiment7",
-                       .script = "Experment7",
+      : ExperimentKit({.script = "Experment7",
                        .lists = {.Items = 12, .pos = 12, .Btn = 12, .indePos = 12, .rot = 12, .pos1 = 12, .text = 4}}) {
   }
 

@@ -21,9 +21,7 @@ class SpinnerBalloonsKit final : public ExperimentKit {
   // reads Items2 up to the last flat balloon (kFirstFlatBalloon + 2).
   SpinnerBalloonsKit()
       : ExperimentKit(
-            {.scene = 10,
-             .operation = "Experiment8",
-             .script = "Experment8",
+            {.script = "Experment8",
              .lists = {
                  .Items = 10, .pos = 10, .Btn = 10, .indePos = 10, .rot = 10, .pos1 = 10, .Items2 = 17, .text = 4}}) {}
 

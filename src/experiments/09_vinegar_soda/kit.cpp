@@ -20,9 +20,7 @@ class VinegarSodaKit final : public ExperimentKit {
  public:
   // What each button does is in indices.h; the prize's landing ends the experiment.
   VinegarSodaKit()
-      : ExperimentKit({.scene = 11,
-                       .operation = "Experiment9",
-                       .script = "Experment9",
+      : ExperimentKit({.script = "Experment9",
                        .lists = {.Items = item::kCount,
                                  .pos = item::kCount,
                                  .Btn = item::kCount,

@@ -19,9 +19,7 @@ class CandlesBeakerKit final : public ExperimentKit {
  public:
   // The items the buttons bring are in indices.h; the lamp's line also shows the light button.
   CandlesBeakerKit()
-      : ExperimentKit({.scene = 12,
-                       .operation = "Experiment10",
-                       .script = "Experment10",
+      : ExperimentKit({.script = "Experment10",
                        .lists = {.Items = item::kCount,
                                  .pos = item::kCount,
                                  .Btn = item::kCount,
