@@ -5,12 +5,16 @@
 #include "framework/services.h"
 
 namespace tl {
+namespace {
+constexpr int kFirstItem = 0;      // Items: the item the first step button brings
+constexpr int kFirstItemSpot = 3;  // its child the hand slides to
+}  // namespace
 
 void HintToFirstItem(GameController& gc, int id, GameObject* item) {
   gc.isActive = true;
   EffectAt(fx::Sparkle, item);
   gc.HintFrom(ObjectEntry(gc.indePos, id, "indePos"), {0, 0, -788.2f});  // the orientation of -68.2
-  if (GameObject* target = Child(ObjectEntry(gc.Items, 0, "Items"), 3)) gc.movePos = target->position();
+  if (GameObject* target = Child(ObjectEntry(gc.Items, kFirstItem, "Items"), kFirstItemSpot)) gc.movePos = target->position();
 }
 
 void HintUpAtTheLeft(GameController& gc, GameObject* item) {
