@@ -1,5 +1,6 @@
 // The frame: lifecycle, deferred changes and scene loads, kept objects, clicks and touch catchers,
-// overlaps and gravity, multi-touch off, collider pointer events, scroll views with inertia.
+// overlaps and gravity, multi-touch off, collider pointer events, scroll views with inertia, and
+// what a frame draws: the scene's background and sliced sprites.
 #include "platform/engine/engine.h"
 
 #include <gmock/gmock.h>
@@ -708,6 +709,39 @@ TEST_F(ScrollTest, ADragFromAControlAboveTheViewLeavesItStill) {
   t_.Press({0, 0});
   t_.Release({0, 0});
   EXPECT_EQ(clicks, 1) << "the popup's button still works";
+}
+
+// The scene's background is the colour each frame clears to, opaque whatever alpha the file
+// gives, until a scene with another background replaces it.
+TEST(BackgroundTest, EachFrameClearsToTheLoadedScenesBackground) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("tl-background-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "build.json") << R"({"scenes": ["red.json", "green.json"]})";
+  std::ofstream(dir / "red.json") << R"({"background": "#ff3300", "objects": []})";
+  std::ofstream(dir / "green.json") << R"({"background": "#00cc6680", "objects": []})";
+  ScriptRegistry registry;
+  Settings settings(MakeMemoryStorage());
+  auto audio = MakeSilentAudio();
+  Engine engine(EngineConfig{dir.string(), "", TL_SOURCE_ASSETS "/particles", false}, registry, settings, *audio);
+  CountingBackend backend;
+  Canvas canvas(&backend, (dir / "art").string(), "/nonexistent.ttf");
+  auto expectClear = [&](Color want) {
+    const Color got = canvas.List().clearColor;
+    EXPECT_FLOAT_EQ(got.r, want.r);
+    EXPECT_FLOAT_EQ(got.g, want.g);
+    EXPECT_FLOAT_EQ(got.b, want.b);
+    EXPECT_FLOAT_EQ(got.a, want.a);
+  };
+  engine.LoadSceneNow(0);
+  for (int frame = 0; frame < 2; ++frame) {
+    engine.Draw(canvas);
+    expectClear({1, 0x33 / 255.0f, 0, 1});
+  }
+  engine.LoadSceneNow(1);
+  engine.Draw(canvas);
+  expectClear({0, 0xcc / 255.0f, 0x66 / 255.0f, 1});
+  std::filesystem::remove_all(dir);
 }
 
 // A sliced card: a small picture drawn in nine pieces whose corners keep their world size at any

@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -221,7 +222,7 @@ class Engine {
   std::mt19937 rng_{12345};
   std::map<std::string, ClipId> clips_;
   int nextChannel_ = 0;
-  std::string background_;
+  std::optional<Color> clearColor_;  // the active scene's background, read when the scene loads
 
   static Engine* current_;
 };

@@ -1,6 +1,8 @@
 // The components a scene object can carry: sprite, collider, physics body, text label, push
 // control, touch-catching image, scroll view and audio source. Plain data; the engine runs them.
 // Animation players and particle effects have their own headers (animator.h, particles.h).
+// A component's Bind declares the fields the scene file sets, by their names in the file, once for
+// every binder (script.h) that reads, checks or shows them; engine state is not declared.
 #pragma once
 
 #include <functional>
@@ -12,6 +14,7 @@
 
 namespace tl {
 
+class FieldBinder;
 class GameObject;
 
 // Draw layers, back to front. "Default" holds resting objects, "Mold" the one being dragged.
@@ -38,6 +41,8 @@ struct Sprite {
   float border[4] = {};
   float sliceUv[4] = {};
 
+  void Bind(FieldBinder& b);  // all but "slice", which is not a plain field
+
   void SetLayer(std::string_view name);  // an unknown name is a programming error
   const char* LayerName() const { return DrawLayerName(layer); }
 };
@@ -48,6 +53,8 @@ struct Collider {
   Vec2 size{1, 1};
   Vec2 offset;
   bool isTrigger = true;  // triggers report begin-overlap; solid colliders report begin-contact
+
+  void Bind(FieldBinder& b);
 };
 
 // Static until switched to dynamic; a dynamic body falls under gravity (scaled; negative rises).
@@ -55,6 +62,8 @@ struct Body {
   bool dynamic = false;
   float gravityScale = 1;
   Vec3 velocity;  // world units per second
+
+  void Bind(FieldBinder& b);
 };
 constexpr float kGravity = -9.81f;  // world units per second squared
 
@@ -67,6 +76,8 @@ struct TextLabel {
   enum class Align { Left, Center, Right } align = Align::Center;
   DrawLayer layer = DrawLayer::Overlay;
   int order = 0;
+
+  void Bind(FieldBinder& b);  // all but "align", a name the scene file gives
 };
 
 // A push control: a click is a press and a release inside its area. The bound call runs on the
@@ -77,12 +88,16 @@ struct Button {
   std::function<void()> onClick;
   std::string bindingText;  // the binding as written in the scene, for messages and dumps
   bool pressed = false;     // engine state: a press began inside and has not ended
+
+  void Bind(FieldBinder& b);  // all but "onClick", bound once every object exists
 };
 
 // A picture or colour that catches touches: controls under it get none.
 struct Image {
   bool fullScreen = false;  // covers the whole visible world
   bool catchTouches = true;
+
+  void Bind(FieldBinder& b);
 };
 
 // A horizontally or vertically dragged area. Its content object moves with the drag and keeps
@@ -97,6 +112,8 @@ struct ScrollView {
   bool dragging = false;
   Vec2 velocity;  // world units per second
   Vec2 lastPointer;
+
+  void Bind(FieldBinder& b);  // all but "content", an object linked once every object exists
 };
 
 // One audio channel of the game. The engine gives each its own channel on the sound device.

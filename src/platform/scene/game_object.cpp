@@ -247,33 +247,6 @@ void SetDrawLayerRecursive(GameObject* root, std::string_view layer) {
   for (GameObject* c : root->children()) SetDrawLayerRecursive(c, layer);
 }
 
-bool DrawLayerFromName(std::string_view name, DrawLayer& out) {
-  for (int i = 0; i < kDrawLayerCount; ++i)
-    if (name == DrawLayerName(static_cast<DrawLayer>(i))) {
-      out = static_cast<DrawLayer>(i);
-      return true;
-    }
-  return false;
-}
-
-const char* DrawLayerName(DrawLayer layer) {
-  switch (layer) {
-    case DrawLayer::Background:
-      return "Background";
-    case DrawLayer::Default:
-      return "Default";
-    case DrawLayer::Mold:
-      return "Mold";
-    case DrawLayer::Overlay:
-      return "Overlay";
-  }
-  return "Default";
-}
-
-void Sprite::SetLayer(std::string_view name) {
-  if (!DrawLayerFromName(name, layer)) Debug::Warn("unknown draw layer '" + std::string(name) + "'");
-}
-
 Script::~Script() {
   if (Engine* e = Engine::Current()) e->scheduler().StopOwner(this);
 }

@@ -218,9 +218,8 @@ std::string Where(const std::string& text, size_t byte) {
   return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
-}  // namespace
-
-ParticlePreset LoadParticlePreset(const std::string& path, const std::string& name) {
+// The preset file as JSON; bad JSON is named by line and column.
+json ParsePresetFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error(path + ": cannot open");
   std::stringstream buf;
@@ -236,70 +235,79 @@ ParticlePreset LoadParticlePreset(const std::string& path, const std::string& na
     if (auto colon = what.find(": "); colon != std::string::npos) what = what.substr(colon + 2);
     throw std::runtime_error(path + ": " + Where(text, e.byte > 0 ? e.byte - 1 : 0) + ": invalid JSON (" + what + ")");
   }
+  return root;
+}
 
+// One top-level key of a preset file into `p`.
+void ReadPresetKey(const PresetReader& r, const std::string& key, const json& v, ParticlePreset& p) {
+  if (key == "mode") {
+    if (v == "burst") {
+      p.mode = ParticlePreset::Mode::Burst;
+    } else if (v == "stream") {
+      p.mode = ParticlePreset::Mode::Stream;
+    } else {
+      r.Fail(key, "expected \"burst\" or \"stream\", got " + v.dump());
+    }
+  } else if (key == "count") {
+    p.count = r.Count(v, key);
+  } else if (key == "duration") {
+    p.duration = r.NonNegative(v, key);
+  } else if (key == "lifetime") {
+    r.Range(v, key, p.lifetimeMin, p.lifetimeMax, true);
+    if (p.lifetimeMax <= 0) r.Fail(key, "particles must live longer than 0 s");
+  } else if (key == "speed") {
+    r.Range(v, key, p.speedMin, p.speedMax, true);
+  } else if (key == "direction") {
+    p.direction = r.Number(v, key);
+  } else if (key == "spread") {
+    p.spread = r.NonNegative(v, key);
+    if (p.spread > 360) r.Fail(key, "must be at most 360, got " + v.dump());
+  } else if (key == "gravity") {
+    p.gravity = r.Number(v, key);
+  } else if (key == "size") {
+    // [start, end]: any order, both at least 0.
+    if (!v.is_array() || v.size() != 2) r.Fail(key, "expected [start, end], got " + PresetReader::Describe(v));
+    p.sizeStart = r.NonNegative(v[0], key + "[0]");
+    p.sizeEnd = r.NonNegative(v[1], key + "[1]");
+  } else if (key == "color") {
+    if (!v.is_array() || v.size() != 2)
+      r.Fail(key, "expected [[r, g, b, a], [r, g, b, a]] (start, end), got " + PresetReader::Describe(v));
+    p.colorStart = r.ColorValue(v[0], key + "[0]");
+    p.colorEnd = r.ColorValue(v[1], key + "[1]");
+  } else if (key == "spin") {
+    r.Range(v, key, p.spinMin, p.spinMax, false);
+  } else if (key == "radius") {
+    p.radius = r.NonNegative(v, key);
+  } else if (key == "images") {
+    p.images.clear();
+    for (const json& e : r.List(v, key)) {
+      if (!e.is_string() || e.get<std::string>().empty())
+        r.Fail(key, "expected picture names, got " + PresetReader::Describe(e));
+      p.images.push_back(e.get<std::string>());
+    }
+  } else if (key == "tints") {
+    p.tints.clear();
+    const json& list = r.List(v, key);
+    for (size_t i = 0; i < list.size(); ++i)
+      p.tints.push_back(r.ColorValue(list[i], key + "[" + std::to_string(i) + "]"));
+  } else if (key == "playOnShow") {
+    if (!v.is_boolean()) r.Fail(key, "expected true or false, got " + PresetReader::Describe(v));
+    p.playOnShow = v.get<bool>();
+  } else {
+    r.Fail(key, "unknown key");
+  }
+}
+
+}  // namespace
+
+ParticlePreset LoadParticlePreset(const std::string& path, const std::string& name) {
+  const json root = ParsePresetFile(path);
   PresetReader r(path);
   if (!root.is_object()) r.Fail("(top level)", "expected an object, got " + PresetReader::Describe(root));
 
   ParticlePreset p;
   p.name = name;
-  for (const auto& [key, v] : root.items()) {
-    if (key == "mode") {
-      if (v == "burst") {
-        p.mode = ParticlePreset::Mode::Burst;
-      } else if (v == "stream") {
-        p.mode = ParticlePreset::Mode::Stream;
-      } else {
-        r.Fail(key, "expected \"burst\" or \"stream\", got " + v.dump());
-      }
-    } else if (key == "count") {
-      p.count = r.Count(v, key);
-    } else if (key == "duration") {
-      p.duration = r.NonNegative(v, key);
-    } else if (key == "lifetime") {
-      r.Range(v, key, p.lifetimeMin, p.lifetimeMax, true);
-      if (p.lifetimeMax <= 0) r.Fail(key, "particles must live longer than 0 s");
-    } else if (key == "speed") {
-      r.Range(v, key, p.speedMin, p.speedMax, true);
-    } else if (key == "direction") {
-      p.direction = r.Number(v, key);
-    } else if (key == "spread") {
-      p.spread = r.NonNegative(v, key);
-      if (p.spread > 360) r.Fail(key, "must be at most 360, got " + v.dump());
-    } else if (key == "gravity") {
-      p.gravity = r.Number(v, key);
-    } else if (key == "size") {
-      // [start, end]: any order, both at least 0.
-      if (!v.is_array() || v.size() != 2) r.Fail(key, "expected [start, end], got " + PresetReader::Describe(v));
-      p.sizeStart = r.NonNegative(v[0], key + "[0]");
-      p.sizeEnd = r.NonNegative(v[1], key + "[1]");
-    } else if (key == "color") {
-      if (!v.is_array() || v.size() != 2)
-        r.Fail(key, "expected [[r, g, b, a], [r, g, b, a]] (start, end), got " + PresetReader::Describe(v));
-      p.colorStart = r.ColorValue(v[0], key + "[0]");
-      p.colorEnd = r.ColorValue(v[1], key + "[1]");
-    } else if (key == "spin") {
-      r.Range(v, key, p.spinMin, p.spinMax, false);
-    } else if (key == "radius") {
-      p.radius = r.NonNegative(v, key);
-    } else if (key == "images") {
-      p.images.clear();
-      for (const json& e : r.List(v, key)) {
-        if (!e.is_string() || e.get<std::string>().empty())
-          r.Fail(key, "expected picture names, got " + PresetReader::Describe(e));
-        p.images.push_back(e.get<std::string>());
-      }
-    } else if (key == "tints") {
-      p.tints.clear();
-      const json& list = r.List(v, key);
-      for (size_t i = 0; i < list.size(); ++i)
-        p.tints.push_back(r.ColorValue(list[i], key + "[" + std::to_string(i) + "]"));
-    } else if (key == "playOnShow") {
-      if (!v.is_boolean()) r.Fail(key, "expected true or false, got " + PresetReader::Describe(v));
-      p.playOnShow = v.get<bool>();
-    } else {
-      r.Fail(key, "unknown key");
-    }
-  }
+  for (const auto& [key, v] : root.items()) ReadPresetKey(r, key, v, p);
   return p;
 }
 

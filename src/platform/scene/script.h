@@ -20,8 +20,9 @@ class ObjectRef;
 class Script;
 class ParticleEffect;
 
-// Visits the fields and operations a script declares. Each kind of binder (load, dump, check,
-// find an operation) overrides what it needs; the rest are ignored.
+// Visits the fields and operations a script declares (and the plain fields of a component, see
+// components.h). Each kind of binder (load, dump, check, find an operation) overrides what it
+// needs; the rest are ignored.
 class FieldBinder {
  public:
   virtual ~FieldBinder() = default;
@@ -32,6 +33,8 @@ class FieldBinder {
   virtual void String(std::string_view, std::string&) {}
   virtual void Point2(std::string_view, Vec2&) {}
   virtual void Point3(std::string_view, Vec3&) {}
+  virtual void Rgba(std::string_view, Color&) {}
+  virtual void Layer(std::string_view, DrawLayer&) {}
   virtual void Object(std::string_view, GameObject*&) {}
   virtual void TextRef(std::string_view, TextLabel*&) {}
   virtual void SpriteRef(std::string_view, Sprite*&) {}
@@ -59,6 +62,8 @@ class FieldBinder {
   void Field(std::string_view n, std::string& v) { String(n, v); }
   void Field(std::string_view n, Vec2& v) { Point2(n, v); }
   void Field(std::string_view n, Vec3& v) { Point3(n, v); }
+  void Field(std::string_view n, Color& v) { Rgba(n, v); }
+  void Field(std::string_view n, DrawLayer& v) { Layer(n, v); }
   void Field(std::string_view n, GameObject*& v) { Object(n, v); }
   void Field(std::string_view n, ObjectRef& v);
   void Field(std::string_view n, TextLabel*& v) { TextRef(n, v); }
