@@ -94,15 +94,13 @@ int ExperimentTable::LastScene() const { return kFirstExperimentScene + static_c
 const ExperimentTable& Experiments() {
   static const ExperimentTable empty;
   // The table of the last engine asked for; a new engine reads its own (tests make many).
-  static const Engine* readFor = nullptr;
-  static std::string readDir;
+  static uint64_t readFor = 0;
   static ExperimentTable read;
   const Engine* e = Engine::Current();
   if (!e) return empty;
-  if (e != readFor || e->config().sceneDir != readDir) {
+  if (e->serial() != readFor) {
     read = ExperimentTable::Read(e->config().sceneDir);
-    readFor = e;
-    readDir = e->config().sceneDir;
+    readFor = e->serial();
   }
   return read;
 }

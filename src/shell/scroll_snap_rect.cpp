@@ -191,6 +191,13 @@ void CarouselMarks::Bind(FieldBinder& b) {
 }
 
 void CarouselMarks::Start() {
+  // The dots stand in a row centred on their parent, one a page.
+  const float middle = (static_cast<float>(dots.size()) - 1) / 2;
+  for (size_t i = 0; i < dots.size(); ++i)
+    if (GameObject* dot = dots[i]) {
+      const Vec3 at = dot->localPosition();
+      dot->SetLocalPosition({(static_cast<float>(i) - middle) * kDotSpacing, at.y, at.z});
+    }
   for (size_t i = 0; i < stars.size(); ++i)
     if (stars[i]) stars[i]->SetActive(HasStar(kFirstExperimentScene + static_cast<int>(i)));
   dotPage_ = -1;

@@ -91,6 +91,7 @@ class CarouselMarks : public Script {
   static constexpr Color kDotColor{1, 1, 1, 1};
   static constexpr Color kCurrentDotColor{1.0f, 0.82f, 0.4f, 1};  // the house yellow
   static constexpr float kCurrentDotScale = 1.4f;
+  static constexpr float kDotSpacing = 0.42f;  // world units between the dots' middles
   static constexpr Color kArrowColor{1, 1, 1, 1};
   static constexpr Color kGreyArrowColor{0.62f, 0.62f, 0.66f, 0.55f};
 

@@ -16,6 +16,7 @@
 #include "platform/scene/scene_loader.h"
 #include "platform/scene/script_registry.h"
 #include "shell/experiment_table.h"
+#include "shell/scroll_snap_rect.h"
 #include "shell/stars.h"
 #include "support/experiments.h"
 #include "support/files.h"
@@ -136,6 +137,31 @@ TEST_F(EleventhExperiment, ItsRowPlacesItsSceneAfterTheTenAndBindsItsOperation) 
   ASSERT_TRUE(finder.found);
   finder.found(1);
   EXPECT_THAT(Presses(), ::testing::ElementsAre(2, 1));
+}
+
+TEST_F(EleventhExperiment, ItsPageJoinsTheSelectionWithItsTitleStarAndDot) {
+  Game game(Setup());
+  game.Start(kSelectionScene);
+  Engine& e = game.engine();
+  e.Frame(1.0 / 60, {});  // the carousel and its marks start
+  GameObject* title = e.FindById("page-11/title");
+  ASSERT_TRUE(title && title->text());
+  EXPECT_EQ(title->text()->text, "Fixture");
+  EXPECT_EQ(e.FindById("page-11/num")->text()->text, "11");
+  EXPECT_EQ(e.FindById("page-11/picture")->sprite()->image, "selection/exp03_cola");
+  GameObject* play = e.FindById("page-11/play");
+  ASSERT_TRUE(play && play->button());
+  EXPECT_THAT(play->button()->bindingText, ::testing::HasSubstr("SceneLoad(13)"));
+  const CarouselMarks* marks = e.FindScript<CarouselMarks>();
+  ASSERT_NE(marks, nullptr);
+  ASSERT_EQ(marks->stars.size(), 11u);
+  EXPECT_EQ(marks->stars.back(), e.FindById("page-11/star"));
+  ASSERT_EQ(marks->dots.size(), 11u);
+  // The row of dots stays centred with one more.
+  EXPECT_NEAR(marks->dots.front()->localPosition().x, -marks->dots.back()->localPosition().x, 1e-5);
+  const ScrollSnapRect* carousel = e.FindScript<ScrollSnapRect>();
+  ASSERT_NE(carousel, nullptr);
+  EXPECT_EQ(carousel->PageCount(), 11);
 }
 
 TEST_F(EleventhExperiment, ItsSceneIsCheckedAndEarnsAStar) {

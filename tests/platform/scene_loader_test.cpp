@@ -3,6 +3,7 @@
 // controls bound to one operation or to a list of them.
 #include "platform/scene/scene_loader.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -149,8 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"void-arg.json", "objects[1].button.onClick.arg: Holder.Ping takes no argument"},
         ErrorCase{"bad-override.json",
                   "objects[0].overrides.nope: no object with this id in prefab \"prefabs/pair.json\""},
-        ErrorCase{"override-error.json",
-                  "objects[1].overrides.inner.sprite.layer: unknown draw layer \"Front\""},
+        ErrorCase{"override-error.json", "objects[1].overrides.inner.sprite.layer: unknown draw layer \"Front\""},
         ErrorCase{"field-type.json", "objects[0].scripts[0].fields.Count: expected a whole number, found string"},
         ErrorCase{"unknown-script-field.json", "objects[0].scripts[0].fields.Cuont: unknown field of this script"},
         ErrorCase{"duplicate-id.json", "objects[1].children[0].id: duplicate id \"a\""},
@@ -353,11 +353,12 @@ INSTANTIATE_TEST_SUITE_P(
             "root.children[0].prefab: prefab \"prefabs/loop.json\" includes itself (in "},
         // A fault in the prefab's own content names the prefab, then the instance that holds it;
         // what the instance gives itself is named in the instance's file.
-        DamagedCase{"FaultInsideAPrefab",
-                    {{"prefabs/p.json", R"({"prefab": "p", "root": {"id": "r", "children": [{"id": "c", "tag": 5}]}})"}},
-                    R"({"objects": [{"id": "a"}, {"prefab": "prefabs/p.json", "id": "x"}]})",
-                    "prefabs/p.json",
-                    "root.children[0].tag: expected a text, found number (in "},
+        DamagedCase{
+            "FaultInsideAPrefab",
+            {{"prefabs/p.json", R"({"prefab": "p", "root": {"id": "r", "children": [{"id": "c", "tag": 5}]}})"}},
+            R"({"objects": [{"id": "a"}, {"prefab": "prefabs/p.json", "id": "x"}]})",
+            "prefabs/p.json",
+            "root.children[0].tag: expected a text, found number (in "},
         DamagedCase{"FaultGivenByTheInstance",
                     {{"prefabs/p.json", R"({"prefab": "p", "root": {"id": "r", "children": [{"id": "c"}]}})"}},
                     R"({"objects": [{"prefab": "prefabs/p.json", "id": "x", "scale": "big"}]})",
@@ -404,6 +405,63 @@ INSTANTIATE_TEST_SUITE_P(
                     "scene.json",
                     "objects[0].sprite.slice: a sliced sprite cannot be flipped"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// --- entries repeated for each experiment ----------------------------------------------------------
+
+class RepeatTest : public ::testing::Test {
+ protected:
+  TestEngine t_{Registry(), "repeat", -1};
+};
+
+TEST_F(RepeatTest, AnEntryBecomesOneCopyPerRowInObjectsChildrenAndListFields) {
+  t_->LoadSceneNow(0);
+  // The rows' scenes follow the build list's own: exp-a.json is scene 3, exp-b.json scene 4.
+  GameObject* apple = t_->FindById("p-1");
+  GameObject* pear = t_->FindById("p-2");
+  ASSERT_NE(apple, nullptr);
+  ASSERT_NE(pear, nullptr);
+  EXPECT_EQ(apple->name(), "Page 1: Apple");
+  EXPECT_EQ(pear->text()->text, "Pear in scene 4");
+  EXPECT_EQ(t_->FindById("p-2-dot")->name(), "Dot1");
+  EXPECT_EQ(t_->FindById("p-2-dot")->parent(), pear);
+
+  const Lister* lister = t_->FindById("lister")->GetScript<Lister>();
+  ASSERT_NE(lister, nullptr);
+  EXPECT_THAT(lister->Items, ::testing::ElementsAre(t_->FindById("first"), apple, pear, t_->FindById("p-1-dot"),
+                                                    t_->FindById("p-2-dot")));
+  // {"fromRow": key} keeps the value's kind: a whole number for an int field.
+  EXPECT_EQ(t_->FindById("n-0")->GetScript<Holder>()->Count, 3);
+  EXPECT_EQ(t_->FindById("n-1")->GetScript<Holder>()->Count, 4);
+}
+
+TEST_F(RepeatTest, AKeyTheRowsLackNamesTheFileAndThePlace) {
+  const std::string dir = t_->config().sceneDir;
+  const std::vector<std::pair<int, std::string>> cases = {
+      {1, dir + "/unknown-key.json: objects[0].forEachExperiment.id: \"{colour}\": the experiment table's rows have "
+                "no text or whole number \"colour\""},
+      {2, dir + "/from-row-key.json: objects[0].forEachExperiment.scripts[0].fields.Count.fromRow: expected the "
+                "name of a key of the experiment table"}};
+  for (const auto& [scene, message] : cases) {
+    try {
+      t_->LoadSceneNow(scene);
+      ADD_FAILURE() << "loaded " << scene;
+    } catch (const SceneError& e) {
+      EXPECT_EQ(std::string(e.what()), message);
+    }
+  }
+}
+
+TEST_F(LoaderTest, ARepeatWhereTheBuildListHasNoExperimentTableIsAnError) {
+  // This fixture's build list names no experiment table.
+  const std::string file = TestDataDir() + "/engine/repeat/unknown-key.json";
+  try {
+    SceneLoader(t_.engine(), file).Load();
+    ADD_FAILURE() << "loaded";
+  } catch (const SceneError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              file + ": objects[0]: repeated for each experiment, but the build list has no experiment table");
+  }
+}
 
 }  // namespace
 }  // namespace tl

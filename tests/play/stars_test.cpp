@@ -96,7 +96,7 @@ class StarsTest : public ::testing::Test {
   std::set<int> PagesWithStars() const {
     std::set<int> out;
     for (int n = 1; n <= 10; ++n)
-      if (Shown("page-" + std::to_string(n) + "-star")) out.insert(n);
+      if (Shown("page-" + std::to_string(n) + "/star")) out.insert(n);
     return out;
   }
   GameObject& Object(const std::string& id) const { return *game_->engine().FindById(id); }

@@ -73,7 +73,7 @@ class PackageNoticeTest : public ::testing::Test {
   }
   int Scene() const { return game_->engine().ActiveSceneIndex(); }
   void TapPlay(int page) {
-    const Vec3 at = Object("page-" + std::to_string(page) + "-play").position();
+    const Vec3 at = Object("page-" + std::to_string(page) + "/play").position();
     game_->Tap(at.x, at.y);
   }
   void FramesUntilLeaving(int scene, int limit) {
@@ -107,10 +107,10 @@ TEST_F(PackageNoticeTest, FullBarWaitsThenAFailureLeadsBackToThePageWithTheCard)
   EXPECT_TRUE(CardShown(2));
   // On the page, over its picture, and drawn above it.
   GameObject* card = Card(2);
-  const Vec3 picture = Object("page-2-picture").position();
+  const Vec3 picture = Object("page-2/picture").position();
   EXPECT_NEAR(card->position().x, picture.x, 1e-4);
   EXPECT_NEAR(card->position().y, picture.y, 1e-4);
-  EXPECT_GT(card->sprite()->order, Object("page-2-picture").sprite()->order);
+  EXPECT_GT(card->sprite()->order, Object("page-2/picture").sprite()->order);
   for (int page = 1; page <= 10; ++page) {
     if (page != 2) {
       EXPECT_FALSE(CardShown(page)) << "page " << page;

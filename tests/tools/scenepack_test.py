@@ -83,6 +83,20 @@ class PlanTest(Fixture):
         self.assertEqual(p["scenes"], {1: ["01-a"], 2: ["02-b"]})
         self.assertNotIn("shared", p["packages"])
 
+    def test_experiment_scenes_come_from_the_table_and_a_repeat_names_its_rows_pictures(self):
+        self.pictures("menu/bg", "a/pic", "b/pic")
+        self.scene("00-menu.json", "menu/bg")
+        self.scene("01-a.json", extra=[{"forEachExperiment": {"id": "{page}", "sprite": {"image": "{picture}"}}}])
+        self.scene("02-b.json")
+        self.write(os.path.join(self.scenes, "build.json"), {"scenes": ["00-menu.json"], "experiments": "rows.json"})
+        self.write(os.path.join(self.scenes, "rows.json"), {"experiments": [
+            {"scene": "01-a.json", "page": "p-a", "picture": "a/pic"},
+            {"scene": "02-b.json", "page": "p-b", "picture": "b/pic"}]})
+        p = self.plan()
+        self.assertEqual(p["first"], [art("menu/bg")])
+        self.assertEqual(p["packages"], {"01-a": [art("a/pic"), art("b/pic")], "02-b": []})
+        self.assertEqual(p["scenes"], {1: ["01-a"], 2: ["02-b"]})
+
     def test_follows_prefabs_presets_and_script_fields(self):
         self.pictures("hand", "deep", "particles/star", "field/pic", "unused/text")
         self.clip("fx/00", ".wav")

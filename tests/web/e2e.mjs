@@ -228,19 +228,19 @@ test("selection: every package fetched in the background; a refused one's page s
   assert.ok((await needsInternet(2)).shown, "experiment 2's page says it needs the internet");
 
   // Chosen anyway: the loading scene tries again, the server refuses again, back to the page.
-  await tapObject("page-2-play");
+  await tapObject("page-2/play");
   await waitState("the loading scene", () => window.tinkerlab.state().scene === 0, 5000);
   await waitState("back in the selection", () => window.tinkerlab.state().scene === 2, 30000);
   await closeAdCard();
   await frames(30);
   assert.equal(await page.evaluate(() => window.tinkerlab.scenePackages(4)), "failed");
   assert.ok((await needsInternet(2)).shown, "experiment 2's page still says so");
-  assert.ok(Math.abs((await object("page-2-play")).world[0] - 3.2) < 0.1, "on experiment 2's page");
+  assert.ok(Math.abs((await object("page-2/play")).world[0] - 3.2) < 0.1, "on experiment 2's page");
   await shot("05-needs-internet.png");
 
   // The network is back: the same tap brings the package and the experiment.
   writeFileSync(refusals, "");
-  await tapObject("page-2-play");
+  await tapObject("page-2/play");
   await waitState("experiment 2", () => window.tinkerlab.state().scene === 4, 30000);
   await closeAdCard();
   assert.equal(await page.evaluate(() => window.tinkerlab.scenePackages(4)), "ready");
@@ -255,7 +255,7 @@ test("selection: every package fetched in the background; a refused one's page s
 });
 
 test("stick drone: a stick dragged by a finger onto the frame, held, then placed", async () => {
-  await tapObject("page-1-play");
+  await tapObject("page-1/play");
   await waitState("the first experiment", () => window.tinkerlab.state().scene === 3, 30000);
   await closeAdCard();
   await frames(30);

@@ -81,8 +81,18 @@ class Assets:
                         self.clips[rel] = "generated/audio/" + rel + ext
 
 
+def _repeats(node):
+    """Whether a JSON document holds an entry repeated for each experiment."""
+    if isinstance(node, list):
+        return any(_repeats(v) for v in node)
+    if isinstance(node, dict):
+        return "forEachExperiment" in node or any(_repeats(v) for v in node.values())
+    return False
+
+
 def scene_assets(scene_file, scene_dir, particle_dir, assets):
-    """The files (package paths) a scene names, following its prefabs and particle presets."""
+    """The files (package paths) a scene names, following its prefabs and particle presets; a scene
+    that repeats an entry for each experiment names what the experiment table's rows name too."""
     found = set()
     seen = set()
 
@@ -92,6 +102,11 @@ def scene_assets(scene_file, scene_dir, particle_dir, assets):
             return
         seen.add(real)
         doc = _load_json(path, where)
+        if _repeats(doc):
+            build = _load_json(os.path.join(scene_dir, "build.json"), path)
+            table = build.get("experiments") if isinstance(build, dict) else None
+            if isinstance(table, str):
+                visit(os.path.join(scene_dir, table), path)
         for s, place in _strings(doc, ""):
             here = "%s: %s" % (path, place or "root")
             if s in assets.pictures:

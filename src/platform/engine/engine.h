@@ -48,6 +48,8 @@ class Engine {
   Engine& operator=(const Engine&) = delete;
 
   static Engine* Current() { return current_; }
+  // Tells engines apart over a run (an address may be taken again by a later engine): 1 up.
+  uint64_t serial() const { return serial_; }
 
   // Services that live outside the engine; the ad service may be set after construction.
   void SetAds(AdService* ads) { ads_ = ads; }
@@ -224,7 +226,9 @@ class Engine {
   int nextChannel_ = 0;
   std::optional<Color> clearColor_;  // the active scene's background, read when the scene loads
 
+  const uint64_t serial_ = ++made_;
   static Engine* current_;
+  static inline uint64_t made_ = 0;
 };
 
 // --- facades for game code ---------------------------------------------------------------

@@ -108,7 +108,13 @@ class LoadBinder : public FieldReader {
     const Ctx c = At(n);
     if (!j->is_array()) Fail(c, "expected a list, found " + TypeName(*j));
     out.clear();
-    for (size_t i = 0; i < j->size(); ++i) out.push_back(read((*j)[i], c.Index(i)));
+    for (size_t i = 0; i < j->size(); ++i) {
+      if (!SceneLoader::Impl::IsRepeat((*j)[i])) {
+        out.push_back(read((*j)[i], c.Index(i)));
+        continue;
+      }
+      for (const auto& copy : impl_.Repeat((*j)[i], c.Index(i))) out.push_back(read(*copy, c.Index(i)));
+    }
     Require(n, out.size(), minCount);
   }
 

@@ -99,7 +99,14 @@ GameObject* SceneLoader::Impl::BuildPlainChecked(std::shared_ptr<const json> doc
     const json& kids = node["children"];
     const Ctx kc = c.At("children");
     if (!kids.is_array()) Fail(kc, "expected a list of objects");
-    for (size_t i = 0; i < kids.size(); ++i) Build(doc, kids[i], kc.Index(i), obj);
+    for (size_t i = 0; i < kids.size(); ++i) {
+      if (!IsRepeat(kids[i])) {
+        Build(doc, kids[i], kc.Index(i), obj);
+        continue;
+      }
+      // Each copy's objects keep their copy alive (ObjectSource::doc).
+      for (const auto& copy : Repeat(kids[i], kc.Index(i))) Build(copy, *copy, kc.Index(i), obj);
+    }
   }
   return obj;
 }
@@ -121,8 +128,14 @@ std::vector<GameObject*> SceneLoader::Load() {
   if (!doc->contains("objects")) return roots;
   const json& objs = (*doc)["objects"];
   if (!objs.is_array()) Fail(c.At("objects"), "expected a list of objects");
-  for (size_t i = 0; i < objs.size(); ++i)
-    roots.push_back(impl_->Build(doc, objs[i], c.At("objects").Index(i), nullptr));
+  for (size_t i = 0; i < objs.size(); ++i) {
+    const Ctx oc = c.At("objects").Index(i);
+    if (!Impl::IsRepeat(objs[i])) {
+      roots.push_back(impl_->Build(doc, objs[i], oc, nullptr));
+      continue;
+    }
+    for (const auto& copy : impl_->Repeat(objs[i], oc)) roots.push_back(impl_->Build(copy, *copy, oc, nullptr));
+  }
   impl_->RunDeferred(0);
   return roots;
 }

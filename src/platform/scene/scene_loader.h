@@ -37,6 +37,12 @@
 // Script field values: numbers, flags, texts, points as arrays, object references by id (null =
 // none), {"prefab": "prefabs/x.json"} for a template that code copies, lists as arrays; a list of
 // clips holds clip names ("fx/05"); a list of effects or texts holds ids of objects with one.
+// Repeated entries: in a list of objects, of children or a list field, {"forEachExperiment": X}
+// is one copy of X per row of the build list's experiment table, in order; in each copy "{key}"
+// inside a text is the row's value of that key and {"fromRow": "key"} the value itself ("index":
+// the row's place from 0, "sceneNumber": its scene's build-list number). The selection scene makes
+// its pages this way: {"forEachExperiment": {"prefab": "prefabs/selection-page.json", "id": "{page}",
+// "overrides": {"title": {"text": {"text": "{title}"}}}}}.
 #pragma once
 
 #include <map>

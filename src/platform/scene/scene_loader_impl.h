@@ -66,6 +66,13 @@ struct SceneLoader::Impl {
   // Turns a prefab instance into a plain object description.
   json ExpandPrefab(const json& inst, const Ctx& c, std::string& scopeOut, std::string& prefabFile);
 
+  // Entries repeated per experiment (experiment_repeat.cpp): {"forEachExperiment": X} in a list
+  // of objects or a list field is one copy of X per row of the experiment table.
+  static bool IsRepeat(const json& entry);
+  std::vector<std::shared_ptr<const json>> Repeat(const json& entry, const Ctx& c);
+  const json& ExperimentRows(const Ctx& c);
+  std::shared_ptr<const json> experimentRows;  // read at the first repeat
+
   // References (scene_linker.cpp).
   GameObject* Lookup(const std::string& ref, const Ctx& c) const;
   GameObject* Ref(const json& j, const Ctx& c);
