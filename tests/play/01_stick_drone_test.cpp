@@ -5,8 +5,8 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <memory>
 
-#include "platform/core/log.h"
 #include "play/walkthrough.h"
 #include "shell/game_manager.h"
 
@@ -14,14 +14,16 @@ namespace tl {
 namespace {
 
 using ::testing::Contains;
-using ::testing::IsEmpty;
 
 constexpr Vec2 kFrame{0, -2.3f};  // the middle of the frame area on the table
 
-class StickDrone : public Walkthrough {
- protected:
-  StickDrone() : Walkthrough(3, "01_stick_drone") {}
+constexpr char kFolder[] = "01_stick_drone";
 
+class StickDrone : public ExperimentWalkthrough {
+ public:
+  StickDrone() : ExperimentWalkthrough(kFolder) {}
+
+ protected:
   // Each piece of a group dragged onto the frame; it gives way to its mounted image, and the hint
   // moves on to the next piece.
   void PlaceGroup(const std::string& prefix, int pieces) {
@@ -48,7 +50,7 @@ class StickDrone : public Walkthrough {
   }
 
   // The whole experiment, checking the end of every group; the named steps keep their calls.
-  void PlayToTheEnd() {
+  void PlayToTheEnd() override {
     Step("sticks arrive", [&] { TapStepButton(0); });
     ExpectHintOnVisibleTarget();
     Step("frame built", [&] {
@@ -107,50 +109,32 @@ class StickDrone : public Walkthrough {
       EXPECT_TRUE(Shown("ending/card")) << "the way on is offered";
     });
   }
+
+  void CheckTheWholePlay() override {
+    EXPECT_THAT(Calls("sticks arrive"), Contains("OneShotSound 13")) << "the item lands";
+    EXPECT_THAT(Calls("frame built"), Contains("OneShotSound 17")) << "the group is finished";
+    EXPECT_THAT(Calls("sticks cut"), Contains("OneShotSound 2")) << "the saw";
+    EXPECT_THAT(Calls("sticks glued"), Contains("OneShotSound 19")) << "the squeeze";
+    EXPECT_EQ(std::count(Calls("motors mounted").begin(), Calls("motors mounted").end(), "OneShotSound 7"), 3)
+        << "each motor whirrs as it is mounted";
+    EXPECT_THAT(Calls("drone flying"), Contains("AudioSourceLoop 6 true"));
+    EXPECT_THAT(Calls("celebration"), Contains("OneShotSound 10")) << "the fanfare";
+    const GameManager* gm = GameManager::Instance();
+    ASSERT_NE(gm, nullptr);
+    EXPECT_THAT(game().recordedAudio()->LoopingOn(gm->audioSource->channel), ::testing::EndsWith("fx/06.ogg"))
+        << "the drone buzzes on";
+  }
+
+  std::string KeptScriptHeadline() const override {
+    return "The stick drone played from the intro to the celebration, in world coordinates.";
+  }
+  // The end of the experiment, not some other state both runs happen to share.
+  void CheckReplayed(const nlohmann::json& replayed) override { EXPECT_TRUE(ShownIn(replayed, "mounted-18")); }
+
+  void CheckPlayedAgain() override { EXPECT_FALSE(Object("mounted-0").activeSelf()) << "a fresh table"; }
 };
 
-TEST_F(StickDrone, PlaysFromTheIntroToTheCelebrationWithASoundForEveryStep) {
-  OpenThroughMenu();
-  PlayToTheEnd();
-
-  EXPECT_THAT(Calls("sticks arrive"), Contains("OneShotSound 13")) << "the item lands";
-  EXPECT_THAT(Calls("frame built"), Contains("OneShotSound 17")) << "the group is finished";
-  EXPECT_THAT(Calls("sticks cut"), Contains("OneShotSound 2")) << "the saw";
-  EXPECT_THAT(Calls("sticks glued"), Contains("OneShotSound 19")) << "the squeeze";
-  EXPECT_EQ(std::count(Calls("motors mounted").begin(), Calls("motors mounted").end(), "OneShotSound 7"), 3)
-      << "each motor whirrs as it is mounted";
-  EXPECT_THAT(Calls("drone flying"), Contains("AudioSourceLoop 6 true"));
-  EXPECT_THAT(Calls("celebration"), Contains("OneShotSound 10")) << "the fanfare";
-  const GameManager* gm = GameManager::Instance();
-  ASSERT_NE(gm, nullptr);
-  EXPECT_THAT(game().recordedAudio()->LoopingOn(gm->audioSource->channel), ::testing::EndsWith("fx/06.ogg"))
-      << "the drone buzzes on";
-  EXPECT_THAT(Debug::Warnings(), IsEmpty());
-
-  // The card's first control leads back to the carousel.
-  Tap("ending/experiments");
-  Frames(3);
-  EXPECT_EQ(game().engine().ActiveSceneIndex(), 2);
-}
-
-TEST_F(StickDrone, TheCardsOtherControlPlaysTheExperimentAgain) {
-  OpenDirectly();
-  PlayToTheEnd();
-  PlayAgain();
-  Frames(1);
-  EXPECT_FALSE(Object("mounted-0").activeSelf()) << "a fresh table";
-  EXPECT_FALSE(Shown("ending/card"));
-}
-
-TEST_F(StickDrone, TheKeptInputScriptIsTheseMovesAndReplaysToTheSameFinalState) {
-  OpenDirectly();
-  PlayToTheEnd();
-  KeepScript("The stick drone played from the intro to the celebration, in world coordinates.");
-  const nlohmann::json replayed = ReplayThroughProgram();
-  // And it is the end of the experiment, not some other state both happen to share.
-  EXPECT_TRUE(ShownIn(replayed, "mounted-18"));
-  EXPECT_TRUE(ShownIn(replayed, "ending/card"));
-}
+const WalkthroughEntry kEntry{kFolder, [] { return std::make_unique<StickDrone>(); }};
 
 }  // namespace
 }  // namespace tl

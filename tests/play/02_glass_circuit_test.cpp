@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "experiments/02_glass_circuit/glass_circuit.h"
 #include "framework/game_controller.h"
@@ -27,10 +28,13 @@ void ExpectNear(Vec2 a, Vec2 b) {
   EXPECT_NEAR(a.y, b.y, 1e-3f);
 }
 
-class GlassCircuit : public Walkthrough {
- protected:
-  GlassCircuit() : Walkthrough(4, "02_glass_circuit") {}
+constexpr char kFolder[] = "02_glass_circuit";
 
+class GlassCircuit : public ExperimentWalkthrough {
+ public:
+  GlassCircuit() : ExperimentWalkthrough(kFolder) {}
+
+ protected:
   Experiment1& Circuit() const { return *static_cast<Experiment1*>(Controller().exp1); }
   bool ColliderOn(const std::string& id) const { return Object(id).collider()->enabled; }
 
@@ -79,7 +83,7 @@ class GlassCircuit : public Walkthrough {
     ExpectHintOnVisibleTarget();
   }
 
-  void PlayToTheEnd() {
+  void PlayToTheEnd() override {
     PlayToTheWire();
     Step("bulb in", [&] {
       Drag("item-7-bulb", "item-0-glass");
@@ -98,42 +102,37 @@ class GlassCircuit : public Walkthrough {
       EXPECT_FALSE(HintCycles());
     });
   }
+
+  void CheckTheWholePlay() override {
+    EXPECT_THAT(Calls("glass arrives"), Contains("OneShotSound 12"));
+    EXPECT_THAT(Calls("magnet in"), Contains("OneShotSound 3")) << "the tap on the magnet";
+    EXPECT_THAT(Calls("magnet in"), Contains("TaskSound 1"));
+    EXPECT_THAT(Calls("magnet in"), Contains("OneShotSound 12"));
+    EXPECT_THAT(Calls("magnet in"), Contains("Particles 1 0 0"));
+    EXPECT_THAT(Calls("salt shaken"), Contains("Particles 0 0 0"));
+    EXPECT_EQ(CountOf(Calls("salt shaken"), "OneShotSound 8"), 2) << "two shakes";
+    EXPECT_THAT(Calls("salt shaken"), Contains("TaskSound 2"));
+    EXPECT_THAT(Calls("salt shaken"), Contains("OneShotSound 13"));
+    EXPECT_THAT(Calls("wire on"), Contains("TaskSound 0"));
+    EXPECT_THAT(Calls("wire on"), Contains("OneShotSound 14"));
+    EXPECT_THAT(Calls("wire on"), Contains("Particles 6 0 0"));
+    EXPECT_THAT(Calls("bulb in"), Contains("TaskSound 14"));
+    EXPECT_THAT(Calls("bulb in"), Contains("Particles 7 0 0"));
+    EXPECT_THAT(Calls("celebration"), Contains("OneShotSound 10")) << "the fanfare";
+  }
+
+  std::string KeptScriptHeadline() const override {
+    return "The glass circuit played from the intro to the celebration, in world coordinates.";
+  }
+  void CheckReplayed(const nlohmann::json& replayed) override { EXPECT_TRUE(ShownIn(replayed, "bulb-glow")); }
+
+  void CheckPlayedAgain() override {
+    EXPECT_FALSE(Shown("bulb-glow")) << "an unlit bulb";
+    EXPECT_FALSE(Shown("item-9-trophy"));
+  }
 };
 
-TEST_F(GlassCircuit, PlaysFromTheIntroToTheCelebrationWithASoundForEveryStep) {
-  OpenThroughMenu();
-  PlayToTheEnd();
-
-  EXPECT_THAT(Calls("glass arrives"), Contains("OneShotSound 12"));
-  EXPECT_THAT(Calls("magnet in"), Contains("OneShotSound 3")) << "the tap on the magnet";
-  EXPECT_THAT(Calls("magnet in"), Contains("TaskSound 1"));
-  EXPECT_THAT(Calls("magnet in"), Contains("OneShotSound 12"));
-  EXPECT_THAT(Calls("magnet in"), Contains("Particles 1 0 0"));
-  EXPECT_THAT(Calls("salt shaken"), Contains("Particles 0 0 0"));
-  EXPECT_EQ(CountOf(Calls("salt shaken"), "OneShotSound 8"), 2) << "two shakes";
-  EXPECT_THAT(Calls("salt shaken"), Contains("TaskSound 2"));
-  EXPECT_THAT(Calls("salt shaken"), Contains("OneShotSound 13"));
-  EXPECT_THAT(Calls("wire on"), Contains("TaskSound 0"));
-  EXPECT_THAT(Calls("wire on"), Contains("OneShotSound 14"));
-  EXPECT_THAT(Calls("wire on"), Contains("Particles 6 0 0"));
-  EXPECT_THAT(Calls("bulb in"), Contains("TaskSound 14"));
-  EXPECT_THAT(Calls("bulb in"), Contains("Particles 7 0 0"));
-  EXPECT_THAT(Calls("celebration"), Contains("OneShotSound 10")) << "the fanfare";
-  EXPECT_THAT(Debug::Warnings(), IsEmpty());
-
-  Tap("ending/experiments");
-  Frames(3);
-  EXPECT_EQ(game().engine().ActiveSceneIndex(), 2);
-}
-
-TEST_F(GlassCircuit, TheKeptInputScriptIsTheseMovesAndReplaysToTheSameFinalState) {
-  OpenDirectly();
-  PlayToTheEnd();
-  KeepScript("The glass circuit played from the intro to the celebration, in world coordinates.");
-  const nlohmann::json replayed = ReplayThroughProgram();
-  EXPECT_TRUE(ShownIn(replayed, "bulb-glow"));
-  EXPECT_TRUE(ShownIn(replayed, "ending/card"));
-}
+const WalkthroughEntry kEntry{kFolder, [] { return std::make_unique<GlassCircuit>(); }};
 
 // A magnet dropped beside the glass comes back; the glass still takes it.
 TEST_F(GlassCircuit, AMissedMagnetReturnsAndTheGlassStillTakesIt) {

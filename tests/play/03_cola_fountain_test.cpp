@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "experiments/03_cola_fountain/cola_fountain.h"
 #include "framework/game_controller.h"
@@ -34,10 +35,13 @@ int CountOf(const StepCalls& calls, const std::string& call) {
   return static_cast<int>(std::count(calls.begin(), calls.end(), call));
 }
 
-class ColaFountain : public Walkthrough {
- protected:
-  ColaFountain() : Walkthrough(5, "03_cola_fountain") {}
+constexpr char kFolder[] = "03_cola_fountain";
 
+class ColaFountain : public ExperimentWalkthrough {
+ public:
+  ColaFountain() : ExperimentWalkthrough(kFolder) {}
+
+ protected:
   Experment3& Cola() const { return *Object("cola-experiment").GetScript<Experment3>(); }
   float Height(const std::string& id) const { return Object(id).sprite()->size.y; }
   // A drag from the object to `to` whose every point survives the input script's rounding.
@@ -144,7 +148,7 @@ class ColaFountain : public Walkthrough {
     });
   }
 
-  void PlayToTheEnd() {
+  void PlayToTheEnd() override {
     BottleToTheMiddle();
     CoverOff();
     CandiesIn();
@@ -157,53 +161,38 @@ class ColaFountain : public Walkthrough {
       EXPECT_TRUE(Shown("ending/card"));
     });
   }
+
+  void CheckTheWholePlay() override {
+    EXPECT_THAT(Calls("bottle placed"), Contains("OneShotSound 5")) << "the pick";
+    EXPECT_THAT(Calls("bottle placed"), Contains("TaskSound 10"));
+    EXPECT_THAT(Calls("bottle placed"), Contains("OneShotSound 13"));
+    EXPECT_THAT(Calls("bottle placed"), Contains("Particles 1 0 0"));
+    EXPECT_EQ(CountOf(Calls("candies in"), "OneShotSound 19"), 3) << "each candy but the last";
+    EXPECT_EQ(CountOf(Calls("candies in"), "Particles 7 0 0"), 3);
+    EXPECT_THAT(Calls("candies in"), Contains("TaskSound 0")) << "the fourth";
+    EXPECT_THAT(Calls("door on"), Contains("OneShotSound 18"));
+    EXPECT_THAT(Calls("door on"), Contains("TaskSound 3"));
+    EXPECT_THAT(Calls("clip on"), Contains("OneShotSound 14"));
+    EXPECT_THAT(Calls("clip on"), Contains("TaskSound 1"));
+    EXPECT_THAT(Calls("eruption"), Contains("OneShotSound 3")) << "the candies drop in";
+    EXPECT_THAT(Calls("eruption"), Contains("OneShotSound 11")) << "the gush";
+    EXPECT_THAT(Calls("celebration"), Contains("OneShotSound 10")) << "the fanfare";
+  }
+
+  std::string KeptScriptHeadline() const override {
+    return "The cola fountain played from the intro to the celebration, in world coordinates.";
+  }
+  void CheckReplayed(const nlohmann::json& replayed) override { EXPECT_TRUE(ShownIn(replayed, "cola-spill")); }
+
+  void CheckPlayedAgain() override {
+    EXPECT_NE(Object("cola-cover").parent(), nullptr) << "a fresh bottle with its cover";
+    EXPECT_EQ(Height("cola-fountain"), 0.0f);
+    EXPECT_TRUE(Cola().isBottle);
+    EXPECT_FALSE(Cola().isDrink);
+  }
 };
 
-TEST_F(ColaFountain, PlaysFromTheIntroToTheCelebrationWithASoundForEveryStep) {
-  OpenThroughMenu();
-  PlayToTheEnd();
-
-  EXPECT_THAT(Calls("bottle placed"), Contains("OneShotSound 5")) << "the pick";
-  EXPECT_THAT(Calls("bottle placed"), Contains("TaskSound 10"));
-  EXPECT_THAT(Calls("bottle placed"), Contains("OneShotSound 13"));
-  EXPECT_THAT(Calls("bottle placed"), Contains("Particles 1 0 0"));
-  EXPECT_EQ(CountOf(Calls("candies in"), "OneShotSound 19"), 3) << "each candy but the last";
-  EXPECT_EQ(CountOf(Calls("candies in"), "Particles 7 0 0"), 3);
-  EXPECT_THAT(Calls("candies in"), Contains("TaskSound 0")) << "the fourth";
-  EXPECT_THAT(Calls("door on"), Contains("OneShotSound 18"));
-  EXPECT_THAT(Calls("door on"), Contains("TaskSound 3"));
-  EXPECT_THAT(Calls("clip on"), Contains("OneShotSound 14"));
-  EXPECT_THAT(Calls("clip on"), Contains("TaskSound 1"));
-  EXPECT_THAT(Calls("eruption"), Contains("OneShotSound 3")) << "the candies drop in";
-  EXPECT_THAT(Calls("eruption"), Contains("OneShotSound 11")) << "the gush";
-  EXPECT_THAT(Calls("celebration"), Contains("OneShotSound 10")) << "the fanfare";
-  EXPECT_THAT(Debug::Warnings(), IsEmpty());
-
-  Tap("ending/experiments");
-  Frames(3);
-  EXPECT_EQ(game().engine().ActiveSceneIndex(), 2);
-}
-
-TEST_F(ColaFountain, TheCardsOtherControlPlaysTheExperimentAgain) {
-  OpenDirectly();
-  PlayToTheEnd();
-  PlayAgain();
-  Frames(1);
-  EXPECT_NE(Object("cola-cover").parent(), nullptr) << "a fresh bottle with its cover";
-  EXPECT_EQ(Height("cola-fountain"), 0.0f);
-  EXPECT_TRUE(Cola().isBottle);
-  EXPECT_FALSE(Cola().isDrink);
-  EXPECT_FALSE(Shown("ending/card"));
-}
-
-TEST_F(ColaFountain, TheKeptInputScriptIsTheseMovesAndReplaysToTheSameFinalState) {
-  OpenDirectly();
-  PlayToTheEnd();
-  KeepScript("The cola fountain played from the intro to the celebration, in world coordinates.");
-  const nlohmann::json replayed = ReplayThroughProgram();
-  EXPECT_TRUE(ShownIn(replayed, "cola-spill"));
-  EXPECT_TRUE(ShownIn(replayed, "ending/card"));
-}
+const WalkthroughEntry kEntry{kFolder, [] { return std::make_unique<ColaFountain>(); }};
 
 TEST_F(ColaFountain, ABottleLetGoBesideTheMiddleReturnsAtRestAndWobblesAgain) {
   OpenThroughMenu();

@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "experiments/04_bottle_car/bottle_car.h"
 #include "experiments/04_bottle_car/race.h"
@@ -23,10 +24,13 @@ using ::testing::Not;
 
 constexpr Vec2 kWork{0, -2.5f};  // the middle of the work place on the table's mat
 
-class BottleCar : public Walkthrough {
- protected:
-  BottleCar() : Walkthrough(6, "04_bottle_car") {}
+constexpr char kFolder[] = "04_bottle_car";
 
+class BottleCar : public ExperimentWalkthrough {
+ public:
+  BottleCar() : ExperimentWalkthrough(kFolder) {}
+
+ protected:
   Experment4& Car() const {
     auto* car = dynamic_cast<Experment4*>(Controller().exp4);
     if (!car) throw std::runtime_error("no Experment4 in the scene");
@@ -198,7 +202,7 @@ class BottleCar : public Walkthrough {
     });
   }
 
-  void PlayToTheEnd() {
+  void PlayToTheEnd() override {
     BuildTheCar();
     Step("race starts", [&] {
       TapStepButton(10);
@@ -247,63 +251,47 @@ class BottleCar : public Walkthrough {
       EXPECT_TRUE(Shown("ending/card")) << "the way on is offered";
     });
   }
+
+  void CheckTheWholePlay() override {
+    EXPECT_THAT(Calls("bottle arrives"), Contains("OneShotSound 13")) << "the item lands";
+    EXPECT_THAT(Calls("bottle placed"), Contains("OneShotSound 12"));
+    EXPECT_THAT(Calls("bottle placed"), Contains("TaskSound 1"));
+    const StepCalls& drill = Calls("holes drilled");
+    EXPECT_EQ(std::count(drill.begin(), drill.end(), "AudioSourceLoop 20 true"), 2) << "the drill drills twice";
+    EXPECT_EQ(std::count(drill.begin(), drill.end(), "AudioSourceLoop 20 false"), 2) << "and stops each time";
+    EXPECT_THAT(drill, Contains("OneShotSound 14"));
+    EXPECT_THAT(drill, Contains("OneShotSound 17")) << "both holes done";
+    EXPECT_THAT(Calls("straws in"), Contains("OneShotSound 16"));
+    EXPECT_THAT(Calls("straws in"), Contains("TaskSound 10"));
+    const StepCalls& glued = Calls("glued");
+    EXPECT_EQ(std::count(glued.begin(), glued.end(), "TaskSound 0"), 4) << "one squeeze per spot";
+    EXPECT_THAT(glued, Contains("OneShotSound 15"));
+    EXPECT_THAT(Calls("red straws in"), Contains("OneShotSound 18"));
+    EXPECT_THAT(Calls("glued again"), Contains("OneShotSound 15"));
+    EXPECT_THAT(Calls("battery on"), Contains("TaskSound 8"));
+    EXPECT_THAT(Calls("motor on"), Contains("TaskSound 7"));
+    EXPECT_THAT(Calls("fan on"), Contains("TaskSound 3"));
+    EXPECT_THAT(Calls("tires on"), Contains("TaskSound 14"));
+    EXPECT_THAT(Calls("race starts"), Contains("AudioSourceLoop 27 true")) << "the engine purrs";
+    EXPECT_THAT(Calls("crash"), Contains("OneShotSound 26"));
+    EXPECT_THAT(Calls("crash"), Contains("AudioSourceLoop 0 false")) << "the engine stops";
+    EXPECT_THAT(Calls("retry"), Contains("AudioSourceLoop 27 true"));
+    EXPECT_THAT(Calls("race won"), Not(Contains("OneShotSound 26"))) << "no obstacle touched";
+    EXPECT_THAT(Calls("celebration"), Contains("OneShotSound 10")) << "the fanfare";
+  }
+
+  std::string KeptScriptHeadline() const override {
+    return "The bottle car built from the intro to the celebration, in world coordinates.";
+  }
+  void CheckReplayed(const nlohmann::json& replayed) override {
+    EXPECT_TRUE(ShownIn(replayed, "mark-13-tire"));
+    EXPECT_TRUE(ShownIn(replayed, "item-10-trophy"));
+  }
+
+  void CheckPlayedAgain() override { EXPECT_FALSE(Shown("mark-1-hole")) << "a fresh bottle"; }
 };
 
-TEST_F(BottleCar, PlaysFromTheIntroToTheCelebrationWithASoundForEveryStep) {
-  OpenThroughMenu();
-  PlayToTheEnd();
-
-  EXPECT_THAT(Calls("bottle arrives"), Contains("OneShotSound 13")) << "the item lands";
-  EXPECT_THAT(Calls("bottle placed"), Contains("OneShotSound 12"));
-  EXPECT_THAT(Calls("bottle placed"), Contains("TaskSound 1"));
-  const StepCalls& drill = Calls("holes drilled");
-  EXPECT_EQ(std::count(drill.begin(), drill.end(), "AudioSourceLoop 20 true"), 2) << "the drill drills twice";
-  EXPECT_EQ(std::count(drill.begin(), drill.end(), "AudioSourceLoop 20 false"), 2) << "and stops each time";
-  EXPECT_THAT(drill, Contains("OneShotSound 14"));
-  EXPECT_THAT(drill, Contains("OneShotSound 17")) << "both holes done";
-  EXPECT_THAT(Calls("straws in"), Contains("OneShotSound 16"));
-  EXPECT_THAT(Calls("straws in"), Contains("TaskSound 10"));
-  const StepCalls& glued = Calls("glued");
-  EXPECT_EQ(std::count(glued.begin(), glued.end(), "TaskSound 0"), 4) << "one squeeze per spot";
-  EXPECT_THAT(glued, Contains("OneShotSound 15"));
-  EXPECT_THAT(Calls("red straws in"), Contains("OneShotSound 18"));
-  EXPECT_THAT(Calls("glued again"), Contains("OneShotSound 15"));
-  EXPECT_THAT(Calls("battery on"), Contains("TaskSound 8"));
-  EXPECT_THAT(Calls("motor on"), Contains("TaskSound 7"));
-  EXPECT_THAT(Calls("fan on"), Contains("TaskSound 3"));
-  EXPECT_THAT(Calls("tires on"), Contains("TaskSound 14"));
-  EXPECT_THAT(Calls("race starts"), Contains("AudioSourceLoop 27 true")) << "the engine purrs";
-  EXPECT_THAT(Calls("crash"), Contains("OneShotSound 26"));
-  EXPECT_THAT(Calls("crash"), Contains("AudioSourceLoop 0 false")) << "the engine stops";
-  EXPECT_THAT(Calls("retry"), Contains("AudioSourceLoop 27 true"));
-  EXPECT_THAT(Calls("race won"), Not(Contains("OneShotSound 26"))) << "no obstacle touched";
-  EXPECT_THAT(Calls("celebration"), Contains("OneShotSound 10")) << "the fanfare";
-  EXPECT_THAT(Debug::Warnings(), IsEmpty());
-
-  Tap("ending/experiments");
-  Frames(3);
-  EXPECT_EQ(game().engine().ActiveSceneIndex(), 2);
-}
-
-TEST_F(BottleCar, TheKeptInputScriptIsTheseMovesAndReplaysToTheSameFinalState) {
-  OpenDirectly();
-  PlayToTheEnd();
-  KeepScript("The bottle car built from the intro to the celebration, in world coordinates.");
-  const nlohmann::json replayed = ReplayThroughProgram();
-  EXPECT_TRUE(ShownIn(replayed, "mark-13-tire"));
-  EXPECT_TRUE(ShownIn(replayed, "item-10-trophy"));
-  EXPECT_TRUE(ShownIn(replayed, "ending/card"));
-}
-
-TEST_F(BottleCar, TheCardsOtherControlBuildsTheCarAgain) {
-  OpenThroughMenu();
-  PlayToTheEnd();
-  EXPECT_TRUE(Shown("ending/card")) << "the card, over the dimmed room";
-  PlayAgain();
-  Frames(1);
-  EXPECT_FALSE(Shown("mark-1-hole")) << "a fresh bottle";
-  EXPECT_FALSE(Shown("ending/card"));
-}
+const WalkthroughEntry kEntry{kFolder, [] { return std::make_unique<BottleCar>(); }};
 
 // The drill shows where it bites at once and the hole after its 3 s of drilling, turning its bit
 // and buzzing meanwhile; a press on it while it works picks nothing.

@@ -5,6 +5,8 @@
 // through the program to the same final state.
 #include <gmock/gmock.h>
 
+#include <memory>
+
 #include "experiments/05_clay_volcano/clay_volcano.h"
 #include "framework/game_controller.h"
 #include "platform/core/log.h"
@@ -20,10 +22,13 @@ using ::testing::IsEmpty;
 constexpr const char* kWorkPlace = "volcano-work-place";
 constexpr Vec2 kBackControl{-6.7f, 4.2f};  // the navigation's back control, top left
 
-class ClayVolcano : public Walkthrough {
- protected:
-  ClayVolcano() : Walkthrough(7, "05_clay_volcano") {}
+constexpr char kFolder[] = "05_clay_volcano";
 
+class ClayVolcano : public ExperimentWalkthrough {
+ public:
+  ClayVolcano() : ExperimentWalkthrough(kFolder) {}
+
+ protected:
   Experment5& Script() { return *game().engine().FindScript<Experment5>(); }
   float SodaLevel() { return Object("volcano-baking-soda").sprite()->size.y; }
   int Count(const std::string& step, const std::string& call) {
@@ -171,69 +176,54 @@ class ClayVolcano : public Walkthrough {
     TapStepButton(8);
   }
 
-  void PlayToTheEnd() {
+  void PlayToTheEnd() override {
     SetUpBottle();
     FillSoda();
     BuildMountain();
     Erupt();
   }
+
+  void CheckTheWholePlay() override {
+    EXPECT_THAT(Calls("plate arrives"), Contains("OneShotSound 13"));
+    EXPECT_THAT(Calls("bottle placed"), Contains("OneShotSound 5")) << "the pick";
+    EXPECT_THAT(Calls("bottle placed"), Contains("TaskSound 12"));
+    EXPECT_THAT(Calls("bottle placed"), Contains("OneShotSound 12"));
+    EXPECT_THAT(Calls("bottle placed"), Contains("Particles 1 0 0"));
+    EXPECT_THAT(Calls("glue"), Contains("TaskSound 1"));
+    EXPECT_THAT(Calls("glue"), Contains("OneShotSound 14"));
+    EXPECT_THAT(Calls("glue"), Contains("Particles 0 0 0"));
+    EXPECT_THAT(Calls("funnel"), Contains("TaskSound 0"));
+    EXPECT_THAT(Calls("funnel"), Contains("OneShotSound 15"));
+    EXPECT_EQ(Count("soda", "OneShotSound 8"), 2) << "two shakes, two rattles";
+    EXPECT_THAT(Calls("paper"), Contains("TaskSound 6"));
+    EXPECT_THAT(Calls("paper"), Contains("OneShotSound 17"));
+    EXPECT_EQ(Count("tape", "OneShotSound 21"), 4) << "a strip pulled off for every stroke";
+    EXPECT_THAT(Calls("tape"), Contains("TaskSound 7"));
+    EXPECT_THAT(Calls("tape"), Contains("Particles 6 0 0"));
+    EXPECT_THAT(Calls("mountain"), Contains("OneShotSound 17"));
+    EXPECT_THAT(Calls("colour"), Contains("OneShotSound 3")) << "the colour drops in";
+    EXPECT_THAT(Calls("colour"), Contains("OneShotSound 14"));
+    EXPECT_THAT(Calls("eruption"), Contains("AudioSourceLoop 11 true"));
+    EXPECT_THAT(Calls("eruption"), Contains("TaskSound 14"));
+    EXPECT_THAT(Calls("celebration"), Contains("OneShotSound 10")) << "the fanfare";
+  }
+
+  std::string KeptScriptHeadline() const override {
+    return "The clay mountain played from the intro to the celebration, in world coordinates.";
+  }
+  void CheckReplayed(const nlohmann::json& replayed) override { EXPECT_TRUE(ShownIn(replayed, "volcano-foam-5")); }
+
+  // A fresh table: an empty bottle and every step back at its start.
+  void CheckPlayedAgain() override {
+    EXPECT_FALSE(Shown("item-1-bottle"));
+    EXPECT_EQ(SodaLevel(), 0.0f);
+    EXPECT_FALSE(Shown("volcano-foam-5"));
+    EXPECT_TRUE(Script().isBottle);
+    EXPECT_FALSE(Script().isVinsgar);
+  }
 };
 
-TEST_F(ClayVolcano, PlaysFromTheIntroToTheCelebrationWithASoundForEveryStep) {
-  OpenThroughMenu();
-  PlayToTheEnd();
-
-  EXPECT_THAT(Calls("plate arrives"), Contains("OneShotSound 13"));
-  EXPECT_THAT(Calls("bottle placed"), Contains("OneShotSound 5")) << "the pick";
-  EXPECT_THAT(Calls("bottle placed"), Contains("TaskSound 12"));
-  EXPECT_THAT(Calls("bottle placed"), Contains("OneShotSound 12"));
-  EXPECT_THAT(Calls("bottle placed"), Contains("Particles 1 0 0"));
-  EXPECT_THAT(Calls("glue"), Contains("TaskSound 1"));
-  EXPECT_THAT(Calls("glue"), Contains("OneShotSound 14"));
-  EXPECT_THAT(Calls("glue"), Contains("Particles 0 0 0"));
-  EXPECT_THAT(Calls("funnel"), Contains("TaskSound 0"));
-  EXPECT_THAT(Calls("funnel"), Contains("OneShotSound 15"));
-  EXPECT_EQ(Count("soda", "OneShotSound 8"), 2) << "two shakes, two rattles";
-  EXPECT_THAT(Calls("paper"), Contains("TaskSound 6"));
-  EXPECT_THAT(Calls("paper"), Contains("OneShotSound 17"));
-  EXPECT_EQ(Count("tape", "OneShotSound 21"), 4) << "a strip pulled off for every stroke";
-  EXPECT_THAT(Calls("tape"), Contains("TaskSound 7"));
-  EXPECT_THAT(Calls("tape"), Contains("Particles 6 0 0"));
-  EXPECT_THAT(Calls("mountain"), Contains("OneShotSound 17"));
-  EXPECT_THAT(Calls("colour"), Contains("OneShotSound 3")) << "the colour drops in";
-  EXPECT_THAT(Calls("colour"), Contains("OneShotSound 14"));
-  EXPECT_THAT(Calls("eruption"), Contains("AudioSourceLoop 11 true"));
-  EXPECT_THAT(Calls("eruption"), Contains("TaskSound 14"));
-  EXPECT_THAT(Calls("celebration"), Contains("OneShotSound 10")) << "the fanfare";
-  EXPECT_THAT(Debug::Warnings(), IsEmpty());
-
-  Tap("ending/experiments");
-  Frames(3);
-  EXPECT_EQ(game().engine().ActiveSceneIndex(), 2);
-}
-
-TEST_F(ClayVolcano, TheKeptInputScriptIsTheseMovesAndReplaysToTheSameFinalState) {
-  OpenDirectly();
-  PlayToTheEnd();
-  KeepScript("The clay mountain played from the intro to the celebration, in world coordinates.");
-  const nlohmann::json replayed = ReplayThroughProgram();
-  EXPECT_TRUE(ShownIn(replayed, "volcano-foam-5"));
-  EXPECT_TRUE(ShownIn(replayed, "ending/card"));
-}
-
-// Play again starts a fresh table: an empty bottle and every step back at its start.
-TEST_F(ClayVolcano, TheCardsOtherControlPlaysTheExperimentAgain) {
-  OpenDirectly();
-  PlayToTheEnd();
-  PlayAgain();
-  Frames(1);
-  EXPECT_FALSE(Shown("item-1-bottle"));
-  EXPECT_EQ(SodaLevel(), 0.0f);
-  EXPECT_FALSE(Shown("volcano-foam-5"));
-  EXPECT_TRUE(Script().isBottle);
-  EXPECT_FALSE(Script().isVinsgar);
-  EXPECT_FALSE(Shown("ending/card"));
-}
+const WalkthroughEntry kEntry{kFolder, [] { return std::make_unique<ClayVolcano>(); }};
 
 // A miss returns the object and the step stays open; the bottle comes back small and wobbling.
 TEST_F(ClayVolcano, AMissReturnsTheObjectAndTheStepGoesOn) {

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <memory>
 
 #include "experiments/06_balloon_pump/balloon_pump.h"
 #include "framework/game_controller.h"
@@ -29,10 +30,13 @@ Vec2 Rounded(Vec2 p) {
   return {r(p.x), r(p.y)};
 }
 
-class BalloonPump : public Walkthrough {
- protected:
-  BalloonPump() : Walkthrough(8, "06_balloon_pump") {}
+constexpr char kFolder[] = "06_balloon_pump";
 
+class BalloonPump : public ExperimentWalkthrough {
+ public:
+  BalloonPump() : ExperimentWalkthrough(kFolder) {}
+
+ protected:
   Experment6& Pump() const { return *Object("pump-experiment").GetScript<Experment6>(); }
   float Level(const std::string& id) const { return Object(id).sprite()->size.y; }
   void ExpectAt(const std::string& id, Vec2 p) {
@@ -196,7 +200,7 @@ class BalloonPump : public Walkthrough {
     Glue();
     Glass();
   }
-  void PlayToTheEnd() {
+  void PlayToTheEnd() override {
     UpToTheGlass();
     CapOff();
     Pour();
@@ -209,57 +213,42 @@ class BalloonPump : public Walkthrough {
       EXPECT_TRUE(Shown("ending/card"));
     });
   }
+
+  void CheckTheWholePlay() override {
+    const std::vector<std::pair<const char*, std::vector<std::string>>> expected = {
+        {"bottle placed", {"OneShotSound 5", "TaskSound 7", "OneShotSound 18", "Particles 1 0 0"}},
+        {"hole drilled",
+         {"AudioSourceLoop 20 true", "AudioSourceLoop 0 false", "TaskSound 0", "OneShotSound 17", "Particles 9 0 0"}},
+        {"straw in", {"TaskSound 3", "OneShotSound 12", "Particles 9 0 0"}},
+        {"glued", {"TaskSound 1", "OneShotSound 12", "Particles 0 0 0"}},
+        {"glass placed", {"TaskSound 8", "OneShotSound 14", "Particles 6 0 0"}},
+        {"cap off", {"OneShotSound 5"}},
+        {"water poured", {"Particles 7 0 0", "AudioSourceLoop 11 true", "AudioSourceLoop 0 false", "TaskSound 0"}},
+        {"balloon on", {"TaskSound 8", "OneShotSound 13"}},
+        {"pump", {"AudioSourceLoop 11 true", "AudioSourceLoop 0 false", "Particles 9 0 0", "TaskSound 14"}},
+        {"celebration", {"OneShotSound 10"}},
+    };
+    for (const auto& [step, calls] : expected)
+      for (const std::string& call : calls) EXPECT_THAT(Calls(step), Contains(call)) << step;
+    // The glass sparkles where it stood on the tray, not under the finger, and makes no tap sound.
+    EXPECT_THAT(Calls("glass placed"), Contains(::testing::StartsWith("Particles 2 4.5 -2.")));
+    EXPECT_THAT(Calls("glass placed"), Not(Contains("OneShotSound 5")));
+  }
+
+  std::string KeptScriptHeadline() const override {
+    return "The balloon air pump played from the intro to the celebration, in world coordinates.";
+  }
+  void CheckReplayed(const nlohmann::json& replayed) override { EXPECT_TRUE(ShownIn(replayed, "pump-glue-done")); }
+
+  void CheckPlayedAgain() override {
+    EXPECT_NE(Object("pump-bottle-cap").parent(), nullptr) << "a fresh bottle with its cap";
+    EXPECT_EQ(Level("pump-bottle-water"), 0.0f);
+    EXPECT_EQ(Level("pump-glass-water"), 0.0f);
+    EXPECT_TRUE(Pump().isBottle);
+  }
 };
 
-TEST_F(BalloonPump, PlaysFromTheIntroToTheCelebrationWithASoundForEveryStep) {
-  OpenThroughMenu();
-  PlayToTheEnd();
-
-  const std::vector<std::pair<const char*, std::vector<std::string>>> expected = {
-      {"bottle placed", {"OneShotSound 5", "TaskSound 7", "OneShotSound 18", "Particles 1 0 0"}},
-      {"hole drilled",
-       {"AudioSourceLoop 20 true", "AudioSourceLoop 0 false", "TaskSound 0", "OneShotSound 17", "Particles 9 0 0"}},
-      {"straw in", {"TaskSound 3", "OneShotSound 12", "Particles 9 0 0"}},
-      {"glued", {"TaskSound 1", "OneShotSound 12", "Particles 0 0 0"}},
-      {"glass placed", {"TaskSound 8", "OneShotSound 14", "Particles 6 0 0"}},
-      {"cap off", {"OneShotSound 5"}},
-      {"water poured", {"Particles 7 0 0", "AudioSourceLoop 11 true", "AudioSourceLoop 0 false", "TaskSound 0"}},
-      {"balloon on", {"TaskSound 8", "OneShotSound 13"}},
-      {"pump", {"AudioSourceLoop 11 true", "AudioSourceLoop 0 false", "Particles 9 0 0", "TaskSound 14"}},
-      {"celebration", {"OneShotSound 10"}},
-  };
-  for (const auto& [step, calls] : expected)
-    for (const std::string& call : calls) EXPECT_THAT(Calls(step), Contains(call)) << step;
-  // The glass sparkles where it stood on the tray, not under the finger, and makes no tap sound.
-  EXPECT_THAT(Calls("glass placed"), Contains(::testing::StartsWith("Particles 2 4.5 -2.")));
-  EXPECT_THAT(Calls("glass placed"), Not(Contains("OneShotSound 5")));
-  EXPECT_THAT(Debug::Warnings(), IsEmpty());
-
-  Tap("ending/experiments");
-  Frames(3);
-  EXPECT_EQ(game().engine().ActiveSceneIndex(), 2);
-}
-
-TEST_F(BalloonPump, TheKeptInputScriptIsTheseMovesAndReplaysToTheSameFinalState) {
-  OpenDirectly();
-  PlayToTheEnd();
-  KeepScript("The balloon air pump played from the intro to the celebration, in world coordinates.");
-  const nlohmann::json replayed = ReplayThroughProgram();
-  EXPECT_TRUE(ShownIn(replayed, "pump-glue-done"));
-  EXPECT_TRUE(ShownIn(replayed, "ending/card"));
-}
-
-TEST_F(BalloonPump, TheCardsOtherControlPlaysTheExperimentAgain) {
-  OpenDirectly();
-  PlayToTheEnd();
-  PlayAgain();
-  Frames(1);
-  EXPECT_NE(Object("pump-bottle-cap").parent(), nullptr) << "a fresh bottle with its cap";
-  EXPECT_EQ(Level("pump-bottle-water"), 0.0f);
-  EXPECT_EQ(Level("pump-glass-water"), 0.0f);
-  EXPECT_TRUE(Pump().isBottle);
-  EXPECT_FALSE(Shown("ending/card"));
-}
+const WalkthroughEntry kEntry{kFolder, [] { return std::make_unique<BalloonPump>(); }};
 
 TEST_F(BalloonPump, ABottleLetGoBesideTheWorkPlaceReturnsAtRestAndWobblesAgain) {
   OpenThroughMenu();

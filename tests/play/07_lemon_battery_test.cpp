@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "experiments/07_lemon_battery/lemon_battery.h"
 #include "framework/game_controller.h"
@@ -27,10 +28,13 @@ void ExpectSame(Vec2 a, Vec2 b) {
 
 std::string Place(int i) { return "lemon-place-" + std::to_string(i); }
 
-class LemonBattery : public Walkthrough {
- protected:
-  LemonBattery() : Walkthrough(9, "07_lemon_battery") {}
+constexpr char kFolder[] = "07_lemon_battery";
 
+class LemonBattery : public ExperimentWalkthrough {
+ public:
+  LemonBattery() : ExperimentWalkthrough(kFolder) {}
+
+ protected:
   Experment7& Battery() const { return *static_cast<Experment7*>(Controller().exp7); }
   bool ColliderOn(const std::string& id) const { return Object(id).collider()->enabled; }
 
@@ -93,7 +97,7 @@ class LemonBattery : public Walkthrough {
     Step("steel in", [&] { WorkLemons("item-3-steel", 2, 2.2); });
   }
 
-  void PlayToTheEnd() {
+  void PlayToTheEnd() override {
     PlayToTheLemonsDone();
     Step("wires arrive", [&] {
       TapStepButton(4);
@@ -141,39 +145,37 @@ class LemonBattery : public Walkthrough {
       EXPECT_FALSE(HintCycles()) << "no hand hint left on the prize";
     });
   }
+
+  void CheckTheWholePlay() override {
+    EXPECT_THAT(Calls("lemon arrives"), Contains("OneShotSound 18"));
+    EXPECT_THAT(Calls("lemons in a row"), Contains("OneShotSound 12")) << "a lemon set down";
+    EXPECT_THAT(Calls("lemons in a row"), Contains("OneShotSound 17")) << "the row is finished";
+    EXPECT_THAT(Calls("lemons in a row"), Contains("TaskSound 0"));
+    EXPECT_THAT(Calls("lemons cut"), Contains("OneShotSound 2")) << "the knife cuts";
+    EXPECT_THAT(Calls("lemons cut"), Contains("TaskSound 3"));
+    EXPECT_THAT(Calls("coins in"), Contains("TaskSound 2"));
+    EXPECT_THAT(Calls("steel in"), Contains("TaskSound 6"));
+    EXPECT_THAT(Calls("wires placed"), Contains("OneShotSound 13"));
+    EXPECT_THAT(Calls("light clipped on"), Contains("OneShotSound 14"));
+    EXPECT_THAT(Calls("light on"), Contains("TaskSound 14"));
+    EXPECT_THAT(Calls("celebration"), Contains("OneShotSound 10")) << "the fanfare";
+  }
+
+  std::string KeptScriptHeadline() const override {
+    return "The lemon battery played from the intro to the celebration, in world coordinates.";
+  }
+  void CheckReplayed(const nlohmann::json& replayed) override { EXPECT_TRUE(ShownIn(replayed, "placed-wire-5")); }
+
+  // An empty row, no wire in place and the light off.
+  void CheckPlayedAgain() override {
+    EXPECT_FALSE(Object(Place(0)).sprite()->enabled);
+    EXPECT_FALSE(Shown("placed-wire-0"));
+    EXPECT_FALSE(Shown("lemon-light-glow"));
+    EXPECT_EQ(Battery().counter, 0);
+  }
 };
 
-TEST_F(LemonBattery, PlaysFromTheIntroToTheCelebrationWithASoundForEveryStep) {
-  OpenThroughMenu();
-  PlayToTheEnd();
-
-  EXPECT_THAT(Calls("lemon arrives"), Contains("OneShotSound 18"));
-  EXPECT_THAT(Calls("lemons in a row"), Contains("OneShotSound 12")) << "a lemon set down";
-  EXPECT_THAT(Calls("lemons in a row"), Contains("OneShotSound 17")) << "the row is finished";
-  EXPECT_THAT(Calls("lemons in a row"), Contains("TaskSound 0"));
-  EXPECT_THAT(Calls("lemons cut"), Contains("OneShotSound 2")) << "the knife cuts";
-  EXPECT_THAT(Calls("lemons cut"), Contains("TaskSound 3"));
-  EXPECT_THAT(Calls("coins in"), Contains("TaskSound 2"));
-  EXPECT_THAT(Calls("steel in"), Contains("TaskSound 6"));
-  EXPECT_THAT(Calls("wires placed"), Contains("OneShotSound 13"));
-  EXPECT_THAT(Calls("light clipped on"), Contains("OneShotSound 14"));
-  EXPECT_THAT(Calls("light on"), Contains("TaskSound 14"));
-  EXPECT_THAT(Calls("celebration"), Contains("OneShotSound 10")) << "the fanfare";
-  EXPECT_THAT(Debug::Warnings(), IsEmpty());
-
-  Tap("ending/experiments");
-  Frames(3);
-  EXPECT_EQ(game().engine().ActiveSceneIndex(), 2);
-}
-
-TEST_F(LemonBattery, TheKeptInputScriptIsTheseMovesAndReplaysToTheSameFinalState) {
-  OpenDirectly();
-  PlayToTheEnd();
-  KeepScript("The lemon battery played from the intro to the celebration, in world coordinates.");
-  const nlohmann::json replayed = ReplayThroughProgram();
-  EXPECT_TRUE(ShownIn(replayed, "placed-wire-5"));
-  EXPECT_TRUE(ShownIn(replayed, "ending/card"));
-}
+const WalkthroughEntry kEntry{kFolder, [] { return std::make_unique<LemonBattery>(); }};
 
 // A lemon dropped beside its place comes back to the tray at half size; the place still takes it.
 TEST_F(LemonBattery, AMissedLemonReturnsAndTheRowGoesOn) {

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "experiments/08_spinner_balloons/spinner_balloons.h"
@@ -25,10 +26,13 @@ constexpr Vec2 kAside{-3.0f, 1.0f};    // on the wall, beside every target
 
 std::string Id(const char* prefix, int i) { return prefix + std::to_string(i); }
 
-class SpinnerBalloons : public Walkthrough {
- protected:
-  SpinnerBalloons() : Walkthrough(10, "08_spinner_balloons") {}
+constexpr char kFolder[] = "08_spinner_balloons";
 
+class SpinnerBalloons : public ExperimentWalkthrough {
+ public:
+  SpinnerBalloons() : ExperimentWalkthrough(kFolder) {}
+
+ protected:
   Experment8& Script() {
     auto* s = Object("exp8").GetScript<Experment8>();
     if (!s) ADD_FAILURE() << "no Experment8 in the scene";
@@ -127,7 +131,7 @@ class SpinnerBalloons : public Walkthrough {
     }
   }
 
-  void PlayToTheEnd() {
+  void PlayToTheEnd() override {
     SpinnerToTheWorkPlace();
     Step("circles down", [&] { CirclesDown(); });
     BalloonsOnTheCircles();
@@ -153,39 +157,36 @@ class SpinnerBalloons : public Walkthrough {
       EXPECT_NEAR(At("ending/card").x, 0, 1e-3) << "the card sits in the middle";
     });
   }
+
+  void CheckTheWholePlay() override {
+    EXPECT_THAT(Calls("spinner placed"), Contains("OneShotSound 17"));
+    EXPECT_THAT(Calls("spinner placed"), Contains("Particles 6 0 0"));
+    EXPECT_THAT(Calls("circles down"), Contains("OneShotSound 13"));
+    EXPECT_THAT(Calls("circles down"), Contains("Particles 9 0 0"));
+    EXPECT_THAT(Calls("circles down"), Contains("TaskSound 2"));
+    EXPECT_THAT(Calls("circles back"), Contains("TaskSound 4"));
+    EXPECT_THAT(Calls("pump"), Contains("OneShotSound 11"));
+    EXPECT_THAT(Calls("balls set"), Contains("OneShotSound 14"));
+    const StepCalls& taps = Calls("balloon taps");
+    EXPECT_EQ(std::count(taps.begin(), taps.end(), "OneShotSound 25"), 3) << "each ball whooshes off";
+    EXPECT_THAT(Calls("celebration"), Contains("OneShotSound 10")) << "the fanfare";
+    EXPECT_FALSE(HintCycles()) << "no hand hint is left behind the card";
+  }
+
+  std::string KeptScriptHeadline() const override {
+    return "The spinner and balloons played from the intro to the celebration, in world coordinates.";
+  }
+  void CheckReplayed(const nlohmann::json& replayed) override { EXPECT_TRUE(ShownIn(replayed, "circle-2-flat")); }
+
+  // No balloon on a circle and none burst yet.
+  void CheckPlayedAgain() override {
+    EXPECT_FALSE(Shown("circle-0-balloon"));
+    EXPECT_FALSE(Shown("circle-2-flat"));
+    EXPECT_EQ(Script().counter, 0);
+  }
 };
 
-TEST_F(SpinnerBalloons, PlaysFromTheIntroToTheCelebrationWithASoundForEveryStep) {
-  OpenThroughMenu();
-  PlayToTheEnd();
-
-  EXPECT_THAT(Calls("spinner placed"), Contains("OneShotSound 17"));
-  EXPECT_THAT(Calls("spinner placed"), Contains("Particles 6 0 0"));
-  EXPECT_THAT(Calls("circles down"), Contains("OneShotSound 13"));
-  EXPECT_THAT(Calls("circles down"), Contains("Particles 9 0 0"));
-  EXPECT_THAT(Calls("circles down"), Contains("TaskSound 2"));
-  EXPECT_THAT(Calls("circles back"), Contains("TaskSound 4"));
-  EXPECT_THAT(Calls("pump"), Contains("OneShotSound 11"));
-  EXPECT_THAT(Calls("balls set"), Contains("OneShotSound 14"));
-  const StepCalls& taps = Calls("balloon taps");
-  EXPECT_EQ(std::count(taps.begin(), taps.end(), "OneShotSound 25"), 3) << "each ball whooshes off";
-  EXPECT_THAT(Calls("celebration"), Contains("OneShotSound 10")) << "the fanfare";
-  EXPECT_FALSE(HintCycles()) << "no hand hint is left behind the card";
-  EXPECT_THAT(Debug::Warnings(), IsEmpty());
-
-  Tap("ending/experiments");
-  Frames(3);
-  EXPECT_EQ(game().engine().ActiveSceneIndex(), 2);
-}
-
-TEST_F(SpinnerBalloons, TheKeptInputScriptIsTheseMovesAndReplaysToTheSameFinalState) {
-  OpenDirectly();
-  PlayToTheEnd();
-  KeepScript("The spinner and balloons played from the intro to the celebration, in world coordinates.");
-  const nlohmann::json replayed = ReplayThroughProgram();
-  EXPECT_TRUE(ShownIn(replayed, "circle-2-flat"));
-  EXPECT_TRUE(ShownIn(replayed, "ending/card"));
-}
+const WalkthroughEntry kEntry{kFolder, [] { return std::make_unique<SpinnerBalloons>(); }};
 
 // A circle dropped beside the mat comes back, and the same circle is still the one to drag.
 TEST_F(SpinnerBalloons, AMissReturnsTheCircleAndTheStepGoesOn) {

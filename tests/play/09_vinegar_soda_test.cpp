@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,10 +26,13 @@ using ::testing::IsEmpty;
 constexpr Vec2 kWorkPlace{0, -1.4f};
 constexpr Vec2 kBackControl{-6.7f, 4.2f};  // the navigation's back control, top left
 
-class VinegarSoda : public Walkthrough {
- protected:
-  VinegarSoda() : Walkthrough(11, "09_vinegar_soda") {}
+constexpr char kFolder[] = "09_vinegar_soda";
 
+class VinegarSoda : public ExperimentWalkthrough {
+ public:
+  VinegarSoda() : ExperimentWalkthrough(kFolder) {}
+
+ protected:
   Experment9& Script() { return *game().engine().FindScript<Experment9>(); }
   float LevelHeight() { return Object("fizz-bottle-liquid").sprite()->size.y; }
   bool Ready(const std::string& id) { return Shown(id) && Object(id).collider()->enabled; }
@@ -192,60 +196,45 @@ class VinegarSoda : public Walkthrough {
     });
   }
 
-  void PlayToTheEnd() {
+  void PlayToTheEnd() override {
     PlaceBottle();
     FillBottle();
     PrepareCap();
     Finish();
   }
+
+  void CheckTheWholePlay() override {
+    EXPECT_THAT(Calls("bottle arrives"), Contains("OneShotSound 13"));
+    EXPECT_THAT(Calls("bottle placed"), Contains("TaskSound 0"));
+    EXPECT_THAT(Calls("bottle placed"), Contains("Particles 1 0 0"));
+    EXPECT_THAT(Calls("colour poured"), Contains("OneShotSound 3")) << "the colour drops in";
+    EXPECT_THAT(Calls("colour poured"), Contains("OneShotSound 14"));
+    EXPECT_THAT(Calls("vinegar poured"), Contains("AudioSourceLoop 11 true")) << "it pours";
+    EXPECT_THAT(Calls("vinegar poured"), Contains("OneShotSound 17"));
+    EXPECT_EQ(std::count(Calls("soda shaken").begin(), Calls("soda shaken").end(), "OneShotSound 8"), 2)
+        << "two shakes, two rattles";
+    EXPECT_THAT(Calls("close-up"), Contains("OneShotSound 5"));
+    EXPECT_THAT(Calls("hole drilled"), Contains("AudioSourceLoop 20 true"));
+    EXPECT_THAT(Calls("play"), Contains("TaskSound 14"));
+    EXPECT_THAT(Calls("celebration"), Contains("OneShotSound 10")) << "the fanfare";
+  }
+
+  std::string KeptScriptHeadline() const override {
+    return "The vinegar-and-soda bottle played from the intro to the celebration, in world coordinates.";
+  }
+  void CheckReplayed(const nlohmann::json& replayed) override { EXPECT_TRUE(ShownIn(replayed, "basin-phase")); }
+
+  // A fresh table: an empty bottle, the funnel and the cap back at their first steps.
+  void CheckPlayedAgain() override {
+    EXPECT_FALSE(Shown("item-0-bottle"));
+    EXPECT_EQ(LevelHeight(), 0.0f);
+    EXPECT_EQ(Script().funelId, 0);
+    EXPECT_EQ(Script().capId, 0);
+    EXPECT_FALSE(Script().isBottleWater);
+  }
 };
 
-TEST_F(VinegarSoda, PlaysFromTheIntroToTheCelebrationWithASoundForEveryStep) {
-  OpenThroughMenu();
-  PlayToTheEnd();
-
-  EXPECT_THAT(Calls("bottle arrives"), Contains("OneShotSound 13"));
-  EXPECT_THAT(Calls("bottle placed"), Contains("TaskSound 0"));
-  EXPECT_THAT(Calls("bottle placed"), Contains("Particles 1 0 0"));
-  EXPECT_THAT(Calls("colour poured"), Contains("OneShotSound 3")) << "the colour drops in";
-  EXPECT_THAT(Calls("colour poured"), Contains("OneShotSound 14"));
-  EXPECT_THAT(Calls("vinegar poured"), Contains("AudioSourceLoop 11 true")) << "it pours";
-  EXPECT_THAT(Calls("vinegar poured"), Contains("OneShotSound 17"));
-  EXPECT_EQ(std::count(Calls("soda shaken").begin(), Calls("soda shaken").end(), "OneShotSound 8"), 2)
-      << "two shakes, two rattles";
-  EXPECT_THAT(Calls("close-up"), Contains("OneShotSound 5"));
-  EXPECT_THAT(Calls("hole drilled"), Contains("AudioSourceLoop 20 true"));
-  EXPECT_THAT(Calls("play"), Contains("TaskSound 14"));
-  EXPECT_THAT(Calls("celebration"), Contains("OneShotSound 10")) << "the fanfare";
-  EXPECT_THAT(Debug::Warnings(), IsEmpty());
-
-  Tap("ending/experiments");
-  Frames(3);
-  EXPECT_EQ(game().engine().ActiveSceneIndex(), 2);
-}
-
-TEST_F(VinegarSoda, TheKeptInputScriptIsTheseMovesAndReplaysToTheSameFinalState) {
-  OpenDirectly();
-  PlayToTheEnd();
-  KeepScript("The vinegar-and-soda bottle played from the intro to the celebration, in world coordinates.");
-  const nlohmann::json replayed = ReplayThroughProgram();
-  EXPECT_TRUE(ShownIn(replayed, "basin-phase"));
-  EXPECT_TRUE(ShownIn(replayed, "ending/card"));
-}
-
-// Play again starts a fresh table: an empty bottle, the funnel and the cap back at their first steps.
-TEST_F(VinegarSoda, TheCardsOtherControlPlaysTheExperimentAgain) {
-  OpenDirectly();
-  PlayToTheEnd();
-  PlayAgain();
-  Frames(1);
-  EXPECT_FALSE(Shown("item-0-bottle"));
-  EXPECT_EQ(LevelHeight(), 0.0f);
-  EXPECT_EQ(Script().funelId, 0);
-  EXPECT_EQ(Script().capId, 0);
-  EXPECT_FALSE(Script().isBottleWater);
-  EXPECT_FALSE(Shown("ending/card"));
-}
+const WalkthroughEntry kEntry{kFolder, [] { return std::make_unique<VinegarSoda>(); }};
 
 // A miss returns the object and the step stays open; the bottle comes back small and wobbling.
 TEST_F(VinegarSoda, AMissReturnsTheObjectAndTheStepGoesOn) {

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "experiments/10_candles_beaker/candles_beaker.h"
@@ -26,10 +27,13 @@ constexpr Vec2 kAside{-3.0f, 1.0f};  // on the wall, beside every target
 std::string Place(int i) { return "candle-place-" + std::to_string(i); }
 std::string Flame(int i) { return Place(i) + "-flame"; }
 
-class CandlesBeaker : public Walkthrough {
- protected:
-  CandlesBeaker() : Walkthrough(12, "10_candles_beaker") {}
+constexpr char kFolder[] = "10_candles_beaker";
 
+class CandlesBeaker : public ExperimentWalkthrough {
+ public:
+  CandlesBeaker() : ExperimentWalkthrough(kFolder) {}
+
+ protected:
   Experment10& Script() {
     auto* s = Object("candles-experiment").GetScript<Experment10>();
     if (!s) ADD_FAILURE() << "no Experment10 in the scene";
@@ -124,7 +128,7 @@ class CandlesBeaker : public Walkthrough {
     EXPECT_FALSE(Shown("item-2-beaker"));
   }
 
-  void PlayToTheEnd() {
+  void PlayToTheEnd() override {
     Candles();
     LightTheCandles();
     FillTheBeaker();
@@ -146,40 +150,39 @@ class CandlesBeaker : public Walkthrough {
       EXPECT_NEAR(At("ending/card").x, 0, 1e-3) << "the card sits in the middle";
     });
   }
+
+  void CheckTheWholePlay() override {
+    EXPECT_THAT(Calls("candle 0"), Contains("OneShotSound 12"));
+    EXPECT_THAT(Calls("candle 0"), Contains("TaskSound 0"));
+    EXPECT_THAT(Calls("candle 2"), Contains("OneShotSound 17"));
+    EXPECT_THAT(Calls("candle 2"), Contains("Particles 6 0 0"));
+    EXPECT_THAT(Calls("light 0"), Contains("OneShotSound 22"));
+    EXPECT_THAT(Calls("light 1"), Contains("TaskSound 1"));
+    EXPECT_THAT(Calls("soda"), Contains("OneShotSound 8"));
+    EXPECT_THAT(Calls("vinegar"), Contains("AudioSourceLoop 11 true"));
+    EXPECT_THAT(Calls("vinegar"), Contains("TaskSound 2"));
+    for (int i = 0; i < 3; ++i) EXPECT_THAT(Calls("tilt " + std::to_string(i)), Contains("OneShotSound 24"));
+    EXPECT_THAT(Calls("tilt 2"), Contains("TaskSound 14"));
+    EXPECT_THAT(Calls("celebration"), Contains("OneShotSound 10")) << "the fanfare";
+    EXPECT_FALSE(HintCycles()) << "no hand hint is left behind the card";
+  }
+
+  std::string KeptScriptHeadline() const override {
+    return "The candles and beaker played from the intro to the celebration, in world coordinates.";
+  }
+  void CheckReplayed(const nlohmann::json& replayed) override {
+    EXPECT_FALSE(ShownIn(replayed, "candle-place-2-flame"));
+  }
+
+  // No candle on its place, the lamp off.
+  void CheckPlayedAgain() override {
+    EXPECT_FALSE(Object(Place(0)).sprite()->enabled);
+    EXPECT_FALSE(Shown("candles-lamp-glow"));
+    EXPECT_EQ(Script().counter, 0);
+  }
 };
 
-TEST_F(CandlesBeaker, PlaysFromTheIntroToTheCelebrationWithASoundForEveryStep) {
-  OpenThroughMenu();
-  PlayToTheEnd();
-
-  EXPECT_THAT(Calls("candle 0"), Contains("OneShotSound 12"));
-  EXPECT_THAT(Calls("candle 0"), Contains("TaskSound 0"));
-  EXPECT_THAT(Calls("candle 2"), Contains("OneShotSound 17"));
-  EXPECT_THAT(Calls("candle 2"), Contains("Particles 6 0 0"));
-  EXPECT_THAT(Calls("light 0"), Contains("OneShotSound 22"));
-  EXPECT_THAT(Calls("light 1"), Contains("TaskSound 1"));
-  EXPECT_THAT(Calls("soda"), Contains("OneShotSound 8"));
-  EXPECT_THAT(Calls("vinegar"), Contains("AudioSourceLoop 11 true"));
-  EXPECT_THAT(Calls("vinegar"), Contains("TaskSound 2"));
-  for (int i = 0; i < 3; ++i) EXPECT_THAT(Calls("tilt " + std::to_string(i)), Contains("OneShotSound 24"));
-  EXPECT_THAT(Calls("tilt 2"), Contains("TaskSound 14"));
-  EXPECT_THAT(Calls("celebration"), Contains("OneShotSound 10")) << "the fanfare";
-  EXPECT_FALSE(HintCycles()) << "no hand hint is left behind the card";
-  EXPECT_THAT(Debug::Warnings(), IsEmpty());
-
-  Tap("ending/experiments");
-  Frames(3);
-  EXPECT_EQ(game().engine().ActiveSceneIndex(), 2);
-}
-
-TEST_F(CandlesBeaker, TheKeptInputScriptIsTheseMovesAndReplaysToTheSameFinalState) {
-  OpenDirectly();
-  PlayToTheEnd();
-  KeepScript("The candles and beaker played from the intro to the celebration, in world coordinates.");
-  const nlohmann::json replayed = ReplayThroughProgram();
-  EXPECT_FALSE(ShownIn(replayed, "candle-place-2-flame"));
-  EXPECT_TRUE(ShownIn(replayed, "ending/card"));
-}
+const WalkthroughEntry kEntry{kFolder, [] { return std::make_unique<CandlesBeaker>(); }};
 
 // A candle dropped beside its place, or on a place whose turn has not come, comes back.
 TEST_F(CandlesBeaker, AMissOrAWrongPlaceReturnsTheCandle) {

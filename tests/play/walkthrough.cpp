@@ -2,6 +2,7 @@
 // the hint check, and the replay of the kept script through the program.
 #include "play/walkthrough.h"
 
+#include <gmock/gmock.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -17,7 +18,9 @@
 #include "platform/core/call_log.h"
 #include "platform/core/log.h"
 #include "shell/game_manager.h"
+#include "shell/scenes.h"
 #include "support/engine_fixture.h"
+#include "support/experiments.h"
 #include "support/files.h"
 
 extern char** environ;
@@ -363,5 +366,61 @@ bool Walkthrough::ShownIn(const nlohmann::json& state, const std::string& id) {
     if (o.value("id", "") == id) return o.value("shown", false);
   return false;
 }
+
+namespace {
+
+// The scene the experiment table plays `folder` in; a folder the table lacks stops the fixture.
+int SceneOfFolder(const std::string& folder) {
+  for (const ExperimentRow& row : SourceExperiments().rows())
+    if (row.folder == folder) return row.scene;
+  throw std::runtime_error("the experiment table has no row for the folder \"" + folder + "\"");
+}
+
+std::multimap<std::string, MakeWalkthrough>& Registry() {
+  static std::multimap<std::string, MakeWalkthrough> registry;
+  return registry;
+}
+
+}  // namespace
+
+ExperimentWalkthrough::ExperimentWalkthrough(const std::string& folder) : Walkthrough(SceneOfFolder(folder), folder) {}
+
+void ExperimentWalkthrough::PlayFromTheMenuToTheSelection() {
+  OpenThroughMenu();
+  PlayToTheEnd();
+  CheckTheWholePlay();
+  EXPECT_THAT(Debug::Warnings(), ::testing::IsEmpty());
+  // The card's first control leads back to the carousel.
+  Tap("ending/experiments");
+  Frames(3);
+  EXPECT_EQ(game().engine().ActiveSceneIndex(), kSelectionScene);
+}
+
+void ExperimentWalkthrough::KeepTheScriptAndReplayIt() {
+  OpenDirectly();
+  PlayToTheEnd();
+  KeepScript(KeptScriptHeadline());
+  const nlohmann::json replayed = ReplayThroughProgram();
+  CheckReplayed(replayed);
+  EXPECT_TRUE(ShownIn(replayed, "ending/card"));
+}
+
+void ExperimentWalkthrough::PlayAgainFromTheCard() {
+  OpenDirectly();
+  PlayToTheEnd();
+  EXPECT_TRUE(Shown("ending/card")) << "the card, over the dimmed room";
+  EXPECT_FALSE(Shown("btn-0")) << "the first step button was tapped and put away";
+  PlayAgain();
+  Frames(1);
+  EXPECT_FALSE(Shown("ending/card"));
+  CheckPlayedAgain();
+  WaitUntil([&] { return Shown("btn-0"); }, 40, "the first step button of the fresh start");
+}
+
+WalkthroughEntry::WalkthroughEntry(std::string folder, MakeWalkthrough make) {
+  Registry().emplace(std::move(folder), std::move(make));
+}
+
+const std::multimap<std::string, MakeWalkthrough>& WalkthroughEntry::All() { return Registry(); }
 
 }  // namespace tl

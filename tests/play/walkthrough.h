@@ -22,6 +22,11 @@
 // ReplayThroughProgram() replays that file through the program and compares the final states.
 // Objects are named by their scene id or, failing that, by their path ("Drone/Hub"). A missing
 // object or a wait that never ends stops the test with a message naming it and the step.
+//
+// Every experiment's walkthrough also derives from ExperimentWalkthrough, fills in its hooks (the
+// whole play and what it must have done) and registers itself by its folder; the suite over the
+// experiment table (every_walkthrough_test.cpp) then plays it three ways: from the menu to the
+// selection, as the kept input script and its replay, and once more from the ending card.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -58,6 +63,11 @@ class Walkthrough : public ::testing::Test {
   // which names the kept input script.
   Walkthrough(int scene, std::string name);
 
+ public:
+  int scene() const { return scene_; }
+  const std::string& name() const { return name_; }
+
+ protected:
   // --- opening the scene ---
   // From the menu, which makes the services object: the run a player has, with sounds and effects.
   void OpenThroughMenu();
@@ -137,6 +147,63 @@ class Walkthrough : public ::testing::Test {
   Vec2 pointer_;
   std::string step_;  // the step being played, for messages
   std::map<std::string, StepCalls> steps_;
+};
+
+// An experiment's walkthrough as the suite over the experiment table plays it. The experiment's
+// file derives one from it, gives its folder, fills in the hooks and registers a WalkthroughEntry:
+//
+//   class ColaFountain : public ExperimentWalkthrough {
+//    public:
+//     ColaFountain() : ExperimentWalkthrough("03_cola_fountain") {}
+//    protected:
+//     void PlayToTheEnd() override { ... }
+//     ...
+//   };
+//   const WalkthroughEntry kEntry{"03_cola_fountain", [] { return std::make_unique<ColaFountain>(); }};
+class ExperimentWalkthrough : public Walkthrough {
+ public:
+  // The three plays of every experiment, each on a fresh fixture:
+  // Through the menu (sounds and effects on) to the ending card, CheckTheWholePlay(), no warnings,
+  // and the card's "More experiments" leads to the selection.
+  void PlayFromTheMenuToTheSelection();
+  // Opened directly, played to the end, the moves kept as the input script and replayed through the
+  // program to the same state, which is the end of the experiment: CheckReplayed() and the card.
+  void KeepTheScriptAndReplayIt();
+  // Opened directly, played to the end, and the card's other control plays the experiment again: a
+  // fresh start with the card hidden, CheckPlayedAgain(), and the first step button back.
+  void PlayAgainFromTheCard();
+
+ protected:
+  // folder: the experiment's folder under src/experiments/ ("03_cola_fountain"); its row of the
+  // experiment table gives the scene, and it names the kept input script.
+  explicit ExperimentWalkthrough(const std::string& folder);
+
+  // The whole experiment, from its first step button to the ending card, in named steps.
+  virtual void PlayToTheEnd() = 0;
+  // After the whole play through the menu: the sounds and effects of its steps.
+  virtual void CheckTheWholePlay() = 0;
+  // The first line of the kept input script: what it plays.
+  virtual std::string KeptScriptHeadline() const = 0;
+  // The replayed dump shows this experiment's end, not some state both runs happen to share.
+  virtual void CheckReplayed(const nlohmann::json& replayed) = 0;
+  // One frame into the experiment played again: its table and its script's state are fresh.
+  virtual void CheckPlayedAgain() = 0;
+
+ private:
+  // The suite over the experiment table makes a walkthrough as an object to play, not as a test of
+  // its own; a TEST_F on the experiment's fixture brings its own body as always.
+  void TestBody() override {}
+};
+
+using MakeWalkthrough = std::function<std::unique_ptr<ExperimentWalkthrough>()>;
+
+// Registers an experiment's walkthrough under its folder when the test program starts. The suite
+// over the experiment table plays, for each row, the walkthrough registered for the row's folder.
+class WalkthroughEntry {
+ public:
+  WalkthroughEntry(std::string folder, MakeWalkthrough make);
+  // Every registration, in folder order; a folder registered twice has two.
+  static const std::multimap<std::string, MakeWalkthrough>& All();
 };
 
 }  // namespace tl
