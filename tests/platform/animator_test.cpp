@@ -49,7 +49,7 @@ class AnimatorTest : public ::testing::Test {
     return Make(std::move(data));
   }
 
-  GameObject root_{"Root", nullptr}, arm_{"Arm", nullptr}, hand_{"Hand", nullptr}, label_{"Label", nullptr};
+  GameObject root_{"Root"}, arm_{"Arm"}, hand_{"Hand"}, label_{"Label"};
   std::unique_ptr<Animator> animator_;
 };
 

@@ -33,7 +33,7 @@ void PrintTo(const FieldCase& c, std::ostream* os) { *os << c.name; }
 class ComponentFields : public ::testing::TestWithParam<FieldCase> {};
 
 TEST_P(ComponentFields, EveryDeclaredFieldIsReadUnderItsFileName) {
-  GameObject obj("Object", nullptr);
+  GameObject obj("Object");
   Read(obj, GetParam().components);
   GetParam().expect(obj);
 }
@@ -128,7 +128,7 @@ void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 class ComponentFaults : public ::testing::TestWithParam<FaultCase> {};
 
 TEST_P(ComponentFaults, NameTheComponentAndTheField) {
-  GameObject obj("Object", nullptr);
+  GameObject obj("Object");
   try {
     Read(obj, GetParam().components);
     ADD_FAILURE() << "read without an error";

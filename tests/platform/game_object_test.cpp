@@ -30,7 +30,7 @@ class TransformTest : public ::testing::Test {
     arm_.SetLocalPosition({1, 1, 0.5f});
     hand_.SetParent(&arm_, false);
   }
-  GameObject root_{"Root", nullptr}, arm_{"Arm", nullptr}, hand_{"Hand", nullptr};
+  GameObject root_{"Root"}, arm_{"Arm"}, hand_{"Hand"};
 };
 
 TEST_F(TransformTest, WorldPositionGoesThroughTheParentsScaleThenRotation) {
@@ -73,7 +73,7 @@ TEST_F(TransformTest, TheDrawnPoseTurnsAboutThePosedObjectAndLeavesTheTransform)
 }
 
 TEST_F(TransformTest, SetParentKeepsTheWorldPoseOrTheLocalValuesWhenAsked) {
-  GameObject loose("Loose", nullptr);
+  GameObject loose("Loose");
   loose.SetLocalPosition({3, -2, 0});
   loose.SetLocalEulerAngles({0, 0, 120});
   loose.SetLocalScale({4, 6, 1});
@@ -111,7 +111,7 @@ TEST_F(TransformTest, ParentScaledToZeroNeitherCrashesNorMovesTheChild) {
   arm_.SetPosition({-3, 4, 0});
   ExpectNear(arm_.localPosition(), {1, 1, 0.5f});
 
-  GameObject loose("Loose", nullptr);
+  GameObject loose("Loose");
   loose.SetLocalPosition({7, 8, 0});
   loose.SetLocalScale({2, 2, 1});
   loose.SetParent(&arm_, true);
@@ -131,7 +131,7 @@ void PrintTo(const EulerCase& c, std::ostream* os) { *os << c.name; }
 class EulerTest : public ::testing::TestWithParam<EulerCase> {};
 
 TEST_P(EulerTest, DegreesTurnTheLocalAxes) {
-  GameObject parent("Parent", nullptr), child("Child", nullptr);
+  GameObject parent("Parent"), child("Child");
   child.SetParent(&parent, false);
   parent.SetLocalEulerAngles(GetParam().euler);
   child.SetLocalPosition({1, 0, 0});
@@ -151,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(Angles, EulerTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GameObjectTest, InactiveParentHidesItsChildrenWithoutChangingTheirOwnFlag) {
-  GameObject parent("Parent", nullptr), child("Child", nullptr), grandchild("Grandchild", nullptr);
+  GameObject parent("Parent"), child("Child"), grandchild("Grandchild");
   child.SetParent(&parent, false);
   grandchild.SetParent(&child, false);
   parent.SetActive(false);
@@ -169,7 +169,7 @@ TEST(GameObjectTest, InactiveParentHidesItsChildrenWithoutChangingTheirOwnFlag) 
   EXPECT_TRUE(grandchild.activeInHierarchy());
 
   // Moving under an inactive object hides; moving out shows again.
-  GameObject hidden("Hidden", nullptr);
+  GameObject hidden("Hidden");
   hidden.SetActive(false);
   child.SetParent(&hidden, true);
   EXPECT_FALSE(grandchild.activeInHierarchy());
@@ -178,7 +178,7 @@ TEST(GameObjectTest, InactiveParentHidesItsChildrenWithoutChangingTheirOwnFlag) 
 }
 
 TEST(GameObjectTest, FindChildByPathAndChildrenByIndex) {
-  GameObject root("Root", nullptr), a("A", nullptr), b("B", nullptr), c("C", nullptr);
+  GameObject root("Root"), a("A"), b("B"), c("C");
   a.SetParent(&root, false);
   b.SetParent(&root, false);
   c.SetParent(&b, false);
@@ -205,7 +205,7 @@ class ColliderBoundsTest : public ::testing::Test {
     c.size = {2, 1};
     c.offset = {0.5f, 0};
   }
-  GameObject parent_{"Parent", nullptr}, box_{"Box", nullptr};
+  GameObject parent_{"Parent"}, box_{"Box"};
 };
 
 TEST_F(ColliderBoundsTest, WorldBoundsFollowTheTransform) {

@@ -37,7 +37,7 @@ ParticlePreset Stream(int rate, float duration) {
 }
 
 TEST(ParticleEffectTest, BurstEmitsItsCountAtOnceAroundTheOwnerAndDiesOut) {
-  GameObject owner("Fx", nullptr);
+  GameObject owner("Fx");
   owner.SetLocalPosition({2, -1, 0});
   ParticlePreset p = Burst(25);
   p.lifetimeMin = 0.5f;
@@ -68,7 +68,7 @@ class ParticleStreamRateTest : public ::testing::TestWithParam<RateCase> {};
 // Over one second of frames a stream emits exactly its rate, whatever the frame rate.
 TEST_P(ParticleStreamRateTest, EmitsItsRateOverOneSecond) {
   const RateCase c = GetParam();
-  GameObject owner("Fx", nullptr);
+  GameObject owner("Fx");
   ParticleEffect fx(&owner, Stream(c.rate, 0));
   fx.Play();
   for (int i = 0; i < c.hz; ++i) fx.Advance(1.0f / static_cast<float>(c.hz));
@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(FrameRates, ParticleStreamRateTest,
                          });
 
 TEST(ParticleEffectTest, TimedStreamStopsAfterItsDurationAndPlayRestartsIt) {
-  GameObject owner("Fx", nullptr);
+  GameObject owner("Fx");
   ParticleEffect fx(&owner, Stream(40, 0.25f));
   fx.Play();
   // The end falls inside the third step: only its first half emits.
@@ -98,7 +98,7 @@ TEST(ParticleEffectTest, TimedStreamStopsAfterItsDurationAndPlayRestartsIt) {
 }
 
 TEST(ParticleEffectTest, StopEndsAnOpenStreamAndLiveParticlesGoOn) {
-  GameObject owner("Fx", nullptr);
+  GameObject owner("Fx");
   ParticleEffect fx(&owner, Stream(30, 0));
   fx.Play();
   fx.Advance(0.5f);
@@ -109,7 +109,7 @@ TEST(ParticleEffectTest, StopEndsAnOpenStreamAndLiveParticlesGoOn) {
 }
 
 TEST(ParticleEffectTest, ParticlesStayInTheWorldAndASecondPlayEmitsAtTheNewPlace) {
-  GameObject owner("Fx", nullptr);
+  GameObject owner("Fx");
   ParticlePreset p = Burst(5);
   p.speedMin = p.speedMax = 0;
   ParticleEffect fx(&owner, p);
@@ -171,7 +171,7 @@ TEST(DrawParticlesTest, QuadHasTheSizeAndColourOfItsAgeAndTurnsWithTheParticle) 
   p.colorStart = {1, 0, 0, 1};
   p.colorEnd = {0, 0, 1, 0};
   p.tints = {{0.5f, 1, 1, 1}};
-  GameObject owner("Fx", nullptr);
+  GameObject owner("Fx");
   owner.SetLocalPosition({3, 1, 0});
   ParticleEffect still(&owner, p);
   still.Play();

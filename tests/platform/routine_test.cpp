@@ -137,6 +137,18 @@ TEST(RoutineTest, StartRunsUpToTheFirstWaitAtOnce) {
   EXPECT_EQ(log.lines.size(), 2u);
 }
 
+// A script's routines belong to its object's engine, also while another engine is the current one.
+TEST(RoutineTest, RunsOnItsObjectsEngineWhileAnotherIsCurrent) {
+  TestEngine mine;
+  Log log;
+  auto* host = mine.AddScripted<Host>("Host");
+  TestEngine other;
+  ASSERT_EQ(Engine::Current(), &other.engine());
+  EXPECT_NE(host->StartCoroutine(Steps(&log)), 0u);
+  mine.Frames(6);
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"first step@0", "second step@6"}));
+}
+
 enum class Ending { DeactivateSelf, DeactivateParent, DestroySelf, DestroyParent };
 std::string Name(Ending e) {
   switch (e) {

@@ -116,6 +116,7 @@ void Engine::RegisterObject(GameObject* obj) {
     generations_.push_back(0);
   }
   slots_[slot] = obj;
+  obj->engine_ = this;
   obj->handle_ = {slot + 1, ++generations_[slot]};
   obj->sceneOrder_ = nextSceneOrder_++;
   if (obj->audio() && obj->audio()->channel < 0) obj->audio()->channel = nextChannel_++;
@@ -136,7 +137,7 @@ GameObject* Engine::Resolve(ObjectHandle h) const {
 }
 
 GameObject* Engine::CreateObject(std::string name, GameObject* parent) {
-  auto obj = std::make_unique<GameObject>(std::move(name), this);
+  auto obj = std::make_unique<GameObject>(std::move(name));
   GameObject* raw = obj.get();
   AdoptObject(std::move(obj), false);
   if (parent) raw->SetParent(parent, false);

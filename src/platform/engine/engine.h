@@ -156,6 +156,13 @@ class Engine {
   void AwakeObjects(const std::vector<GameObject*>& objs);
   void StepInput(const std::vector<InputEvent>& events);
   void StepControls();
+  // Its phases: a press finds its control, scroll view and script collider; then a held or
+  // released pointer drags the view, clicks the control and reaches the collider's scripts.
+  void TakePress(Vec2 at);
+  void StepScrollDrag(Vec2 world);
+  void DragScroll(GameObject& view, Vec2 world);
+  void ReleaseControl(Vec2 world);
+  void StepColliderPointer();
   void StepScripts();
   void StepPhysics();
   void StepTimed();

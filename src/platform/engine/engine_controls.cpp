@@ -115,116 +115,138 @@ bool Inside(const GameObject* o, const GameObject& view) {
     if (at == &view || at == content) return true;
   return false;
 }
+
+// A button's hit area: its own size, or the sprite's drawn size when it gives none.
+Vec2 ButtonSize(const GameObject* o) {
+  Vec2 size = o->button()->size;
+  if (size.x == 0 && size.y == 0 && o->sprite()) size = o->sprite()->size;
+  return size;
+}
+
+// Whether a press at `at` lands on the object's control: an interactable button, or else a picture
+// that catches touches.
+bool ControlHit(const GameObject* o, Vec2 at) {
+  if (o->button() && o->button()->interactable) return SpriteArea(o, ButtonSize(o)).Contains(at);
+  if (o->image() && o->image()->catchTouches)
+    return o->image()->fullScreen || (o->sprite() && SpriteArea(o, o->sprite()->size).Contains(at));
+  return false;
+}
+
+// The topmost of the objects offered, by draw order; a later one wins a tie.
+struct Topmost {
+  GameObject* obj = nullptr;
+  DrawKey key{};
+  void Offer(GameObject* o, const DrawKey& k) {
+    if (!obj || key < k) obj = o, key = k;
+  }
+};
 }  // namespace
 
 void Engine::StepControls() {
   const Vec2 world = ScreenToWorld(pointerScreen_).xy();
   if (pointerDown_) {
-    // The topmost control under the press takes it, at the point where it went down.
-    const Vec2 at = ScreenToWorld(pressScreen_).xy();
-    GameObject* best = nullptr;
-    DrawKey bestKey{};
-    GameObject* scroll = nullptr;
-    DrawKey scrollKey{};
-    GameObject* collider = nullptr;
-    DrawKey colliderKey{};
-    for (GameObject* o : AllObjects()) {
-      if (!o->activeInHierarchy()) continue;
-      const DrawKey key = KeyOf(o, o->sceneOrder_);
-      bool hit = false;
-      if (o->button() && o->button()->interactable) {
-        Vec2 size = o->button()->size;
-        if (size.x == 0 && size.y == 0 && o->sprite()) size = o->sprite()->size;
-        hit = SpriteArea(o, size).Contains(at);
-      } else if (o->image() && o->image()->catchTouches) {
-        hit = o->image()->fullScreen || (o->sprite() && SpriteArea(o, o->sprite()->size).Contains(at));
-      }
-      if (hit && (!best || bestKey < key)) best = o, bestKey = key;
-      if (o->scrollView()) {
-        const Vec3 p = o->position();
-        if (Rect::FromCenter(p.xy(), o->scrollView()->size).Contains(at) && (!scroll || scrollKey < key))
-          scroll = o, scrollKey = key;
-      }
-      if (!o->scripts_.empty() && o->ColliderBounds().Contains(at) && (!collider || colliderKey < key))
-        collider = o, colliderKey = key;
-    }
-    // A touch catcher or a control above the scroll view hides it (a popup's button over the
-    // carousel), except a control inside the view itself: a drag from a page's button scrolls.
-    if (scroll && best && scrollKey < bestKey && !(best->button() && Inside(best, *scroll))) scroll = nullptr;
-    pressedControl_ = best ? best->handle() : ObjectHandle{};
-    if (best && best->button()) best->button()->pressed = true;
-    dragScroll_ = scroll ? scroll->handle() : ObjectHandle{};
-    if (scroll) {
-      ScrollView& sv = *scroll->scrollView();
-      sv.dragging = false;
-      sv.velocity = {};
-      sv.lastPointer = at;
-    }
-    mouseTarget_ = collider ? collider->handle() : ObjectHandle{};
-    pressStart_ = at;
+    TakePress(ScreenToWorld(pressScreen_).xy());
     // A press released in the same frame (a quick tap) is ended below like any other.
     if (pointerHeld_) return;
   }
+  StepScrollDrag(world);
+  if (pointerUp_) ReleaseControl(world);
+  StepColliderPointer();
+}
 
-  if (GameObject* s = Resolve(dragScroll_); s && s->activeInHierarchy() && s->scrollView()) {
+void Engine::TakePress(Vec2 at) {
+  // The topmost control under the press takes it, at the point where it went down.
+  Topmost control, scroll, collider;
+  for (GameObject* o : AllObjects()) {
+    if (!o->activeInHierarchy()) continue;
+    const DrawKey key = KeyOf(o, o->sceneOrder_);
+    if (ControlHit(o, at)) control.Offer(o, key);
+    if (o->scrollView() && Rect::FromCenter(o->position().xy(), o->scrollView()->size).Contains(at))
+      scroll.Offer(o, key);
+    if (!o->scripts_.empty() && o->ColliderBounds().Contains(at)) collider.Offer(o, key);
+  }
+  GameObject* best = control.obj;
+  GameObject* view = scroll.obj;
+  // A touch catcher or a control above the scroll view hides it (a popup's button over the
+  // carousel), except a control inside the view itself: a drag from a page's button scrolls.
+  if (view && best && scroll.key < control.key && !(best->button() && Inside(best, *view))) view = nullptr;
+  pressedControl_ = best ? best->handle() : ObjectHandle{};
+  if (best && best->button()) best->button()->pressed = true;
+  dragScroll_ = view ? view->handle() : ObjectHandle{};
+  if (view) {
+    ScrollView& sv = *view->scrollView();
+    sv.dragging = false;
+    sv.velocity = {};
+    sv.lastPointer = at;
+  }
+  mouseTarget_ = collider.obj ? collider.obj->handle() : ObjectHandle{};
+  pressStart_ = at;
+}
+
+void Engine::StepScrollDrag(Vec2 world) {
+  GameObject* s = Resolve(dragScroll_);
+  if (!s || !s->activeInHierarchy() || !s->scrollView()) return;
+  if (pointerHeld_) {
+    DragScroll(*s, world);
+  } else if (pointerUp_) {
     ScrollView& sv = *s->scrollView();
-    if (pointerHeld_) {
-      bool began = false;
-      if (!sv.dragging && Distance(Vec3(world), Vec3(pressStart_)) > kDragThreshold) {
-        sv.dragging = began = true;
-        sv.lastPointer = world;
-        if (GameObject* b = Resolve(pressedControl_); b && b->button()) b->button()->pressed = false;
-        pressedControl_ = {};
-        for (auto& sc : s->scripts_)
-          if (sc->enabled) sc->OnBeginDrag(world);
-      }
-      if (sv.dragging) {
-        const bool moved = world.x != sv.lastPointer.x || world.y != sv.lastPointer.y;
-        Vec2 d{sv.horizontal ? world.x - sv.lastPointer.x : 0, sv.vertical ? world.y - sv.lastPointer.y : 0};
-        if (sv.content) sv.content->SetPosition(sv.content->position() + Vec3(d));
-        // The release speed follows the finger frame by frame, so holding still lets it die away.
-        if (unscaledDelta_ > 0) {
-          const Vec2 v{d.x / unscaledDelta_, d.y / unscaledDelta_};
-          sv.velocity = {sv.velocity.x * 0.5f + v.x * 0.5f, sv.velocity.y * 0.5f + v.y * 0.5f};
-        }
-        sv.lastPointer = world;
-        // Drag events come with the beginning and with every pointer move after it.
-        if (began || moved)
-          for (auto& sc : s->scripts_)
-            if (sc->enabled) sc->OnDrag(world);
-      }
-    } else if (pointerUp_) {
-      if (sv.dragging) {
-        sv.dragging = false;
-        if (!sv.inertia) sv.velocity = {};
-        for (auto& sc : s->scripts_)
-          if (sc->enabled) sc->OnEndDrag(world);
-      }
-      dragScroll_ = {};
+    if (sv.dragging) {
+      sv.dragging = false;
+      if (!sv.inertia) sv.velocity = {};
+      for (auto& sc : s->scripts_)
+        if (sc->enabled) sc->OnEndDrag(world);
     }
+    dragScroll_ = {};
   }
+}
 
-  if (pointerUp_) {
-    if (GameObject* b = Resolve(pressedControl_); b && b->button()) {
-      Button& btn = *b->button();
-      btn.pressed = false;
-      Vec2 size = btn.size;
-      if (size.x == 0 && size.y == 0 && b->sprite()) size = b->sprite()->size;
-      if (b->activeInHierarchy() && btn.interactable && SpriteArea(b, size).Contains(world) && btn.onClick)
-        btn.onClick();
-    }
+void Engine::DragScroll(GameObject& view, Vec2 world) {
+  ScrollView& sv = *view.scrollView();
+  bool began = false;
+  if (!sv.dragging && Distance(Vec3(world), Vec3(pressStart_)) > kDragThreshold) {
+    sv.dragging = began = true;
+    sv.lastPointer = world;
+    if (GameObject* b = Resolve(pressedControl_); b && b->button()) b->button()->pressed = false;
     pressedControl_ = {};
+    for (auto& sc : view.scripts_)
+      if (sc->enabled) sc->OnBeginDrag(world);
   }
+  if (!sv.dragging) return;
+  const bool moved = world.x != sv.lastPointer.x || world.y != sv.lastPointer.y;
+  Vec2 d{sv.horizontal ? world.x - sv.lastPointer.x : 0, sv.vertical ? world.y - sv.lastPointer.y : 0};
+  if (sv.content) sv.content->SetPosition(sv.content->position() + Vec3(d));
+  // The release speed follows the finger frame by frame, so holding still lets it die away.
+  if (unscaledDelta_ > 0) {
+    const Vec2 v{d.x / unscaledDelta_, d.y / unscaledDelta_};
+    sv.velocity = {sv.velocity.x * 0.5f + v.x * 0.5f, sv.velocity.y * 0.5f + v.y * 0.5f};
+  }
+  sv.lastPointer = world;
+  // Drag events come with the beginning and with every pointer move after it.
+  if (began || moved)
+    for (auto& sc : view.scripts_)
+      if (sc->enabled) sc->OnDrag(world);
+}
 
-  if (GameObject* t = Resolve(mouseTarget_); t && t->activeInHierarchy()) {
-    if (pointerHeld_) {
-      for (size_t i = 0; i < t->scripts_.size(); ++i)
-        if (t->scripts_[i]->enabled) t->scripts_[i]->OnMouseDrag();
-    } else if (pointerUp_) {
-      mouseTarget_ = {};
-      for (size_t i = 0; i < t->scripts_.size(); ++i)
-        if (t->scripts_[i]->enabled) t->scripts_[i]->OnMouseUp();
-    }
+void Engine::ReleaseControl(Vec2 world) {
+  if (GameObject* b = Resolve(pressedControl_); b && b->button()) {
+    Button& btn = *b->button();
+    btn.pressed = false;
+    if (b->activeInHierarchy() && btn.interactable && SpriteArea(b, ButtonSize(b)).Contains(world) && btn.onClick)
+      btn.onClick();
+  }
+  pressedControl_ = {};
+}
+
+void Engine::StepColliderPointer() {
+  GameObject* t = Resolve(mouseTarget_);
+  if (!t || !t->activeInHierarchy()) return;
+  if (pointerHeld_) {
+    for (size_t i = 0; i < t->scripts_.size(); ++i)
+      if (t->scripts_[i]->enabled) t->scripts_[i]->OnMouseDrag();
+  } else if (pointerUp_) {
+    mouseTarget_ = {};
+    for (size_t i = 0; i < t->scripts_.size(); ++i)
+      if (t->scripts_[i]->enabled) t->scripts_[i]->OnMouseUp();
   }
 }
 

@@ -65,7 +65,7 @@ void FieldBinder::Field(std::string_view n, ObjectRef& v) {
   v = o;
 }
 
-GameObject::GameObject(std::string name, Engine* engine) : name_(std::move(name)), engine_(engine) {}
+GameObject::GameObject(std::string name) : name_(std::move(name)) {}
 
 GameObject::~GameObject() = default;
 
@@ -247,28 +247,29 @@ void SetDrawLayerRecursive(GameObject* root, std::string_view layer) {
   for (GameObject* c : root->children()) SetDrawLayerRecursive(c, layer);
 }
 
+// A script reaches the engine through its object, which knows the engine that registered it.
 Script::~Script() {
-  if (Engine* e = Engine::Current()) e->scheduler().StopOwner(this);
+  if (Engine* e = object_ ? object_->engine() : nullptr) e->scheduler().StopOwner(this);
 }
 
 RoutineId Script::StartCoroutine(Routine routine) {
-  Engine* e = Engine::Current();
-  if (!e || !object_ || !object_->activeInHierarchy()) return 0;  // like a routine on an inactive object
+  Engine* e = object_ ? object_->engine() : nullptr;
+  if (!e || !object_->activeInHierarchy()) return 0;  // like a routine on an inactive object
   return e->scheduler().Start(std::move(routine), this);
 }
 
 void Script::StopAllCoroutines() {
-  if (Engine* e = Engine::Current()) e->scheduler().StopOwner(this, RoutineKind::Coroutine);
+  if (Engine* e = object_ ? object_->engine() : nullptr) e->scheduler().StopOwner(this, RoutineKind::Coroutine);
 }
 
 RoutineId Script::StartChain(Routine routine) {
-  Engine* e = Engine::Current();
-  if (!e || !object_ || object_->destroyed()) return 0;
+  Engine* e = object_ ? object_->engine() : nullptr;
+  if (!e || object_->destroyed()) return 0;
   return e->scheduler().Start(std::move(routine), this, RoutineKind::Chain);
 }
 
 void Script::StopAllChains() {
-  if (Engine* e = Engine::Current()) e->scheduler().StopOwner(this, RoutineKind::Chain);
+  if (Engine* e = object_ ? object_->engine() : nullptr) e->scheduler().StopOwner(this, RoutineKind::Chain);
 }
 
 }  // namespace tl

@@ -3,6 +3,7 @@
 // deferred to the end of the frame, and handles detect an object that has gone.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -58,7 +59,9 @@ struct Affine2 {
 
 class GameObject {
  public:
-  GameObject(std::string name, Engine* engine);
+  explicit GameObject(std::string name);
+  // The former form, for callers that still pass the null engine of an object outside any engine.
+  GameObject(std::string name, std::nullptr_t) : GameObject(std::move(name)) {}
   ~GameObject();
   GameObject(const GameObject&) = delete;
   GameObject& operator=(const GameObject&) = delete;
@@ -143,13 +146,14 @@ class GameObject {
   }
 
   bool destroyed() const { return destroyed_; }
+  // The engine the object is registered with; null for an object made outside any engine.
   Engine* engine() const { return engine_; }
 
  private:
   friend class Engine;
   friend class SceneLoader;
   std::string name_, tag_ = "Untagged", id_;
-  Engine* engine_;
+  Engine* engine_ = nullptr;  // set when the engine registers the object
   ObjectHandle handle_;
   bool active_ = true;
   bool destroyed_ = false;   // removal requested; it goes at the end of the frame

@@ -34,7 +34,7 @@ std::unique_ptr<GameObject> SceneLoader::Impl::NewObject(std::shared_ptr<const j
   std::string id;
   if (node.contains("id")) id = Str(node["id"], c.At("id"));
   const std::string name = node.contains("name") ? Str(node["name"], c.At("name")) : (id.empty() ? "Object" : id);
-  auto obj = std::make_unique<GameObject>(name, &engine);
+  auto obj = std::make_unique<GameObject>(name);
   if (!id.empty()) {
     const std::string full = idPrefix + id;
     // A copy's ids go only to the copy's own table: copies made all game long must not pile up
