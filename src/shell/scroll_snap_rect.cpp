@@ -39,6 +39,18 @@ void ScrollSnapRect::Bind(FieldBinder& b) {
   b.Method("LerpToPage", this, &ScrollSnapRect::LerpToPage);
 }
 
+void ScrollSnapRect::Awake() {
+  const ScrollView* view = gameObject()->scrollView();
+  if (!view || !view->content) return;
+  GameObject* pages = view->content;
+  for (int i = 0; i < pages->childCount(); ++i) {
+    GameObject* page = pages->GetChild(i);
+    const float z = page->localPosition().z;
+    const float step = static_cast<float>(i);
+    page->SetLocalPosition(view->horizontal ? Vec3{step * view->size.x, 0, z} : Vec3{0, -step * view->size.y, z});
+  }
+}
+
 void ScrollSnapRect::Start() {
   const GameManager* services = GameManager::Instance();
   const int pageer = services ? services->pageer : 2;  // no services object: a fresh run's value

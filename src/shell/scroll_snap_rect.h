@@ -28,6 +28,9 @@ class ScrollSnapRect : public Script {
   GameObject* prevButton = nullptr;      // optional push controls, bound at start
   GameObject* nextButton = nullptr;
 
+  // Pages made from one entry all stand at the content's origin: until Start lays them out, they
+  // stand side by side, so the scene's first frame shows the first page alone.
+  void Awake() override;
   void Start() override;
   void Update() override;
   void OnBeginDrag(Vec2 pointer) override;

@@ -5,8 +5,10 @@
 
 #include <optional>
 
+#include "app/game.h"
 #include "platform/core/log.h"
 #include "shell/game_manager.h"
+#include "shell/scenes.h"
 #include "shell/scroll_snap_rect.h"
 #include "support/engine_fixture.h"
 
@@ -125,6 +127,20 @@ INSTANTIATE_TEST_SUITE_P(Pageer, CarouselStart,
                                            StartCase{12, 9, {"12"}},  // experiment 10: the last page
                                            StartCase{40, 9, {"40"}},  // past the last page
                                            StartCase{std::nullopt, 0, {}}));
+
+// The selection's pages are repeated from one entry of its scene file and all stand at the
+// content's origin; the frame the scene loads in is drawn before the carousel starts, and must not
+// show them stacked.
+TEST(CarouselPages, StandSideBySideFromTheirAwakeUntilTheCarouselStarts) {
+  Game game(GameSetup{});
+  game.engine().LoadSceneNow(kSelectionScene);
+  const ScrollSnapRect* carousel = game.engine().FindScript<ScrollSnapRect>();
+  ASSERT_NE(carousel, nullptr);
+  const ScrollView* view = carousel->gameObject()->scrollView();
+  ASSERT_TRUE(view && view->content && view->content->childCount() > 1);
+  for (int i = 0; i < view->content->childCount(); ++i)
+    EXPECT_FLOAT_EQ(view->content->GetChild(i)->localPosition().x, static_cast<float>(i) * view->size.x) << i;
+}
 
 TEST_F(CarouselTest, EveryPageShowsCentredOneViewWidthFromTheNext) {
   Start();

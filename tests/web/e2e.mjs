@@ -81,7 +81,7 @@ async function tapObject(id) {
 // Pages the selection's carousel with its arrows until experiment n's page is in view.
 async function showPage(n) {
   for (let i = 0; i < 12; ++i) {
-    const play = await object(`page-${n}-play`);
+    const play = await object(`page-${n}/play`);
     if (Math.abs(play.world[0] - 3.2) < 0.1) return;
     await tapObject(play.world[0] > 3.2 ? "next" : "prev");
     await frames(40);
