@@ -18,7 +18,7 @@ class LevelTest : public ::testing::TestWithParam<LevelCase> {};
 
 TEST_P(LevelTest, ChangesByRateTimesTimeWithinEmptyAndLimit) {
   const LevelCase& c = GetParam();
-  GameObject level("Level", nullptr);
+  GameObject level("Level");
   level.AddSprite().size = {1.4f, c.start};
   EXPECT_NEAR(ChangeLevel(&level, c.rate, c.seconds, c.limit), c.want, 1e-5f);
   EXPECT_NEAR(level.sprite()->size.y, c.want, 1e-5f);
@@ -33,14 +33,14 @@ INSTANTIATE_TEST_SUITE_P(Levels, LevelTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Level, AnObjectWithoutASpriteHasNoLevel) {
-  GameObject bare("Bare", nullptr);
+  GameObject bare("Bare");
   EXPECT_EQ(ChangeLevel(&bare, 1, 1), 0);
   EXPECT_EQ(Spread(&bare, {1, 1}, 1), 0);
   EXPECT_EQ(ChangeLevel(nullptr, 1, 1), 0);
 }
 
 TEST(FallingCap, IsFreedWhereItStandsAndFallsOnceDynamic) {
-  GameObject bottle("Bottle", nullptr), cap("Cap", nullptr);
+  GameObject bottle("Bottle"), cap("Cap");
   bottle.SetLocalPosition({1, -1, 0});
   bottle.SetLocalScale({0.7f, 0.7f, 1});
   cap.SetParent(&bottle, false);
@@ -63,7 +63,7 @@ TEST(FallingCap, IsFreedWhereItStandsAndFallsOnceDynamic) {
 }
 
 TEST(FallingCap, IsHiddenOnceItHasFallenOutOfTheView) {
-  GameObject bottle("Bottle", nullptr), cap("Cap", nullptr);
+  GameObject bottle("Bottle"), cap("Cap");
   cap.SetParent(&bottle, false);
   cap.AddBody();
   cap.SetLocalPosition({0, -9, 0});

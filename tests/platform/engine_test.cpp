@@ -712,14 +712,15 @@ TEST_F(ScrollTest, ADragFromAControlAboveTheViewLeavesItStill) {
 }
 
 // The scene's background is the colour each frame clears to, opaque whatever alpha the file
-// gives, until a scene with another background replaces it.
+// gives, until a scene with another background replaces it; a colour may be written as numbers.
 TEST(BackgroundTest, EachFrameClearsToTheLoadedScenesBackground) {
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("tl-background-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
-  std::ofstream(dir / "build.json") << R"({"scenes": ["red.json", "green.json"]})";
+  std::ofstream(dir / "build.json") << R"({"scenes": ["red.json", "green.json", "blue.json"]})";
   std::ofstream(dir / "red.json") << R"({"background": "#ff3300", "objects": []})";
   std::ofstream(dir / "green.json") << R"({"background": "#00cc6680", "objects": []})";
+  std::ofstream(dir / "blue.json") << R"({"background": [0, 0, 1, 0.5], "objects": []})";
   ScriptRegistry registry;
   Settings settings(MakeMemoryStorage());
   auto audio = MakeSilentAudio();
@@ -741,6 +742,9 @@ TEST(BackgroundTest, EachFrameClearsToTheLoadedScenesBackground) {
   engine.LoadSceneNow(1);
   engine.Draw(canvas);
   expectClear({0, 0xcc / 255.0f, 0x66 / 255.0f, 1});
+  engine.LoadSceneNow(2);
+  engine.Draw(canvas);
+  expectClear({0, 0, 1, 1});
   std::filesystem::remove_all(dir);
 }
 

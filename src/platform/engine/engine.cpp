@@ -33,14 +33,6 @@ struct Building {
   bool was_;
 };
 
-// A scene's background, "#rrggbb" or "#rrggbbaa" as the loader has checked it, as an opaque
-// clear colour.
-std::optional<Color> ClearColorOf(const std::string& background) {
-  if (background.empty()) return std::nullopt;
-  auto hex = [&](size_t at) { return static_cast<float>(std::stoi(background.substr(at, 2), nullptr, 16)) / 255.0f; };
-  return Color{hex(1), hex(3), hex(5), 1};
-}
-
 void PlayOnShow(GameObject* o) {
   if (o->particles() && o->particles()->Preset().playOnShow) o->particles()->Play();
   for (GameObject* c : o->children())
@@ -285,7 +277,7 @@ void Engine::LoadSceneNow(int index) {
     Building building(building_);
     loader_->Load();
   }
-  clearColor_ = ClearColorOf(loader_->background);
+  clearColor_ = loader_->background;
   std::vector<GameObject*> made;
   for (auto& o : sceneObjects_) made.push_back(o.get());
   PlayShownEffects(made);

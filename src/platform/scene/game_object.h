@@ -60,8 +60,6 @@ struct Affine2 {
 class GameObject {
  public:
   explicit GameObject(std::string name);
-  // The former form, for callers that still pass the null engine of an object outside any engine.
-  GameObject(std::string name, std::nullptr_t) : GameObject(std::move(name)) {}
   ~GameObject();
   GameObject(const GameObject&) = delete;
   GameObject& operator=(const GameObject&) = delete;

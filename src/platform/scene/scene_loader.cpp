@@ -121,8 +121,8 @@ std::vector<GameObject*> SceneLoader::Load() {
   auto doc = std::make_shared<const json>(ParseFile(file_));
   CheckKeys(*doc, c, {"scene", "background", "objects", "comment"});
   if (doc->contains("background")) {
-    Col((*doc)["background"], c.At("background"));
-    background = (*doc)["background"].get<std::string>();
+    background = Col((*doc)["background"], c.At("background"));
+    background->a = 1;  // the clear colour is opaque whatever the file says
   }
   std::vector<GameObject*> roots;
   if (!doc->contains("objects")) return roots;

@@ -47,9 +47,12 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "platform/core/math.h"
 
 namespace tl {
 
@@ -62,7 +65,6 @@ class SceneError : public std::runtime_error {
 };
 
 struct ObjectSource;
-struct PendingRef;
 
 class SceneLoader {
  public:
@@ -75,7 +77,7 @@ class SceneLoader {
   GameObject* Clone(GameObject* original, GameObject* parent);
   GameObject* FindById(const std::string& id) const;
   const std::string& file() const { return file_; }
-  std::string background;  // clear colour of the scene, "#rrggbb"
+  std::optional<Color> background;  // clear colour of the scene, opaque; none when the file names none
 
   struct Impl;  // public only so the loader's own helpers can name it
 
