@@ -33,7 +33,8 @@ Routine GameController::PopupClose() {
   if (Animator* a = AnimatorOf(popup)) a->Play("PopupClose");
   co_await Wait(1.0);
   // The first line is the one the scene put into MyAutoType; isCharacter is still true.
-  co_await Move(At(character, 0), kCharacterIn, 1.0f);
+  const Vec3 spot = TextScript ? TextScript->StandFor(nullptr) : kCharacterIn;
+  co_await Move(At(character, 0), spot, 1.0f);
   co_await Scale(dialog, kDialogShown, 1.0f);
   if (TextScript) TextScript->ShowText(0);
   CharacterMovement(0);

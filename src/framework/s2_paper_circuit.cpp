@@ -2,6 +2,8 @@
 // hand-off to the next step: the experiment's own for some lines, else the line's step button.
 #include "framework/s2_paper_circuit.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "framework/experiment_kit.h"
@@ -13,8 +15,8 @@
 namespace tl {
 namespace {
 
-constexpr Vec3 kCharacterIn{-2.57f, -2.44f, 0};
-constexpr Vec3 kCharacterOut{-2.57f, -6.26f, 0};  // below the view
+constexpr float kBelowView = -6.26f;  // the character's height while it is away
+constexpr float kCornerKeep = 0.7f;   // the tail keeps this far from the body's corners
 constexpr Vec3 kDialogShown{1, 1, 0};
 constexpr double kLetterSeconds = 0.08;
 
@@ -61,6 +63,51 @@ void S2_PaperCircuit::Bind(FieldBinder& b) {
   BindExperimentScript(b, "exp10", exp10);
   b.Field("Infotext", Infotext);
   b.Field("MyAutoType", MyAutoType);
+  b.Field("tail", tail);
+  b.Field("characterAt", characterAt);
+  b.Field("bubbleAt", bubbleAt);
+  b.Field("placedLines", placedLines);
+  b.Field("placedCharacter", placedCharacter);
+  b.Field("placedBubble", placedBubble);
+}
+
+S2_PaperCircuit::Place S2_PaperCircuit::PlaceOf(const TextLabel* line) const {
+  if (line)
+    for (size_t i = 0; i < placedLines.size(); ++i)
+      if (placedLines[i] == line && i < placedCharacter.size() && i < placedBubble.size())
+        return {placedCharacter[i], placedBubble[i]};
+  return {characterAt, bubbleAt};
+}
+
+S2_PaperCircuit::TailPose S2_PaperCircuit::TailToward(Vec2 half, Vec2 mouth) {
+  // The ray from the centre to the mouth leaves the body through a side edge or the top/bottom.
+  const float ax = std::abs(mouth.x), ay = std::abs(mouth.y);
+  Vec2 base;
+  if (ax * half.y >= ay * half.x) {
+    base = {std::copysign(half.x, mouth.x), ax > 0 ? mouth.y * half.x / ax : 0};
+    base.y = std::clamp(base.y, -half.y + kCornerKeep, half.y - kCornerKeep);
+  } else {
+    base = {ay > 0 ? mouth.x * half.y / ay : 0, std::copysign(half.y, mouth.y)};
+    base.x = std::clamp(base.x, -half.x + kCornerKeep, half.x - kCornerKeep);
+  }
+  // The tail's picture points along its local +y.
+  const float degrees = std::atan2(mouth.y - base.y, mouth.x - base.x) * 180.0f / 3.14159265f - 90.0f;
+  return {base, degrees};
+}
+
+Vec3 S2_PaperCircuit::StandFor(const TextLabel* line) {
+  const Place place = PlaceOf(line);
+  if (selection && selection->dialog) selection->dialog->SetPosition(place.bubble);
+  if (tail) {
+    const Vec2 mouth{place.character.x + kMouth.x - place.bubble.x, place.character.y + kMouth.y - place.bubble.y};
+    const TailPose pose = TailToward(kBubbleHalf, mouth);
+    tail->SetLocalPosition(pose.base);
+    tail->SetLocalEulerAngles({0, 0, pose.degrees});
+  }
+  // It rises straight up to its spot from below the view.
+  if (GameObject* character = selection ? At(selection->character, 0) : nullptr)
+    character->SetPosition({place.character.x, kBelowView, 0});
+  return place.character;
 }
 
 S2_PaperCircuit::~S2_PaperCircuit() {
@@ -147,24 +194,25 @@ Routine S2_PaperCircuit::TextShow(int id) {
   MyAutoType.clear();
   lineShown_.clear();
   GameObject* character = selection ? At(selection->character, 0) : nullptr;
-  co_await Move(character, kCharacterOut, 1.0f);
+  if (character) co_await Move(character, {character->position().x, kBelowView, 0}, 1.0f);
   HandOff(id);
 }
 
 void S2_PaperCircuit::NarrationStep(int textIndex, int line) {
   if (!selection) return;
   selection->isCharacter = true;
-  if (TextLabel* label = At(selection->text, textIndex))
+  TextLabel* label = At(selection->text, textIndex);
+  if (label)
     MyAutoType = label->text;
   else {
     Debug::Warn("narration: no text " + std::to_string(textIndex) + " in the scene");
     MyAutoType.clear();
   }
-  StartChain(WalkIn(line));
+  StartChain(WalkIn(line, StandFor(label)));
 }
 
-Routine S2_PaperCircuit::WalkIn(int line) {
-  co_await Move(At(selection->character, 0), kCharacterIn, 1.0f);
+Routine S2_PaperCircuit::WalkIn(int line, Vec3 spot) {
+  co_await Move(At(selection->character, 0), spot, 1.0f);
   co_await Scale(selection->dialog, kDialogShown, 1.0f);
   ShowText(line);
   selection->CharacterMovement(line);

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/engine/engine.h"
 
@@ -25,6 +26,16 @@ class S2_PaperCircuit : public Script {
   Script* exp10 = nullptr;        // (under the field name its scene uses)
   TextLabel* Infotext = nullptr;  // the label inside the bubble
   std::string MyAutoType;         // the line to type next ("" = none)
+  GameObject* tail = nullptr;     // the bubble's tail, turned by code towards the character's mouth
+
+  // Where the narrator talks, in world points: the character's spot and the bubble's centre for
+  // every line, except the lines of placedLines, which stand at the same index of placedCharacter
+  // and placedBubble. The first line (MyAutoType) always stands at the scene's own place.
+  Vec2 characterAt{-2.57f, -2.44f};
+  Vec2 bubbleAt{0.7f, 0.28f};
+  std::vector<TextLabel*> placedLines;
+  std::vector<Vec2> placedCharacter;
+  std::vector<Vec2> placedBubble;
 
   ~S2_PaperCircuit() override;  // a line still speaking stops with the scene
   void Start() override;
@@ -37,6 +48,27 @@ class S2_PaperCircuit : public Script {
   void NarrationStep(int textIndex, int line);
   // The hand-off that most lines have: step button `id` shows and animates.
   void ShowStepButton(int id);
+  struct Place {
+    Vec2 character;
+    Vec2 bubble;
+  };
+  // The place of narration line `line` (null: the first line).
+  Place PlaceOf(const TextLabel* line) const;
+  // Puts the bubble (still hidden) at the place of `line`, its tail turned to the character's
+  // mouth there, and the character below the view under its spot; returns the spot to walk to.
+  Vec3 StandFor(const TextLabel* line);
+  // Where the tail goes on a bubble body of half size `half` centred at 0 for a mouth at `mouth`
+  // (relative to that centre): the point on the body's edge facing the mouth, kept off the
+  // rounded corners, and the turn (degrees) that points the tail's tip at the mouth.
+  struct TailPose {
+    Vec2 base;
+    float degrees = 0;
+  };
+  static TailPose TailToward(Vec2 half, Vec2 mouth);
+
+  static constexpr Vec2 kMouth{0.0f, -0.35f};     // the character's mouth from its spot
+  static constexpr Vec2 kBubbleHalf{3.1f, 1.45f};  // half the bubble body (framework/bubble)
+
   // Speaks the line in the bubble again from its start; nothing while the bubble is closed.
   void SpeakAgain();
   // The line in the bubble, "" while it is closed.
@@ -49,7 +81,7 @@ class S2_PaperCircuit : public Script {
 
  private:
   // The character walks in, the bubble grows, then line `line` types.
-  Routine WalkIn(int line);
+  Routine WalkIn(int line, Vec3 spot);
   void HandOff(int id);
   void Speak();
   // The world point p lies on a shown sprite of `root` or of its children.
