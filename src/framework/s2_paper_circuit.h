@@ -66,7 +66,7 @@ class S2_PaperCircuit : public Script {
   };
   static TailPose TailToward(Vec2 half, Vec2 mouth);
 
-  static constexpr Vec2 kMouth{0.0f, -0.35f};     // the character's mouth from its spot
+  static constexpr Vec2 kMouth{0.0f, -0.35f};      // the character's mouth from its spot
   static constexpr Vec2 kBubbleHalf{3.1f, 1.45f};  // half the bubble body (framework/bubble)
 
   // Speaks the line in the bubble again from its start; nothing while the bubble is closed.

@@ -128,7 +128,8 @@ TEST(NarrationWords, TitlesStandOutFromTheirHeaders) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(std::string(c.prefab) + " " + c.label);
-    const json root = json::parse(Read(std::string(TL_SOURCE_ASSETS) + "/scenes/prefabs/" + c.prefab + ".json"))["root"];
+    const json root =
+        json::parse(Read(std::string(TL_SOURCE_ASSETS) + "/scenes/prefabs/" + c.prefab + ".json"))["root"];
     const json* label = FindObject(root["children"], c.label);
     ASSERT_NE(label, nullptr);
     const std::string colour = (*label)["text"]["color"];

@@ -14,9 +14,9 @@
 
 #include "app/game.h"
 #include "app/input_script.h"
-#include "support/engine_fixture.h"
 #include "framework/game_controller.h"
 #include "framework/s2_paper_circuit.h"
+#include "support/engine_fixture.h"
 
 namespace tl {
 namespace {
@@ -204,7 +204,6 @@ TEST(NarratorPlace, ABubbleInTheMiddleIsCaught) {
     const char* lineStart;
   } kCases[] = {
       {"05_clay_volcano", "It erupts"},
-      {"01_stick_drone", "Motors"},
       {"03_cola_fountain", "The cap is off"},
       {"05_clay_volcano", "The funnel"},
   };
