@@ -170,7 +170,7 @@ set_target_properties(tinkerlab PROPERTIES
 # --- the site --------------------------------------------------------------------------------
 # The page, its manifest and icon, and a service worker whose cache name is a hash of what it
 # caches, so a new build replaces the old cache on the next visit.
-set(tl_page_files index.html closed.html style.css manifest.webmanifest)
+set(tl_page_files closed.html style.css manifest.webmanifest)
 set(tl_site_outputs)
 foreach(f ${tl_page_files})
   add_custom_command(OUTPUT ${TL_SITE_DIR}/${f}
@@ -186,6 +186,14 @@ add_custom_command(OUTPUT ${TL_SITE_DIR}/icon-192.png
   COMMAND ${TL_RSVG_CONVERT} --width=192 --height=192 -o ${TL_SITE_DIR}/icon-192.png ${CMAKE_SOURCE_DIR}/assets/art/icon.svg
   DEPENDS ${CMAKE_SOURCE_DIR}/assets/art/icon.svg VERBATIM)
 list(APPEND tl_site_outputs ${TL_SITE_DIR}/icon.png ${TL_SITE_DIR}/icon-192.png)
+# The page carries its build's id, the name of the manifest of lengths and hashes it checks the
+# downloads against; written once the program and the packages are final.
+add_custom_command(OUTPUT ${TL_SITE_DIR}/index.html
+  COMMAND ${CMAKE_COMMAND} -DSITE=${TL_SITE_DIR} -DTEMPLATE=${CMAKE_SOURCE_DIR}/web/index.html
+          -P ${CMAKE_SOURCE_DIR}/cmake/web_manifest.cmake
+  DEPENDS tinkerlab ${tl_package_files} ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/cmake/web_manifest.cmake
+  VERBATIM)
+list(APPEND tl_site_outputs ${TL_SITE_DIR}/index.html)
 add_custom_command(OUTPUT ${TL_SITE_DIR}/sw.js
   COMMAND ${CMAKE_COMMAND} -DSITE=${TL_SITE_DIR} -DTEMPLATE=${CMAKE_SOURCE_DIR}/web/sw.js
           -P ${CMAKE_SOURCE_DIR}/cmake/web_worker.cmake

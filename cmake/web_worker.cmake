@@ -1,7 +1,17 @@
 # Writes the site's service worker from its template: the files it caches at install with a hash
 # of each, and a cache name made from them and from every package, so any change to the build
 # gives a new cache. cmake -DSITE=<site dir> -DTEMPLATE=<web/sw.js> -P
-set(files index.html closed.html style.css manifest.webmanifest icon.png icon-192.png tinkerlab.js tinkerlab.wasm tinkerlab.data)
+# The build's manifest (cmake/web_manifest.cmake): cached for offline visits, and the worker's own
+# figures for checking what it keeps.
+file(GLOB manifests RELATIVE ${SITE} ${SITE}/build/*.json)
+list(LENGTH manifests manifest_count)
+if(NOT manifest_count EQUAL 1)
+  message(FATAL_ERROR "${SITE}/build/ should hold one manifest, not ${manifest_count}")
+endif()
+file(READ ${SITE}/${manifests} manifest)
+string(JSON manifest GET "${manifest}" files)
+set(files index.html closed.html style.css manifest.webmanifest icon.png icon-192.png tinkerlab.js tinkerlab.wasm tinkerlab.data
+    ${manifests})
 set(hashes "")
 set(list "[[\"./\", \"@INDEX@\"]")
 foreach(f ${files})
@@ -38,4 +48,5 @@ file(READ ${TEMPLATE} text)
 string(REPLACE "@VERSION@" "${version}" text "${text}")
 string(REPLACE "@FILES@" "${list}" text "${text}")
 string(REPLACE "@PACKAGES@" "${package_list}" text "${text}")
+string(REPLACE "@MANIFEST@" "${manifest}" text "${text}")
 file(WRITE ${SITE}/sw.js "${text}")

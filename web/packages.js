@@ -1,15 +1,16 @@
 // The experiments' packages (site/packages/*.data): fetched when the program asks for one (a child
 // chose that experiment) or in the background, unpacked into the file system where the program
 // reads its pictures and sounds, their state asked by the program every frame. Linked into the
-// program's script (--pre-js), so FS is at hand.
+// program's script (--pre-js), so FS is at hand; the download itself is the page's (index.html).
 //
 // A package: "TLPK", the index's length (u32, little-endian), the index (JSON: [[path, size], ...]),
 // then the files' bytes in the index's order.
-Module.tlPackages = {};  // name -> {state: "fetching" | "ready" | "failed", url, bytes, through, error}
+// name -> {state: "fetching" | "ready" | "failed", url, bytes, received (so far), through (the
+// service worker's), failures, error}
+Module.tlPackages = {};
 
 (function () {
   "use strict";
-  var STALL_MS = 15000;  // a fetch that brings nothing for this long has failed
   var queue = [];        // background fetches, one at a time
   var backgroundBusy = false;
 
@@ -28,49 +29,28 @@ Module.tlPackages = {};  // name -> {state: "fetching" | "ready" | "failed", url
     });
   }
 
-  // The body, or a rejection when the network fails, the server refuses, or nothing comes for a while.
-  function download(url) {
-    var controller = typeof AbortController === "function" ? new AbortController() : null;
-    var timer = null;
-    function stall() {
-      clearTimeout(timer);
-      timer = setTimeout(function () { if (controller) controller.abort(); }, STALL_MS);
-    }
-    stall();
-    return fetch(url, controller ? {signal: controller.signal} : {})
-      .then(function (response) {
-        if (!response.ok) throw new Error("HTTP " + response.status);
-        if (!response.body || !response.body.getReader) return response.arrayBuffer();
-        var reader = response.body.getReader(), parts = [], length = 0;
-        return (function next() {
-          return reader.read().then(function (step) {
-            stall();
-            if (step.done) {
-              var all = new Uint8Array(length), at = 0;
-              parts.forEach(function (p) { all.set(p, at); at += p.length; });
-              return all.buffer;
-            }
-            parts.push(step.value);
-            length += step.value.length;
-            return next();
-          });
-        })();
-      })
-      .finally(function () { clearTimeout(timer); });
+  // What the build says the package at `url` holds (its manifest, by the address without its
+  // query), or at least the length the program was given.
+  function expected(url, bytes) {
+    var files = Module.tlManifest || {};
+    return files[url.split("?")[0]] || {bytes: bytes};
   }
 
   function run(name) {
     var p = Module.tlPackages[name];
     p.state = "fetching";
+    p.received = 0;
     p.through = !!(navigator.serviceWorker && navigator.serviceWorker.controller);
-    return download(p.url)
+    // The page's download: checked against the manifest before anything is unpacked; after a
+    // failure the next try skips the browser's own cache.
+    return Module.tlDownload(p.url, expected(p.url, p.bytes), function (n) { p.received = n; }, p.failures > 0)
       .then(function (buffer) {
-        if (p.bytes && buffer.byteLength !== p.bytes) throw new Error(buffer.byteLength + " bytes of " + p.bytes);
         unpack(buffer);
         p.state = "ready";
       })
       .catch(function (e) {
         p.state = "failed";
+        p.failures++;
         p.error = String(e && e.message || e);
         console.warn("package " + name + " could not be fetched: " + p.error);
       });
@@ -96,7 +76,7 @@ Module.tlPackages = {};  // name -> {state: "fetching" | "ready" | "failed", url
   }
 
   function entry(name, url, bytes) {
-    return Module.tlPackages[name] || (Module.tlPackages[name] = {state: "none", url: url, bytes: bytes, through: false});
+    return Module.tlPackages[name] || (Module.tlPackages[name] = {state: "none", url: url, bytes: bytes, through: false, received: 0, failures: 0});
   }
 
   // The program asks: fetched now, beside any background fetch. A failed one is tried again.

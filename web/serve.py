@@ -3,7 +3,8 @@
 # 127.0.0.1 unless told another address. Prints "serving http://HOST:PORT/" once it listens.
 # Each answer carries a validator (ETag), so a browser that has a file already is told "not
 # modified" instead of being sent it again. --log writes one JSON line per request with the bytes
-# sent; --refuse makes matching addresses fail, as a lost network would (for tests).
+# sent; --refuse makes matching addresses fail, as a lost network would, and --faults-from makes
+# them misbehave the ways a bad network or a café's sign-in page does (both for tests).
 import argparse
 import email.utils
 import fnmatch
@@ -29,6 +30,33 @@ TYPES = {
 }
 COMPRESSED = {".html", ".js", ".css", ".wasm", ".data", ".webmanifest", ".json"}
 
+# What a faulty answer may be (--faults-from), each "PATTERN FAULT [ARGUMENT]" on a line of its own:
+#   short          the first half of the file, as if it were all (its length in Content-Length)
+#   long           the file and 1,000 bytes more
+#   html           a sign-in page, 200 and text/html, in place of the file
+#   damage OFFSET  32 bytes from OFFSET overwritten, the length unchanged
+#   slow RATE      the whole file at RATE bytes a second
+#   stall          half the file, then nothing while the connection stays open (up to 10 minutes)
+#   cut            the file's length announced, half of it sent, then the connection closed
+#   404            not found
+FAULTS = {"short": 0, "long": 0, "html": 0, "damage": 1, "slow": 1, "stall": 0, "cut": 0, "404": 0}
+SIGN_IN_PAGE = (b"<!doctype html><html><head><title>Welcome</title></head><body><h1>Free Wi-Fi</h1>"
+                b"<p>Please accept the terms to continue.</p><form><button>Connect</button></form></body></html>")
+
+
+def parse_faults(lines):
+    """[(pattern, fault, argument)] from lines of "PATTERN FAULT [ARGUMENT]"; bad lines are skipped."""
+    faults = []
+    for line in lines:
+        words = line.split()
+        if len(words) < 2 or words[1] not in FAULTS or len(words) != 2 + FAULTS[words[1]]:
+            if words:
+                sys.stderr.write("web: ignored fault line: %s\n" % line.strip())
+            continue
+        arg = int(words[2]) if len(words) > 2 else None
+        faults.append((words[0], words[1], arg))
+    return faults
+
 
 class Site:
     def __init__(self, root):
@@ -37,6 +65,7 @@ class Site:
         self.gzipped = {}  # path -> (mtime, size, bytes)
         self.refused = []  # address patterns (fnmatch) answered 503
         self.refuse_file = None  # more such patterns, one a line, read at every request
+        self.fault_file = None  # faults (FAULTS), read at every request
         self.log = None  # open file for the request log
 
     def resolve(self, url_path):
@@ -71,6 +100,20 @@ class Site:
             except OSError:
                 pass  # no file: nothing more refused
         return patterns
+
+    def fault_for(self, path):
+        """The first fault whose pattern matches `path`, as (fault, argument), or None."""
+        if not self.fault_file:
+            return None
+        try:
+            with open(self.fault_file, encoding="utf-8") as f:
+                faults = parse_faults(f)
+        except OSError:
+            return None
+        for pattern, fault, arg in faults:
+            if fnmatch.fnmatch(path, pattern):
+                return fault, arg
+        return None
 
     def record(self, entry):
         if not self.log:
@@ -123,6 +166,10 @@ def make_handler(site, verbose):
                 self.log_transfer(404, 0)
                 return
             ext = os.path.splitext(full)[1]
+            fault = site.fault_for(path)
+            if fault:
+                self.misbehave(full, ext, with_body, *fault)
+                return
             encoding = None
             if ext in COMPRESSED and "gzip" in self.headers.get("Accept-Encoding", ""):
                 body = site.gzip_of(full)
@@ -158,6 +205,54 @@ def make_handler(site, verbose):
                 self.wfile.write(body)
             self.log_transfer(200, len(body) if with_body else 0, encoding)
 
+        def misbehave(self, full, ext, with_body, fault, arg):
+            """Answers with `fault` (FAULTS) in place of the file, uncompressed."""
+            if fault == "404":
+                self.send_error(404, "not found")
+                self.log_transfer(404, 0)
+                return
+            with open(full, "rb") as f:
+                body = f.read()
+            kind = TYPES.get(ext, "application/octet-stream")
+            announced = None
+            if fault == "short":
+                body = body[:len(body) // 2]
+            elif fault == "long":
+                body = body + b"\0" * 1000
+            elif fault == "html":
+                body, kind = SIGN_IN_PAGE, TYPES[".html"]
+            elif fault == "damage":
+                body = body[:arg] + b"x" * len(body[arg:arg + 32]) + body[arg + 32:]
+            elif fault in ("stall", "cut"):
+                announced = len(body)
+                body = body[:len(body) // 2]
+            self.send_response(200)
+            self.send_header("Content-Type", kind)
+            self.send_header("Content-Length", str(announced or len(body)))
+            self.send_header("Cache-Control", "no-cache")
+            self.end_headers()
+            sent = 0
+            try:
+                if with_body and fault == "slow":
+                    chunk = max(1, arg // 10)  # ten writes a second
+                    for at in range(0, len(body), chunk):
+                        self.wfile.write(body[at:at + chunk])
+                        self.wfile.flush()
+                        sent += len(body[at:at + chunk])
+                        time.sleep(chunk / arg)
+                elif with_body:
+                    self.wfile.write(body)
+                    self.wfile.flush()
+                    sent = len(body)
+                if with_body and fault == "stall":
+                    # Held open without a byte until the browser gives up (or a long while passes).
+                    self.connection.settimeout(600)
+                    self.rfile.read(1)
+            except OSError:
+                pass  # the browser went away, as it should from a stalled answer
+            self.close_connection = True
+            self.log_transfer(200, sent, fault)
+
         def log_message(self, fmt, *args):
             if verbose:
                 sys.stderr.write("web: %s %s\n" % (self.address_string(), fmt % args))
@@ -176,12 +271,16 @@ def main():
                         help="answer 503 to addresses matching PATTERN (e.g. '/packages/04-*'); may be repeated")
     parser.add_argument("--refuse-from", metavar="FILE",
                         help="refuse the patterns listed in FILE, one a line, as it reads at each request")
+    parser.add_argument("--faults-from", metavar="FILE",
+                        help="answer matching addresses wrongly (lines of 'PATTERN FAULT [ARG]': short, long, html, "
+                             "damage OFFSET, slow RATE, stall, cut, 404), as FILE reads at each request")
     args = parser.parse_args()
     if not os.path.isfile(os.path.join(args.root, "index.html")):
         sys.exit("web: %s has no index.html; build the site first (scripts/web --build-only)" % args.root)
     site = Site(args.root)
     site.refused = args.refuse
     site.refuse_file = args.refuse_from
+    site.fault_file = args.faults_from
     if args.log:
         try:
             site.log = open(args.log, "a", encoding="utf-8")

@@ -168,8 +168,11 @@ int main() {
     theGame->engine().SetReachable(BrowserOnline());
     theGame->Start(0);
   } catch (const SceneError& err) {
+    // The page checked every byte of the first download, so this is the build's own fault: the
+    // detail goes to the console, the family is told in plain words.
     theGame.reset();
-    ShowStartFailure(std::string("The game's data is faulty: ") + err.what());
+    Debug::Warn(std::string("the game's data is faulty: ") + err.what());
+    ShowStartFailure("Something went wrong while starting the game. Tap to try again.");
     return 1;
   }
   theApp = std::make_unique<WebApp>(*theGame, packaged ? &thePackages : nullptr, started);
