@@ -50,7 +50,7 @@ function startServer() {
     child.stdout.setEncoding("utf8");
     child.stdout.on("data", (text) => {
       const m = /serving (http:\/\/\S+)/.exec(text);
-      if (m) ok({ child, url: m[1] });
+      if (m) ok({ child, url: m[1].replace(/\/$/, "") });
     });
   });
 }
@@ -110,7 +110,7 @@ function cachedHashes(page) {
       for (const request of await cache.keys()) {
         const body = await (await cache.match(request)).arrayBuffer();
         const digest = new Uint8Array(await crypto.subtle.digest("SHA-256", body));
-        out[new URL(request.url).pathname.slice(1)] = Array.from(digest, (b) => b.toString(16).padStart(2, "0")).join("");
+        out[request.url.replace(/^\w+:\/\/[^/]+\/|\?.*$/g, "")] = Array.from(digest, (b) => b.toString(16).padStart(2, "0")).join("");
       }
     }
     return out;
@@ -202,7 +202,7 @@ test("a damaged first download is never kept by the service worker; a mended one
     setFaults([]);
     assert.equal(await install(), "activated");
     const cached = await cachedHashes(page);
-    assert.equal(cached["tinkerlab.data"], manifest["tinkerlab.data"].sha256, "the good first package is kept");
+    assert.equal(cached["tinkerlab.data"], manifest["tinkerlab.data"].sha256, `the good first package is kept: ${Object.keys(cached)}`);
     assertNothingBadKept(cached);
   } finally {
     await context.close();
