@@ -244,6 +244,7 @@ void DragScript::Pick(GameObject* picked, int index, const Candidate& c) {
   if (!a.holds) return;
   stop = true;
   selectedItem = picked;
+  if (Body* body = picked->body()) body->held = true;
   if (a.mold) SetDrawLayerRecursive(picked, "Mold");
   previousPosition = picked->position();
 }
@@ -281,6 +282,7 @@ bool DragScript::TryDrop(GameObject* item) {
     if (!target || !target->ColliderBounds().Intersects(item->ColliderBounds())) return false;
     const DropStep s = d.step;  // a copy: the hooks may declare further drops
     selectedItem = nullptr;     // the coming release finds nothing to put back
+    if (Body* body = item->body()) body->held = false;
     DisableCollider(item);
     if (s.disablesTarget) DisableCollider(target);
     if (s.toDefault) SetDrawLayerRecursive(item, "Default");
@@ -308,6 +310,7 @@ void DragScript::OnTouchEnded() {
   item->SetPosition(previousPosition);
   SetDrawLayerRecursive(item, "Default");
   selectedItem = nullptr;
+  if (Body* body = item->body()) body->held = false;
   stop = false;
 }
 

@@ -1,5 +1,5 @@
-// Physics: dynamic bodies fall under gravity; overlaps of colliders begin contacts and triggers,
-// found in one pass and reported after it.
+// Physics: dynamic bodies fall under gravity unless a finger holds them; overlaps of colliders
+// begin contacts and triggers, found in one pass and reported after it.
 #include <algorithm>
 #include <map>
 
@@ -13,8 +13,14 @@ void Engine::StepPhysics() {
     if (!o->activeInHierarchy()) continue;
     if (o->body_ && o->body_->dynamic && deltaTime_ > 0) {
       Body& b = *o->body_;
-      b.velocity.y += kGravity * b.gravityScale * deltaTime_;
-      o->SetPosition(o->position() + b.velocity * deltaTime_);
+      if (b.held) {
+        // The drag has put it under the finger this frame; gravity gathers no speed meanwhile,
+        // so a body let go falls from rest.
+        b.velocity = {};
+      } else {
+        b.velocity.y += kGravity * b.gravityScale * deltaTime_;
+        o->SetPosition(o->position() + b.velocity * deltaTime_);
+      }
     }
     if (o->collider_ && o->collider_->enabled) {
       colliders.push_back(o);

@@ -61,7 +61,8 @@ struct Collider {
 struct Body {
   bool dynamic = false;
   float gravityScale = 1;
-  Vec3 velocity;  // world units per second
+  Vec3 velocity;      // world units per second
+  bool held = false;  // a finger holds it: physics leaves it where the drag puts it, at rest
 
   void Bind(FieldBinder& b);
 };
