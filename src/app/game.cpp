@@ -47,6 +47,7 @@ Game::Game(GameSetup setup) : registry_(MakeScriptRegistry()) {
   config.checkFiles = setup.checkFiles;
   engine_ = std::make_unique<Engine>(config, registry_, *settings_, *audio_);
   engine_->SetReachable(!setup.offline);
+  engine_->SeedRandom(setup.seed);
   engine_->callLog().SetKeeping(setup.keepRecords);
   Debug::SetKeepLines(setup.keepRecords);
   Engine* e = engine_.get();
@@ -54,6 +55,7 @@ Game::Game(GameSetup setup) : registry_(MakeScriptRegistry()) {
   ads_ = setup.headless ? MakeRecordingAds(*settings_, e->callLog(), reachable)
                         : MakeHouseAds(*settings_, e->callLog(), reachable);
   ads_->SetLinkOpener([e](const std::string& url) { e->OpenURL(url); });  // logged like any link
+  ads_->SetRandom([e](int lo, int hi) { return e->RandomRange(lo, hi); });
   engine_->SetAds(ads_.get());
   Experiments();  // a faulty experiment table stops the start, naming the file and the row
 }

@@ -23,7 +23,8 @@ struct GameSetup {
   std::string settingsFile;                        // empty: settings kept in memory only
   std::unique_ptr<SettingsStorage> storage;        // overrides settingsFile (tests)
   bool checkFiles = false;                         // scene loads verify that named clip files exist
-  bool keepRecords = true;  // keep the call log, recorded sounds and log lines (tests, --state)
+  bool keepRecords = true;                         // keep the call log, recorded sounds and log lines (tests, --state)
+  uint64_t seed = SeededRandom::kDefaultSeed;      // of the engine's random source
 };
 
 ScriptRegistry MakeScriptRegistry();

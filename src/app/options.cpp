@@ -3,6 +3,9 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <limits>
+
+#include "platform/core/seeded_random.h"
 
 namespace tl {
 namespace {
@@ -39,6 +42,8 @@ const char* UsageText() {
          "  --screenshot FILE  on exit, write the last frame as PNG (not with --headless)\n"
          "  --settings FILE    keep the stored settings in FILE\n"
          "  --offline          behave as if there were no network\n"
+         "  --seed N           draw the run's random numbers from seed N (default: a fixed seed for\n"
+         "                     headless, scripted and bounded runs, a fresh one for a player's run)\n"
          "  --check-scenes     load every scene of the build list, check it, and exit\n"
          "  --assets DIR       read scene files and presets from DIR\n"
          "  --verbose          print the game's diagnostic log\n"
@@ -96,6 +101,12 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
       if (!value(o.settingsFile)) return false;
     } else if (a == "--assets") {
       if (!value(o.assetDir)) return false;
+    } else if (a == "--seed") {
+      int64_t n;
+      if (!value(v)) return false;
+      if (!ToInt(v, 0, std::numeric_limits<int64_t>::max(), n))
+        return error = "--seed: expected a whole number from 0, got '" + v + "'", false;
+      o.seed = static_cast<uint64_t>(n);
     } else if (a == "--offline") {
       o.offline = true;
     } else if (a == "--check-scenes") {
@@ -118,6 +129,12 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
   if (o.headless && o.frames < 0 && o.seconds < 0 && !o.checkScenes)
     return error = "--headless: needs --frames or --seconds", false;
   return true;
+}
+
+uint64_t RandomSeedFor(const Options& o) {
+  if (o.seed) return *o.seed;
+  const bool replays = o.headless || !o.inputFile.empty() || o.frames >= 0 || o.seconds >= 0;
+  return replays ? SeededRandom::kDefaultSeed : SeededRandom::UnpredictableSeed();
 }
 
 }  // namespace tl

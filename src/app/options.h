@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,12 +20,17 @@ struct Options {
   bool checkScenes = false;
   bool help = false;
   bool verbose = false;
-  bool stats = false;    // print the run's frame figures at exit
-  std::string assetDir;  // scene files and presets; default: the source tree's assets
+  bool stats = false;            // print the run's frame figures at exit
+  std::string assetDir;          // scene files and presets; default: the source tree's assets
+  std::optional<uint64_t> seed;  // the random source's seed; none: see RandomSeedFor
 };
 
 // Parses argv. On a bad option returns false with a one-line message naming it.
 bool ParseOptions(const std::vector<std::string>& args, Options& out, std::string& error);
 const char* UsageText();
+// The seed a run draws its random numbers from: the one given, else a fixed one for a run that
+// replays (headless, an input script, a frame or time bound), else a fresh one for each real
+// player's run, so that the grown-up gate asks differently at every launch.
+uint64_t RandomSeedFor(const Options& options);
 
 }  // namespace tl

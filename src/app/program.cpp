@@ -157,6 +157,7 @@ int RunProgram(const std::vector<std::string>& args) {
   }
   setup.headless = o.headless;
   setup.offline = o.offline;
+  setup.seed = RandomSeedFor(o);
   // Only the state dump reads the records of calls, sounds and log lines: a run without one
   // keeps none, so a long play holds the same memory in its tenth hour as in its first.
   setup.keepRecords = !o.stateFile.empty();

@@ -1,7 +1,6 @@
 // The grown-up gate of the scenes: the panel, the keypad's taps and what a pass opens.
 #include "shell/grown_up_gate.h"
 
-#include <random>
 #include <utility>
 
 namespace tl {
@@ -24,10 +23,14 @@ void GrownUpGate::Update() {
 
 void GrownUpGate::Ask(std::function<void()> onPass) {
   onPass_ = std::move(onPass);
-  check_.Ask(GrownUpCheck::UnpredictableRandom());
-  if (question && question->text()) question->text()->text = check_.Question();
+  AskQuestion();
   if (panel) panel->SetActive(true);
   openedThisFrame_ = true;
+}
+
+void GrownUpGate::AskQuestion() {
+  check_.Ask([](int lo, int hi) { return Random::Range(lo, hi); });
+  if (question && question->text()) question->text()->text = check_.Question();
 }
 
 void GrownUpGate::OpenLink(const std::string& url) {
@@ -38,10 +41,16 @@ void GrownUpGate::Press(int digit) {
   if (!check_.Asking()) return;
   const GrownUpCheck::Result r = check_.Tap(digit);
   if (r == GrownUpCheck::Result::Waiting) return;
+  // A wrong digit asks a new question on the panel that stays: were it to close, the next guess
+  // would land on the link underneath and ask again, and guessing would get through.
+  if (r == GrownUpCheck::Result::Failed) {
+    AskQuestion();
+    return;
+  }
   // Taken before the panel goes, so that what it opens runs once whatever it does.
   std::function<void()> pass = std::exchange(onPass_, nullptr);
   if (panel) panel->SetActive(false);
-  if (r == GrownUpCheck::Result::Passed && pass) pass();
+  if (pass) pass();
 }
 
 void GrownUpGate::Close() {

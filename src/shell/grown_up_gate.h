@@ -1,7 +1,8 @@
 // "Ask a grown-up": the panel that stands before every link that leaves the game from a scene
 // (the store page of the rate-us prompt, the privacy policy's web page). It asks the grown-up
 // check (platform/ads/grown_up_check.h); only a passed check opens what was asked for, once. A
-// wrong digit, the close control or the back key closes the panel and nothing opens.
+// wrong digit asks a new question; the close control or the back key closes the panel and
+// nothing opens. While the panel shows, its dim takes every touch meant for the scene below.
 #pragma once
 
 #include <functional>
@@ -21,8 +22,8 @@ class GrownUpGate : public Script {
   GameObject* panel = nullptr;     // dim, card, question and keypad; hidden until asked
   GameObject* question = nullptr;  // the text label that asks
 
-  // Shows the panel with a fresh question; a pass runs `onPass` once. A gate already asking
-  // takes the new request in place of the old one.
+  // Shows the panel with a fresh question (drawn from the engine's seeded source); a pass runs
+  // `onPass` once. A gate already asking takes the new request in place of the old one.
   void Ask(std::function<void()> onPass);
   // Asks before opening `url` with the device's handler.
   void OpenLink(const std::string& url);
@@ -36,6 +37,8 @@ class GrownUpGate : public Script {
   void Bind(FieldBinder& b) override;
 
  private:
+  void AskQuestion();
+
   GrownUpCheck check_;
   std::function<void()> onPass_;
   bool openedThisFrame_ = false;  // the back key of the frame that asked is not an answer

@@ -53,8 +53,16 @@ void RateUsScript::ShowRateUsPopUp() {
 
 void RateUsScript::rateUsButton() {
   Time::SetTimeScale(1);
-  PlayerPrefs::SetInt(kRatedKey, 1);
-  OpenLinkThrough(gate, std::string(kStoreLink) + rateUsLink);
+  // Rated only once a grown-up has passed the gate and the store page opens: a child who closes
+  // the gate or guesses wrong has rated nothing, and the prompt comes back on a later visit.
+  auto rate = [url = std::string(kStoreLink) + rateUsLink] {
+    PlayerPrefs::SetInt(kRatedKey, 1);
+    Application::OpenURL(url);
+  };
+  if (gate)
+    gate->Ask(rate);
+  else
+    rate();
   HideRateUs();
 }
 

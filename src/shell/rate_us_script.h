@@ -40,8 +40,8 @@ class RateUsScript : public Script {
 
   // Shows the prompt unless the player has rated already or there is no network.
   void ShowRateUsPopUp();
-  // The rate-now control: remembers the rating and opens the app's store page once a grown-up
-  // has passed the gate (the rating is remembered either way: the prompt never nags again).
+  // The rate-now control: once a grown-up has passed the gate, remembers the rating and opens
+  // the app's store page; a closed gate or a wrong answer leaves the prompt to come back.
   void rateUsButton();
   // The later control.
   void WillRateUsLaterButton();

@@ -105,6 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadOptions{"SecondsNegative", {"--headless", "--seconds", "-1"}, "--seconds"},
         BadOptions{"SecondsNotANumber", {"--headless", "--seconds", "nan"}, "--seconds"},
         BadOptions{"FramesAndSeconds", {"--headless", "--frames", "5", "--seconds", "1"}, "--frames"},
+        BadOptions{"SeedNegative", {"--headless", "--frames", "1", "--seed", "-1"}, "--seed"},
+        BadOptions{"SeedNotANumber", {"--headless", "--frames", "1", "--seed", "x"}, "--seed"},
         BadOptions{"Unknown", {"--headless", "--frames", "1", "--bogus"}, "--bogus"},
         BadOptions{"HeadlessWithoutLimit", {"--headless"}, "--headless"},
         BadOptions{"HeadlessScreenshot", {"--headless", "--frames", "1", "--screenshot", "a.png"}, "--screenshot"}),
@@ -249,6 +251,31 @@ TEST_F(ProgramTest, StoredConsentCarriesToTheNextRunWhichQuitsFromTheExitPanel) 
   EXPECT_EQ(s["ads"]["initialized"], true);
   EXPECT_THAT(s["log"].get<std::vector<std::string>>(), ElementsAre("Load", "initialize"));
   EXPECT_EQ(s["settings"], json({{"PRIVACY", 1}, {"ConsentSet", 1}}));
+}
+
+// The privacy panel's "Privacy policy", the policy's link to the web (which asks the grown-up
+// gate), then three keys of the gate's keypad, each wrong or right: the gate's questions come from
+// the run's seed.
+constexpr const char* kThroughTheGate =
+    "4.0 press -2.0 -2.1\n4.1 release\n4.5 press 0 -2.2\n4.6 release\n"
+    "5.0 press -0.35 0.3\n5.1 release\n5.3 press 0.9 -0.9\n5.4 release\n5.6 press 2.15 -2.1\n5.7 release\n";
+
+TEST_F(ProgramTest, TheSameScriptThroughTheGateWithTheSameSeedWritesTheSameState) {
+  const std::string script = Write("gate.txt", kThroughTheGate);
+  auto run = [&](const std::string& name, std::vector<std::string> extra) {
+    Debug::Clear();
+    const std::string state = Path(name);
+    std::vector<std::string> args{"--headless", "--seconds", "6", "--input", script, "--state", state};
+    args.insert(args.end(), extra.begin(), extra.end());
+    EXPECT_EQ(RunCaptured(args).code, 0);
+    return Read(state);
+  };
+  const std::string first = run("a.json", {});
+  ASSERT_EQ(ObjectById(json::parse(first), "gate/gate-panel")["shown"], true) << "the gate is up at the end";
+  EXPECT_EQ(run("b.json", {}), first) << "a headless run has a fixed seed";
+  const std::string seeded = run("c.json", {"--seed", "7"});
+  EXPECT_EQ(run("d.json", {"--seed", "7"}), seeded);
+  EXPECT_NE(seeded, first) << "another seed asks other questions";
 }
 
 }  // namespace

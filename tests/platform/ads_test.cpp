@@ -391,8 +391,17 @@ TEST_P(HouseAdsLink, OpensTheStorePageOnlyAfterTheRightNumbersAndOnlyOnce) {
       break;
     }
   }
-  EXPECT_FALSE(ads_->CatchesInput()) << "the card closes either way";
-  if (GetParam().answer == LinkAnswer::Right)
+  const bool wrongKey = GetParam().answer == LinkAnswer::WrongFirst || GetParam().answer == LinkAnswer::WrongLast;
+  if (wrongKey) {
+    // The card stays on the check with a new question from the start; its numbers open the link.
+    ASSERT_NE(ads_->LinkCheck(), nullptr) << "a wrong key keeps the check up";
+    EXPECT_EQ(ads_->LinkCheck()->Tapped(), 0);
+    EXPECT_TRUE(opened_.empty());
+    for (int d : ads_->LinkCheck()->Digits()) Tap(Key(d));
+  }
+  EXPECT_FALSE(ads_->CatchesInput()) << "a pass, the close button and the back key close the card";
+  const bool passed = GetParam().answer == LinkAnswer::Right || wrongKey;
+  if (passed)
     EXPECT_THAT(opened_, ElementsAre("market://details?id=com.tinkerlab.experiments"));
   else
     EXPECT_TRUE(opened_.empty());
@@ -401,7 +410,21 @@ TEST_P(HouseAdsLink, OpensTheStorePageOnlyAfterTheRightNumbersAndOnlyOnce) {
   ads_->ShowInterstitial();
   EXPECT_EQ(ads_->LinkCheck(), nullptr);
   for (int d : digits) Tap(Key(d));
-  EXPECT_EQ(opened_.size(), GetParam().answer == LinkAnswer::Right ? 1u : 0u);
+  EXPECT_EQ(opened_.size(), passed ? 1u : 0u);
+}
+
+TEST_F(HouseAdsLink, AsksTheQuestionDrawnFromTheSourceItIsGiven) {
+  const int draws[] = {4, 8, 2};
+  int next = 0;
+  ads_->SetRandom([&](int lo, int hi) {
+    EXPECT_EQ(lo, 1);
+    EXPECT_EQ(hi, 10);
+    return draws[next++ % 3];
+  });
+  ads_->ShowInterstitial();
+  Tap(kLink);
+  ASSERT_NE(ads_->LinkCheck(), nullptr);
+  EXPECT_THAT(ads_->LinkCheck()->Digits(), ElementsAre(4, 8, 2));
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, HouseAdsLink,

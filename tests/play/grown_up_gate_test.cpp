@@ -1,6 +1,8 @@
 // The grown-up gate before each link that leaves the game from a scene: the rate-us prompt's
 // store page and the privacy policy's web page open only after the three numbers asked for have
-// been tapped in order, and once; a wrong digit, the close control or the back key opens nothing.
+// been tapped in order, and once; a wrong digit asks again, the close control or the back key
+// leaves, and neither opens anything. Nothing under the gate takes a touch while it shows, and
+// random guessing gets through no more often than one in 729.
 #include "shell/grown_up_gate.h"
 
 #include <gmock/gmock.h>
@@ -8,8 +10,8 @@
 
 #include "app/game.h"
 #include "platform/core/log.h"
-#include "shell/rate_us_script.h"
 #include "play/walkthrough.h"
+#include "shell/rate_us_script.h"
 
 namespace tl {
 namespace {
@@ -101,29 +103,82 @@ TEST_P(GateTest, OnlyTheRightNumbersInOrderOpenTheLinkAndOnlyOnce) {
       game_->Frame();
       break;
   }
-  EXPECT_FALSE(PanelShown()) << "the gate closes either way";
+  const bool wrongKey = c.answer == Answer::WrongFirst || c.answer == Answer::WrongLast;
+  if (wrongKey) {
+    // The gate stays with a new question from its start, shown on the panel; back still leaves.
+    EXPECT_TRUE(PanelShown()) << "a wrong digit keeps the gate up";
+    EXPECT_TRUE(gate_->Asking());
+    EXPECT_EQ(gate_->check().Tapped(), 0);
+    EXPECT_EQ(game_->engine().FindById("gate/gate-question")->text()->text, gate_->check().Question());
+    game_->Back();
+    game_->Frame();
+  }
+  EXPECT_FALSE(PanelShown());
   const std::string page = c.scene == 1 ? kPolicyPage : kStorePage;
   if (c.answer == Answer::Right)
     EXPECT_THAT(OpenedLinks(), ElementsAre(page));
   else
     EXPECT_THAT(OpenedLinks(), IsEmpty());
+  if (c.scene == 2) {
+    EXPECT_EQ(game_->settings().GetInt("IsWeRated"), c.answer == Answer::Right ? 1 : 0)
+        << "rated only once the gate is passed";
+  }
 
   // The same numbers again on a closed gate open nothing more.
-  const auto rated = game_->settings().GetInt("IsWeRated");
   for (int d : digits) TapKey(d);
   EXPECT_EQ(OpenedLinks().size(), c.answer == Answer::Right ? 1u : 0u);
-  if (c.scene == 2) {
-    EXPECT_EQ(rated, 1) << "rated whatever the gate says";
-  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, GateTest,
     ::testing::Values(GateCase{"PolicyRight", 1, Answer::Right}, GateCase{"PolicyWrongFirst", 1, Answer::WrongFirst},
                       GateCase{"PolicyClosed", 1, Answer::CloseControl}, GateCase{"PolicyBackKey", 1, Answer::BackKey},
-                      GateCase{"RateRight", 2, Answer::Right}, GateCase{"RateWrongLast", 2, Answer::WrongLast},
-                      GateCase{"RateClosed", 2, Answer::CloseControl}, GateCase{"RateBackKey", 2, Answer::BackKey}),
+                      GateCase{"PolicyWrongLast", 1, Answer::WrongLast}, GateCase{"RateRight", 2, Answer::Right},
+                      GateCase{"RateWrongFirst", 2, Answer::WrongFirst},
+                      GateCase{"RateWrongLast", 2, Answer::WrongLast}, GateCase{"RateClosed", 2, Answer::CloseControl},
+                      GateCase{"RateBackKey", 2, Answer::BackKey}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// While the gate shows, its dim takes the touches meant for the scene: a tap on the policy's
+// link beside the keypad neither asks again nor undoes the digits tapped so far.
+TEST_F(GateTest, TheLinkUnderTheGateTakesNoTap) {
+  AskForTheLink(1);
+  const auto digits = gate_->check().Digits();
+  TapKey(digits[0]);
+  constexpr Vec2 kLinkBesideTheKeys{-1.6f, -2.2f};  // on "The full policy online", off every key
+  Tap(kLinkBesideTheKeys);
+  EXPECT_EQ(gate_->check().Tapped(), 1);
+  EXPECT_EQ(gate_->check().Digits(), digits);
+  TapKey(digits[1]);
+  TapKey(digits[2]);
+  EXPECT_THAT(OpenedLinks(), ElementsAre(kPolicyPage));
+}
+
+// A child who cannot read taps the link and then three keys at random, and leaves with the back
+// key when that did not open it. Each try meets a fresh question, so a pass is one in 729; the
+// bound leaves room for the binomial spread of 10,000 tries (a mean of 13.7).
+TEST_F(GateTest, RandomGuessesPassNoMoreThanOneInSevenHundredTwentyNine) {
+  AskForTheLink(1);
+  Vec2 link = At("policy-online");
+  link.x -= 1.6f;  // beside the keypad: while the gate shows, the spot is on its dim
+  SeededRandom child(2027);
+  constexpr int kTries = 10000;
+  int passes = 0;
+  for (int t = 0; t < kTries; ++t) {
+    if (!PanelShown()) Tap(link);
+    ASSERT_TRUE(PanelShown()) << "try " << t;
+    for (int k = 0; k < GrownUpCheck::kLength; ++k) TapKey(child.Range(1, 10));
+    if (PanelShown()) {
+      game_->Back();
+      game_->Frame();
+    } else {
+      ++passes;
+    }
+  }
+  EXPECT_EQ(OpenedLinks().size(), static_cast<size_t>(passes));
+  EXPECT_LE(passes, 25);
+  EXPECT_GE(passes, 4) << "the keys under the taps are the gate's";
+}
 
 }  // namespace
 }  // namespace tl

@@ -6,11 +6,11 @@
 
 #include "app/game.h"
 #include "platform/core/log.h"
+#include "play/walkthrough.h"
 #include "shell/game_manager.h"
 #include "shell/grown_up_gate.h"
 #include "shell/rate_us_script.h"
 #include "shell/scroll_snap_rect.h"
-#include "play/walkthrough.h"
 
 namespace tl {
 namespace {
@@ -197,8 +197,8 @@ TEST_F(SelectionTest, RateNowOpensTheStorePageAndNeverAsksAgain) {
   ASSERT_TRUE(Object("rate-panel").activeSelf());
   Tap(kRateNow);
   EXPECT_EQ(game_->engine().timeScale(), 1);
-  EXPECT_EQ(game_->settings().GetInt("IsWeRated"), 1);
-  // The store page waits for a grown-up: it opens once the gate's numbers are tapped.
+  // The store page and the rating wait for a grown-up: both come once the gate's numbers are tapped.
+  EXPECT_EQ(game_->settings().GetInt("IsWeRated"), 0);
   EXPECT_THAT(OpenedLinks(), IsEmpty());
   const GrownUpGate* gate = game_->engine().FindScript<GrownUpGate>();
   ASSERT_TRUE(gate && gate->Asking());
@@ -208,6 +208,7 @@ TEST_F(SelectionTest, RateNowOpensTheStorePageAndNeverAsksAgain) {
     game_->Frame();
   }
   EXPECT_THAT(OpenedLinks(), ElementsAre("market://details?id=com.tinkerlab.experiments"));
+  EXPECT_EQ(game_->settings().GetInt("IsWeRated"), 1);
 
   for (int visit = 6; visit <= 13; ++visit) {
     Visit();

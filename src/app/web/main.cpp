@@ -1,6 +1,7 @@
 // The browser build's program: the game on the web host, its first files from the preloaded file
 // system and each experiment's from its own package, its settings in localStorage, and a
 // read-only probe that the page's test hook calls.
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "app/web/web_packages.h"
 #include "platform/ads/ads.h"
 #include "platform/core/log.h"
+#include "platform/core/seeded_random.h"
 #include "platform/engine/frame_stats_pump.h"
 #include "platform/host/web/web_host.h"
 #include "platform/scene/scene_loader.h"
@@ -109,6 +111,8 @@ nlohmann::json ScreenPoint(Vec2 world) {
 //   "scene N"           whether scene N's packages are there: "ready", "fetching" or "failed"
 //   "stats"             the run's frame figures so far (frames, update and render CPU time, draw
 //                       calls, triangles, overdraw, picture memory, live objects), as --stats
+//   "random SEED N"     the first N draws (N up to 64) of Range(0, 1000) from a fresh source on
+//                       SEED, to compare with the desktop's; the game's own source is not touched
 nlohmann::json Probe(const std::string& request) {
   using json = nlohmann::json;
   Engine& e = theGame->engine();
@@ -139,6 +143,14 @@ nlohmann::json Probe(const std::string& request) {
     static const char* const kStates[] = {"ready", "fetching", "failed"};
     return {{"scene", scene}, {"packages", kStates[static_cast<int>(ScenePackages::State(scene))]}};
   }
+  unsigned long long seed = 0;
+  int count = 0;
+  if (std::sscanf(request.c_str(), "random %llu %d", &seed, &count) == 2) {
+    SeededRandom random(seed);
+    json draws = json::array();
+    for (int i = 0; i < std::min(count, 64); ++i) draws.push_back(random.Range(0, 1000));
+    return {{"seed", seed}, {"draws", draws}};
+  }
   float x = 0, y = 0;
   if (std::sscanf(request.c_str(), "point %f %f", &x, &y) == 2) return ScreenPoint({x, y});
   return {{"error", "unknown request: " + request}};
@@ -159,6 +171,7 @@ int main() {
   const FrameStatsPump::Clock::time_point started = FrameStatsPump::Clock::now();
   GameSetup setup;  // scenes and pictures from the preloaded file system (see cmake/web.cmake)
   setup.headless = false;
+  setup.seed = SeededRandom::UnpredictableSeed();  // a player's run: the gate asks anew each visit
   setup.storage = MakeLocalStorage("tinkerlab.settings");
   const bool packaged = LoadPackageList();
   if (packaged) ScenePackages::SetSource(&thePackages);

@@ -43,6 +43,9 @@ class AdService {
 
   // How a link that an ad offers is opened (the engine's OpenURL, which logs it); unset: never.
   void SetLinkOpener(std::function<void(const std::string&)> open) { openLink_ = std::move(open); }
+  // Where the service draws its random numbers, lo..hi-1 (the engine's seeded source); unset: a
+  // source of its own on the default seed.
+  void SetRandom(std::function<int(int, int)> random) { random_ = std::move(random); }
   // The grown-up check a full-screen ad is asking before its link opens; null when none is.
   virtual const GrownUpCheck* LinkCheck() const { return nullptr; }
 
@@ -54,6 +57,7 @@ class AdService {
   virtual void OnShowInterstitial() {}
   Settings& settings_;
   std::function<void(const std::string&)> openLink_;
+  std::function<int(int, int)> random_;
 
  private:
   bool CanServe() const;
@@ -67,7 +71,8 @@ class AdService {
 // card for our own games, made for children: nothing personalised, whatever "ConsentSet" says;
 // the card can be closed at once with its big close button; it hides the banner while it shows.
 // Its "Find out more" link asks a grown-up first (GrownUpCheck, on a keypad drawn in the card's
-// place); only a passed check opens the store page, and anything else closes the card.
+// place); only a passed check opens the store page, a wrong key asks a new question, and the
+// close button or the back key closes the card.
 std::unique_ptr<AdService> MakeHouseAds(Settings& settings, CallLog& log, std::function<bool()> reachable);
 // Records calls only (the call log), shows nothing; for tests and headless runs.
 std::unique_ptr<AdService> MakeRecordingAds(Settings& settings, CallLog& log, std::function<bool()> reachable);

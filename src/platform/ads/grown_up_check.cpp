@@ -2,7 +2,6 @@
 #include "platform/ads/grown_up_check.h"
 
 #include <algorithm>
-#include <random>
 
 namespace tl {
 
@@ -10,11 +9,6 @@ const char* GrownUpCheck::Word(int digit) {
   static constexpr const char* kWords[] = {"zero", "one", "two",   "three", "four",
                                            "five", "six", "seven", "eight", "nine"};
   return digit >= 0 && digit <= 9 ? kWords[digit] : "";
-}
-
-std::function<int(int, int)> GrownUpCheck::UnpredictableRandom() {
-  static std::mt19937 rng{std::random_device{}()};
-  return [](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi - 1)(rng); };
 }
 
 void GrownUpCheck::Ask(const std::function<int(int, int)>& random) {

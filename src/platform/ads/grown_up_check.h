@@ -1,8 +1,9 @@
 // The check that stands before anything that leaves the game (a store page, a web page): it asks
 // in words for three numbers to be tapped in order ("Tap seven, then two, then five.") on a
 // keypad of the digits 1 to 9. A reader of ten or more does it at once; a child who cannot read
-// yet passes by chance once in 729 tries, and a wrong tap ends the check, so guessing on is no
-// way through. The scenes' gate panel and the house ads' card both ask it.
+// yet passes by chance once in 729 tries: a wrong tap ends the question, and the gate that asks
+// it asks a new one, so guessing on is no way through. The scenes' gate panel and the house ads'
+// card both ask it.
 #pragma once
 
 #include <array>
@@ -28,9 +29,6 @@ class GrownUpCheck {
   std::string Question() const;           // "Tap seven, then two, then five."
 
   static const char* Word(int digit);  // "one" .. "nine"
-  // A source that differs from run to run (the game's own random numbers repeat at every
-  // launch, so a child watching a grown-up could learn where to tap).
-  static std::function<int(int, int)> UnpredictableRandom();
 
  private:
   std::array<int, kLength> digits_{};

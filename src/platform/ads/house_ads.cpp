@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/ads/ads.h"
+#include "platform/core/seeded_random.h"
 
 namespace tl {
 namespace {
@@ -73,8 +74,8 @@ class HouseAds final : public AdService {
   }
 
   // A press and a release of the same pointer on the same control act; every other tap does
-  // nothing. The link asks the grown-up check; a passed check opens the page, a wrong key
-  // closes the card, as do the close button and the back key.
+  // nothing. The link asks the grown-up check; a passed check opens the page, a wrong key asks
+  // a new question, and the close button and the back key close the card.
   void HandleInput(const InputEvent& event, const Viewport& viewport) override {
     if (!cardShown_) return;
     switch (event.type) {
@@ -126,13 +127,25 @@ class HouseAds final : public AdService {
     if (target == kClose) {
       CloseCard();
     } else if (target == kLinkTarget) {
-      check_.Ask(GrownUpCheck::UnpredictableRandom());
+      AskCheck();
     } else {
       const GrownUpCheck::Result r = check_.Tap(target);
       if (r == GrownUpCheck::Result::Waiting) return;
+      // A wrong key asks afresh: closing would let the next guess reach the card's link again.
+      if (r == GrownUpCheck::Result::Failed) {
+        AskCheck();
+        return;
+      }
       CloseCard();
-      if (r == GrownUpCheck::Result::Passed && openLink_) openLink_(kLinkUrl);
+      if (openLink_) openLink_(kLinkUrl);
     }
+  }
+
+  void AskCheck() {
+    if (random_)
+      check_.Ask(random_);
+    else
+      check_.Ask([this](int lo, int hi) { return ownRandom_.Range(lo, hi); });
   }
 
   void DrawGate(Canvas& canvas) const {
@@ -175,6 +188,7 @@ class HouseAds final : public AdService {
   int pressedPointer_ = -1;  // the pointer that went down on a control, -1: none
   int pressed_ = kNothing;   // the control it went down on
   GrownUpCheck check_;       // asking while the card shows the grown-up check
+  SeededRandom ownRandom_;   // draws the questions when no source was set
 };
 
 }  // namespace

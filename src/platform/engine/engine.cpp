@@ -322,11 +322,6 @@ void Engine::OpenURL(const std::string& url) {
   if (urlOpener_) urlOpener_(url);
 }
 
-int Engine::RandomRange(int minInclusive, int maxExclusive) {
-  if (maxExclusive <= minInclusive) return minInclusive;
-  return std::uniform_int_distribution<int>(minInclusive, maxExclusive - 1)(rng_);
-}
-
 ClipId Engine::LoadClip(const std::string& name) {
   auto it = clips_.find(name);
   if (it != clips_.end()) return it->second;

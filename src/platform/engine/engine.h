@@ -12,13 +12,13 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "platform/ads/ads.h"
 #include "platform/audio/audio_backend.h"
 #include "platform/core/call_log.h"
+#include "platform/core/seeded_random.h"
 #include "platform/input/input_event.h"
 #include "platform/render/render_backend.h"
 #include "platform/routine/scheduler.h"
@@ -141,8 +141,11 @@ class Engine {
   void OpenURL(const std::string& url);
   // Hands opened links to the device (desktop: the user's browser); unset: only logged.
   void SetUrlOpener(std::function<void(const std::string&)> f) { urlOpener_ = std::move(f); }
-  int RandomRange(int minInclusive, int maxExclusive);
-  void SeedRandom(uint32_t seed) { rng_.seed(seed); }
+  // Every random draw of the game (the gate's question, the race's lanes, the ad card's pick)
+  // comes from this one seeded source, so that a seed replays a run exactly.
+  int RandomRange(int minInclusive, int maxExclusive) { return random_.Range(minInclusive, maxExclusive); }
+  void SeedRandom(uint64_t seed) { random_.Seed(seed); }
+  uint64_t randomSeed() const { return random_.seed(); }
 
   // A clip by name under the generated audio folder (loaded once).
   ClipId LoadClip(const std::string& name);
@@ -228,7 +231,7 @@ class Engine {
   bool reachable_ = true;
   bool quitRequested_ = false;
   std::function<void(const std::string&)> urlOpener_;
-  std::mt19937 rng_{12345};
+  SeededRandom random_;
   std::map<std::string, ClipId> clips_;
   int nextChannel_ = 0;
   std::optional<Color> clearColor_;  // the active scene's background, read when the scene loads
