@@ -236,7 +236,8 @@ void Engine::Draw(Canvas& canvas) const {
           if (!o->activeInHierarchy()) continue;
           for (const GameObject* c : o->children()) stack.push_back(c);
           const Sprite* s = o->sprite();
-          if (s && s->enabled && !IsFullScreen(*o))
+          // A faded-out or shrunk-away picture shows nothing, so it takes no room in the frame.
+          if (s && s->enabled && s->color.a > 0 && s->size.x != 0 && s->size.y != 0 && !IsFullScreen(*o))
             shown.push_back({{static_cast<int>(s->layer), s->order, o->sceneOrder_}, o, DrawKind::Sprite});
         }
         std::sort(shown.begin(), shown.end(), [](const DrawItem& a, const DrawItem& b) { return a.key < b.key; });
