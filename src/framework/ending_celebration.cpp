@@ -10,6 +10,8 @@ void EndingCelebration::Bind(FieldBinder& b) {
   b.Field("prize", prize);
   b.Field("panel", panel);
   b.Field("star", star);
+  b.Field("frame", frame);
+  b.Field("built", built);
   b.Field("confetti", confetti);
   b.Field("delay", delay);
   b.Field("fanfare", fanfare);
@@ -20,6 +22,8 @@ void EndingCelebration::Bind(FieldBinder& b) {
 void EndingCelebration::Start() {
   celebrated = false;
   if (panel) panel->SetActive(false);
+  // Drawn from the scene's own objects, so the card shows the build as the child left it.
+  if (frame && frame->engine()) frame->engine()->SetShowcase(frame, built);
 }
 
 void EndingCelebration::Update() {

@@ -260,6 +260,7 @@ void Engine::UnloadScene() {
   templates_.clear();
   loader_.reset();
   contacts_.clear();
+  showcases_.clear();
   pressedControl_ = dragScroll_ = mouseTarget_ = {};
 }
 

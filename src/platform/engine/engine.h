@@ -101,6 +101,12 @@ class Engine {
   void Draw(Canvas& canvas) const;
   // The pictures of the sprites the next frame would draw (culling aside), each once.
   std::vector<std::string> PicturesShown() const;
+  // A showcase: the sprites of `subjects` and their subtrees, as they stand each frame, drawn a
+  // second time fitted into `frame`'s sprite rectangle (one scale for both axes, centred), at the
+  // frame's draw layer and order in place of the frame's own picture, while the frame is shown.
+  // Drawing only: the subjects keep their place, colliders and scripts, and are still drawn where
+  // they stand. A frame given again takes the new list; an empty list ends its showcase.
+  void SetShowcase(GameObject* frame, const std::vector<GameObject*>& subjects);
 
   // --- time ---
   double gameTime() const { return clock_.frameTime; }
@@ -199,7 +205,12 @@ class Engine {
   std::vector<std::unique_ptr<GameObject>> keptObjects_;
   std::vector<std::unique_ptr<GameObject>> templates_;  // prefab templates, never in a scene
   int64_t nextSceneOrder_ = 0;
-  bool building_ = false;  // the loader is making objects: no show events yet
+  struct Showcase {
+    ObjectRef frame;
+    std::vector<ObjectRef> subjects;
+  };
+  std::vector<Showcase> showcases_;  // their objects' removal ends them (see Draw)
+  bool building_ = false;            // the loader is making objects: no show events yet
 
   std::vector<GameObject*> slots_;
   std::vector<uint32_t> generations_;

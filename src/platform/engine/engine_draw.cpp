@@ -1,5 +1,5 @@
 // Drawing: what the frame shows, sorted by draw layer, order in layer and scene order, into the
-// canvas's draw list: sprites, texts, particles, then the ads on top.
+// canvas's draw list: sprites, texts, particles and showcases, then the ads on top.
 #include <algorithm>
 #include <cmath>
 #include <unordered_set>
@@ -50,7 +50,7 @@ void DrawSliced(Canvas& canvas, const Sprite& s, const Affine2& m, Vec2 lo, Vec2
 }
 
 // What an object draws, in the order of its own pieces when their draw keys tie.
-enum class DrawKind { Sprite, Text, Particles };
+enum class DrawKind { Sprite, Text, Particles, Showcase };
 
 struct DrawItem {
   DrawKey key;
@@ -58,13 +58,16 @@ struct DrawItem {
   DrawKind kind;
 };
 
-void DrawSprite(Canvas& canvas, const GameObject& o, const Rect& visible) {
+bool IsFullScreen(const GameObject& o) { return o.image() && o.image()->fullScreen; }
+
+// `placed`: a map after the object's own world transform (a showcase's fit); identity elsewhere.
+void DrawSprite(Canvas& canvas, const GameObject& o, const Rect& visible, const Affine2& placed = {}) {
   const Sprite& s = *o.sprite();
-  if (o.image() && o.image()->fullScreen) {
+  if (IsFullScreen(o)) {
     canvas.DrawRect(visible, s.color);
     return;
   }
-  Affine2 m = o.PoseTransform() * o.LocalToWorld();
+  Affine2 m = placed * o.PoseTransform() * o.LocalToWorld();
   Color tint = s.color;
   if (o.button() && o.button()->pressed) {
     // A pressed control shows it: a little smaller and darker.
@@ -86,6 +89,44 @@ void DrawSprite(Canvas& canvas, const GameObject& o, const Rect& visible) {
     const float u0 = s.flipX ? 1.0f : 0.0f, v0 = s.flipY ? 1.0f : 0.0f;
     canvas.DrawImage(s.image, corners, tint, u0, v0, 1 - u0, 1 - v0);
   }
+}
+
+// The world corners of a sprite's rectangle, drawing-only pose included.
+void SpriteCorners(const GameObject& o, Vec2 out[4]) {
+  const Sprite& s = *o.sprite();
+  const Affine2 m = o.PoseTransform() * o.LocalToWorld();
+  const Vec2 lo{-s.pivot.x * s.size.x, -s.pivot.y * s.size.y};
+  const Vec2 hi{(1 - s.pivot.x) * s.size.x, (1 - s.pivot.y) * s.size.y};
+  out[0] = m.Apply({lo.x, hi.y}), out[1] = m.Apply(hi), out[2] = m.Apply({hi.x, lo.y}), out[3] = m.Apply(lo);
+}
+
+// A showcase: `items` (the shown sprites under its subjects, in their own draw order) mapped so
+// that their world bounds fill `frame`'s sprite rectangle at one scale, centred, and follow the
+// frame's own transform (a card that pops open grows its showcase with it).
+void DrawShowcase(Canvas& canvas, const GameObject& frame, const std::vector<DrawItem>& items, const Rect& visible) {
+  Rect bounds;
+  for (const DrawItem& it : items) {
+    Vec2 corners[4];
+    SpriteCorners(*it.obj, corners);
+    for (const Vec2& p : corners) {
+      if (bounds.empty) bounds = {p.x, p.y, p.x, p.y, false};
+      bounds.minX = std::min(bounds.minX, p.x), bounds.maxX = std::max(bounds.maxX, p.x);
+      bounds.minY = std::min(bounds.minY, p.y), bounds.maxY = std::max(bounds.maxY, p.y);
+    }
+  }
+  const float w = bounds.maxX - bounds.minX, h = bounds.maxY - bounds.minY;
+  if (items.empty() || !(w > 0) || !(h > 0)) return;
+  const Sprite& f = *frame.sprite();
+  const float scale = std::min(f.size.x / w, f.size.y / h);
+  const Vec2 centre{(0.5f - f.pivot.x) * f.size.x, (0.5f - f.pivot.y) * f.size.y};
+  const Affine2 fit{scale,
+                    0,
+                    0,
+                    scale,
+                    centre.x - scale * (bounds.minX + bounds.maxX) / 2,
+                    centre.y - scale * (bounds.minY + bounds.maxY) / 2};
+  const Affine2 placed = frame.PoseTransform() * frame.LocalToWorld() * fit;
+  for (const DrawItem& it : items) DrawSprite(canvas, *it.obj, visible, placed);
 }
 
 // A text label at the object's position, sized by the scale of its chain.
@@ -129,6 +170,15 @@ std::vector<std::string> Engine::PicturesShown() const {
   return names;
 }
 
+void Engine::SetShowcase(GameObject* frame, const std::vector<GameObject*>& subjects) {
+  std::erase_if(showcases_, [&](const Showcase& s) { return s.frame.Get() == frame; });
+  if (!frame || subjects.empty()) return;
+  Showcase& s = showcases_.emplace_back();
+  s.frame = frame;
+  for (GameObject* o : subjects)
+    if (o) s.subjects.push_back(o);
+}
+
 void Engine::Draw(Canvas& canvas) const {
   DrawList& list = canvas.List();
   list.Clear();
@@ -141,12 +191,18 @@ void Engine::Draw(Canvas& canvas) const {
     KeepOnlyPicturesOf(canvas, AllObjects());
     canvas.sceneTag = activeScene_;
   }
+  auto showcaseOf = [&](const GameObject* o) -> const Showcase* {
+    for (const Showcase& s : showcases_)
+      if (s.frame.Get() == o) return &s;
+    return nullptr;
+  };
   std::vector<DrawItem> items;
   for (GameObject* o : AllObjects()) {
     if (!o->activeInHierarchy()) continue;
     if (o->sprite() && o->sprite()->enabled)
-      items.push_back(
-          {{static_cast<int>(o->sprite()->layer), o->sprite()->order, o->sceneOrder_}, o, DrawKind::Sprite});
+      items.push_back({{static_cast<int>(o->sprite()->layer), o->sprite()->order, o->sceneOrder_},
+                       o,
+                       showcaseOf(o) ? DrawKind::Showcase : DrawKind::Sprite});
     if (o->text() && o->text()->enabled && !o->text()->text.empty())
       items.push_back({{static_cast<int>(o->text()->layer), o->text()->order, o->sceneOrder_}, o, DrawKind::Text});
     if (o->particles() && o->particles()->IsAlive())
@@ -169,6 +225,25 @@ void Engine::Draw(Canvas& canvas) const {
       case DrawKind::Particles:
         DrawParticles(*it.obj->particles(), canvas);
         break;
+      case DrawKind::Showcase: {
+        std::vector<DrawItem> shown;
+        std::vector<const GameObject*> stack;
+        for (const ObjectRef& r : showcaseOf(it.obj)->subjects)
+          if (const GameObject* o = r.Get()) stack.push_back(o);
+        while (!stack.empty()) {
+          const GameObject* o = stack.back();
+          stack.pop_back();
+          if (!o->activeInHierarchy()) continue;
+          for (const GameObject* c : o->children()) stack.push_back(c);
+          const Sprite* s = o->sprite();
+          // A faded-out or shrunk-away picture shows nothing, so it takes no room in the frame.
+          if (s && s->enabled && s->color.a > 0 && s->size.x != 0 && s->size.y != 0 && !IsFullScreen(*o))
+            shown.push_back({{static_cast<int>(s->layer), s->order, o->sceneOrder_}, o, DrawKind::Sprite});
+        }
+        std::sort(shown.begin(), shown.end(), [](const DrawItem& a, const DrawItem& b) { return a.key < b.key; });
+        DrawShowcase(canvas, *it.obj, shown, visible);
+        break;
+      }
     }
   }
   if (ads_) ads_->Draw(canvas, viewport_);
