@@ -11,7 +11,9 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "app/game.h"
 #include "platform/render/font.h"
+#include "support/experiments.h"
 
 namespace tl {
 namespace {
@@ -137,6 +139,24 @@ TEST(NarrationWords, TitlesStandOutFromTheirHeaders) {
                 ::testing::HasSubstr(std::string("fill=\"") + c.header + "\""))
         << "the header is drawn in this colour";
     EXPECT_GE(Contrast(colour.substr(0, 7), c.header), 4.5) << colour << " on " << c.header;
+  }
+}
+
+// The titles as each experiment's scene shows them, its own overrides included.
+TEST(NarrationWords, EveryExperimentsCardTitlesStandOutAsLoaded) {
+  for (int scene : ExperimentScenes()) {
+    Game game(GameSetup{});
+    game.engine().LoadSceneNow(scene);
+    for (const char* id : {"popup/title", "ending/title"}) {
+      SCOPED_TRACE("scene " + std::to_string(scene) + " " + id);
+      const GameObject* label = game.engine().FindById(id);
+      ASSERT_TRUE(label && label->text());
+      const Color c = label->text()->color;
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "#%02x%02x%02x", static_cast<int>(std::lround(c.r * 255)),
+                    static_cast<int>(std::lround(c.g * 255)), static_cast<int>(std::lround(c.b * 255)));
+      EXPECT_GE(Contrast(hex, "#f4a261"), 4.5) << hex << " on the orange header";
+    }
   }
 }
 
