@@ -1,5 +1,9 @@
 // The controller's presentation: the intro, the talking character, the hand and arrow hints, the
-// step button animation, the flying drone and the delayed hint of a close-up.
+// idle hint, the step button animation, the flying drone and the delayed hint of a close-up.
+#include <algorithm>
+
+#include "framework/drag_model.h"
+#include "framework/ending_celebration.h"
 #include "framework/experiment_kit.h"
 #include "framework/game_controller.h"
 #include "framework/s2_paper_circuit.h"
@@ -64,28 +68,132 @@ void GameController::CharacterMovement(int id) { StartCoroutine(Character(id)); 
 
 void GameController::IndicatorMove(Vec2 pos, Vec2 indPos, Vec3 indRot, bool istrue) {
   (void)pos;  // the slide goes to movePos, which callers set themselves
+  // A hint of the experiment's own replaces the idle hint outright, so the two never take turns.
+  if (idleHint_) {
+    idleHint_ = false;
+    ++hintRun_;
+    KillTweens(handIndicator);
+  }
   indicatorPos1 = {indPos.x, indPos.y, 0};
   if (!istrue) {
     SetActive(handIndicator, false);
     return;
   }
+  ContinueHint(indRot);
+}
+
+void GameController::ContinueHint(Vec3 indRot) {
   SetActive(handIndicator, true);
   if (!isActive) return;
-  StartCoroutine(HintCycle(indRot));
+  StartCoroutine(HintCycle(indRot, hintRun_));
 }
 
 // One 3 s cycle: jump to the start, pause 2 s, slide 1 s to movePos, then the next cycle. Running
-// cycles are never stopped from here: callers clear isActive and kill the hand's tweens.
-Routine GameController::HintCycle(Vec3 indRot) {
+// cycles are not stopped from here: callers clear isActive and kill the hand's tweens (only the
+// idle hint ends the cycles of an older run).
+Routine GameController::HintCycle(Vec3 indRot, int run) {
   if (handIndicator) {
     handIndicator->SetPosition(indicatorPos1);
     handIndicator->SetEulerAngles(indRot);
   }
   if (Animator* a = AnimatorOf(hand)) a->SetTrigger("Move");
   co_await Wait(2.0);
-  if (!isActive) co_return;
+  if (!isActive || run != hintRun_) co_return;
   co_await Move(handIndicator, movePos, 1.0f);
-  if (isActive) IndicatorMove({movePos.x, movePos.y}, {indicatorPos1.x, indicatorPos1.y}, indRot, true);
+  if (isActive && run == hintRun_) ContinueHint(indRot);
+}
+
+namespace {
+
+// A button's hit area, as the engine tests a press: its own size, or else its sprite's, about
+// the sprite's pivot.
+Rect ButtonArea(const GameObject* o) {
+  Vec2 size = o->button()->size;
+  if (size.x == 0 && size.y == 0 && o->sprite()) size = o->sprite()->size;
+  const Vec2 pivot = o->sprite() ? o->sprite()->pivot : Vec2{0.5f, 0.5f};
+  const Affine2 m = o->LocalToWorld();
+  const Vec2 lo{-pivot.x * size.x, -pivot.y * size.y}, hi{(1 - pivot.x) * size.x, (1 - pivot.y) * size.y};
+  const Vec2 c[4] = {m.Apply(lo), m.Apply({hi.x, lo.y}), m.Apply(hi), m.Apply({lo.x, hi.y})};
+  Rect r{c[0].x, c[0].y, c[0].x, c[0].y, false};
+  for (const Vec2& p : c) {
+    r.minX = std::min(r.minX, p.x);
+    r.maxX = std::max(r.maxX, p.x);
+    r.minY = std::min(r.minY, p.y);
+    r.maxY = std::max(r.maxY, p.y);
+  }
+  return r;
+}
+
+Rect Grown(Rect r, float by) {
+  if (r.empty) return r;
+  return {r.minX - by, r.minY - by, r.maxX + by, r.maxY + by, false};
+}
+
+}  // namespace
+
+std::vector<GameController::NextStep> GameController::NextSteps() {
+  std::vector<NextStep> steps;
+  if (!lookedUp_) {
+    lookedUp_ = true;
+    drag_ = FindObjectOfType<DragScript>();
+    ending_ = FindObjectOfType<EndingCelebration>();
+  }
+  if ((popup && popup->activeInHierarchy()) || (ending_ && ending_->celebrated)) return steps;
+  for (GameObject* b : Btn) {
+    if (!b || !b->activeInHierarchy() || !b->button() || !b->button()->interactable) continue;
+    const Rect area = ButtonArea(b);
+    steps.push_back({b, area.Center(), area.Center(), area});
+  }
+  if (drag_)
+    for (const DragScript::NextMove& m : drag_->NextMoves()) {
+      const Rect area = TouchArea(m.object);
+      const Vec2 from = m.object->ColliderBounds().Center();
+      const Vec2 to = m.target && !m.target->ColliderBounds().empty ? m.target->ColliderBounds().Center() : from;
+      steps.push_back({m.object, from, to, area});
+    }
+  return steps;
+}
+
+bool GameController::HintShowsOneOf(const std::vector<NextStep>& steps) const {
+  if (!handIndicator || !handIndicator->activeInHierarchy() || !isActive) return false;
+  const Vec2 start = indicatorPos1.xy();
+  return std::any_of(steps.begin(), steps.end(),
+                     [&](const NextStep& s) { return Grown(s.area, kHintReach).Contains(start); });
+}
+
+void GameController::ShowIdleHint(const NextStep& step) {
+  ++hintRun_;  // the cycles running now stop at their next check
+  KillTweens(handIndicator);
+  // The hand hangs below the fingertip; near the bottom edge it reaches down from above instead.
+  const Vec3 turn{0, 0, step.from.y < -3.2f ? 180.0f : 0.0f};
+  isActive = true;
+  movePos = Vec3(step.to);
+  idleHint_ = false;
+  IndicatorMove(step.to, step.from, turn, true);
+  idleHint_ = true;
+}
+
+void GameController::Update() {
+  if (!ActiveExperimentKit() || !handIndicator) return;
+  if (Input::GetMouseButtonDown(0) || Input::GetMouseButton(0) || Input::GetMouseButtonUp(0)) quiet_ = 0;
+  const std::vector<NextStep> steps = NextSteps();
+  // The objects open now, oldest first: one that was already open keeps its place.
+  std::vector<GameObject*> open;
+  for (GameObject* o : offered_)
+    if (std::any_of(steps.begin(), steps.end(), [o](const NextStep& s) { return s.object == o; })) open.push_back(o);
+  for (const NextStep& s : steps)
+    if (std::find(open.begin(), open.end(), s.object) == open.end()) {
+      open.push_back(s.object);
+      quiet_ = 0;  // a new step gets the child's own first look before the hand comes
+    }
+  offered_ = std::move(open);
+  quiet_ += Time::deltaTime();
+  if (steps.empty() || quiet_ < kIdleHintSeconds || HintShowsOneOf(steps)) return;
+  for (const NextStep& s : steps)
+    if (s.object == offered_.back()) {
+      ShowIdleHint(s);
+      return;
+    }
 }
 
 void GameController::ArrowIndecator(float posX, float posY, float rotX, float rotY, float rotZ, bool isShown) {

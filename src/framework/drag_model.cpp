@@ -324,4 +324,31 @@ bool DragScript::Pickable(const GameObject* o) const {
   return false;
 }
 
+std::vector<DragScript::NextMove> DragScript::NextMoves() const {
+  std::vector<NextMove> moves;
+  if (stop || selectedItem) return moves;
+  auto offer = [&](const Candidate& c, GameObject* o) {
+    if (!o || !o->activeInHierarchy() || TouchArea(o).empty) return;
+    NextMove m{o, nullptr};
+    if (c.actions.holds) {
+      for (const Drop& d : drops_) {
+        if (!d.held.Matches(o) || (d.step.when && !d.step.when())) continue;
+        GameObject* target = d.target.Get();
+        if (target && target->activeInHierarchy()) m.target = target;
+        break;  // only the first matching branch is ever tested
+      }
+    }
+    moves.push_back(m);
+  };
+  for (const Candidate& c : candidates_) {
+    if (!*c.flag || (c.actions.when && !c.actions.when())) continue;
+    if (c.object) {
+      offer(c, *c.object);
+      continue;
+    }
+    for (GameObject* element : *c.list) offer(c, element);
+  }
+  return moves;
+}
+
 }  // namespace tl

@@ -210,6 +210,15 @@ class DragScript : public Script, public virtual DragFields {
   // is set. For checks from outside (the monkey's "reachable" invariant); picking does not use it.
   bool Pickable(const GameObject* o) const;
 
+  // A move a press could start now: the object it would pick (shown, its collider on) and the
+  // target its first matching drop branch names; no target for a tap. None while an object is
+  // held or a reaction runs. The controller's idle hint reads these.
+  struct NextMove {
+    GameObject* object = nullptr;
+    GameObject* target = nullptr;
+  };
+  std::vector<NextMove> NextMoves() const;
+
  protected:
   explicit DragScript(DragSettings settings = {});
 

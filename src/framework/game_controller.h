@@ -12,6 +12,8 @@
 namespace tl {
 
 class S2_PaperCircuit;
+class DragScript;
+class EndingCelebration;
 
 class GameController : public Script {
   TL_SCRIPT(GameController)
@@ -59,6 +61,24 @@ class GameController : public Script {
   // --- lifecycle ---
   void Awake() override;
   void Start() override;
+  // The idle hint: while the child can act (a shown step button, an object a press would pick)
+  // and the pointer has been still for kIdleHintSeconds with no hint on any of them, the hand
+  // shows the newest of them: from the object to its drop target, or on the button to tap.
+  void Update() override;
+  static constexpr float kIdleHintSeconds = 2.5f;
+  // How far off a thing to use a hint's starting point may lie and still count as showing it.
+  static constexpr float kHintReach = 0.5f;
+
+  // Something the child can use now: where a hint for it starts and where it ends (the same point
+  // for a tap), and the area a press on it must land in.
+  struct NextStep {
+    GameObject* object = nullptr;
+    Vec2 from, to;
+    Rect area;
+  };
+  // The steps open now, in the order the watcher finds them: shown step buttons, then the drag
+  // model's moves. None while the intro popup or the ending is up.
+  std::vector<NextStep> NextSteps();
 
   // --- hints, buttons, character ---
   void IndicatorMove(Vec2 pos, Vec2 indPos, Vec3 indRot, bool istrue);
@@ -116,7 +136,20 @@ class GameController : public Script {
   void Narrate(int textIndex, int line);
 
  private:
-  Routine HintCycle(Vec3 indRot);
+  Routine HintCycle(Vec3 indRot, int run);
+  // Shows the hand and, while isActive, starts a cycle of the current run.
+  void ContinueHint(Vec3 indRot);
+  // The hand cycles now and starts on one of `steps`.
+  bool HintShowsOneOf(const std::vector<NextStep>& steps) const;
+  void ShowIdleHint(const NextStep& step);
+
+  DragScript* drag_ = nullptr;
+  EndingCelebration* ending_ = nullptr;
+  bool lookedUp_ = false;
+  float quiet_ = 0;                   // seconds with no touch and no new step
+  std::vector<GameObject*> offered_;  // the steps' objects open at the last frame, oldest first
+  int hintRun_ = 0;                   // cycles of an older run stop at their next check
+  bool idleHint_ = false;             // the running cycles are the watcher's own
 };
 
 void ResetFrameworkRunState();
