@@ -1,7 +1,9 @@
 // The controller's presentation: the intro, the talking character, the hand and arrow hints, the
 // idle hint, the step button animation, the flying drone and the delayed hint of a close-up.
 #include <algorithm>
+#include <cmath>
 
+#include "framework/drag_drop.h"
 #include "framework/drag_model.h"
 #include "framework/ending_celebration.h"
 #include "framework/experiment_kit.h"
@@ -137,6 +139,8 @@ std::vector<GameController::NextStep> GameController::NextSteps() {
     lookedUp_ = true;
     drag_ = FindObjectOfType<DragScript>();
     ending_ = FindObjectOfType<EndingCelebration>();
+    for (GameObject* o : Engine::Current()->AllObjects())
+      if (DragDrop* tool = o->GetScript<DragDrop>()) tools_.push_back(tool);
   }
   if ((popup && popup->activeInHierarchy()) || (ending_ && ending_->celebrated)) return steps;
   for (GameObject* b : Btn) {
@@ -148,9 +152,28 @@ std::vector<GameController::NextStep> GameController::NextSteps() {
     for (const DragScript::NextMove& m : drag_->NextMoves()) {
       const Rect area = TouchArea(m.object);
       const Vec2 from = m.object->ColliderBounds().Center();
-      const Vec2 to = m.target && !m.target->ColliderBounds().empty ? m.target->ColliderBounds().Center() : from;
+      const Vec2 to = !m.target                           ? from
+                      : !m.target->ColliderBounds().empty ? m.target->ColliderBounds().Center()
+                                                          : m.target->position().xy();
       steps.push_back({m.object, from, to, area});
     }
+  // A drag tool goes onto the shown "Mold" object nearest to it.
+  for (DragDrop* tool : tools_) {
+    GameObject* o = tool->gameObject();
+    const Rect area = TouchArea(o);
+    if (!o->activeInHierarchy() || area.empty || !tool->allowToDrag || tool->stop || o->name() != tool->Obj_Name)
+      continue;
+    const Vec2 from = o->ColliderBounds().Center();
+    Vec2 to = from;
+    float best = INFINITY;
+    for (GameObject* mold : FindAllWithTag("Mold")) {
+      const Rect r = mold->ColliderBounds();
+      if (r.empty || mold == o) continue;
+      const float d = Distance(Vec3(r.Center()), Vec3(from));
+      if (d < best) best = d, to = r.Center();
+    }
+    steps.push_back({o, from, to, area});
+  }
   return steps;
 }
 
@@ -160,6 +183,12 @@ bool GameController::HintShowsOneOf(const std::vector<NextStep>& steps) const {
   return std::any_of(steps.begin(), steps.end(),
                      [&](const NextStep& s) { return Grown(s.area, kHintReach).Contains(start); });
 }
+
+namespace {
+bool Offers(const std::vector<GameController::NextStep>& steps, const GameObject* o) {
+  return std::any_of(steps.begin(), steps.end(), [o](const GameController::NextStep& s) { return s.object == o; });
+}
+}  // namespace
 
 void GameController::ShowIdleHint(const NextStep& step) {
   ++hintRun_;  // the cycles running now stop at their next check
@@ -177,23 +206,34 @@ void GameController::Update() {
   if (!ActiveExperimentKit() || !handIndicator) return;
   if (Input::GetMouseButtonDown(0) || Input::GetMouseButton(0) || Input::GetMouseButtonUp(0)) quiet_ = 0;
   const std::vector<NextStep> steps = NextSteps();
-  // The objects open now, oldest first: one that was already open keeps its place.
-  std::vector<GameObject*> open;
-  for (GameObject* o : offered_)
-    if (std::any_of(steps.begin(), steps.end(), [o](const NextStep& s) { return s.object == o; })) open.push_back(o);
+  // The objects open now, oldest first: one that was already open keeps its place and its frame.
+  const int64_t frame = Engine::Current()->FrameCount();
+  std::vector<Offered> open;
+  for (const Offered& o : offered_)
+    if (Offers(steps, o.object)) open.push_back(o);
   for (const NextStep& s : steps)
-    if (std::find(open.begin(), open.end(), s.object) == open.end()) {
-      open.push_back(s.object);
+    if (std::none_of(open.begin(), open.end(), [&](const Offered& o) { return o.object == s.object; })) {
+      open.push_back({s.object, frame});
       quiet_ = 0;  // a new step gets the child's own first look before the hand comes
     }
   offered_ = std::move(open);
   quiet_ += Time::deltaTime();
-  if (steps.empty() || quiet_ < kIdleHintSeconds || HintShowsOneOf(steps)) return;
-  for (const NextStep& s : steps)
-    if (s.object == offered_.back()) {
-      ShowIdleHint(s);
-      return;
-    }
+  if (steps.empty() || quiet_ < kIdleHintSeconds) return;
+  // A shown step button comes first (it brings the next thing to use), and otherwise the step that
+  // has waited longest, with those that opened in its frame: a hint on any of them stays.
+  auto isButton = [this](const GameObject* o) { return std::find(Btn.begin(), Btn.end(), o) != Btn.end(); };
+  const bool anyButton =
+      std::any_of(offered_.begin(), offered_.end(), [&](const Offered& o) { return isButton(o.object); });
+  const Offered* lead = nullptr;
+  for (const Offered& o : offered_)
+    if (!lead && (!anyButton || isButton(o.object))) lead = &o;
+  std::vector<NextStep> first;
+  for (const Offered& o : offered_)
+    if (o.since == lead->since && isButton(o.object) == isButton(lead->object))
+      for (const NextStep& s : steps)
+        if (s.object == o.object) first.push_back(s);
+  if (first.empty() || HintShowsOneOf(first)) return;
+  ShowIdleHint(first.front());
 }
 
 void GameController::ArrowIndecator(float posX, float posY, float rotX, float rotY, float rotZ, bool isShown) {

@@ -331,12 +331,19 @@ std::vector<DragScript::NextMove> DragScript::NextMoves() const {
     if (!o || !o->activeInHierarchy() || TouchArea(o).empty) return;
     NextMove m{o, nullptr};
     if (c.actions.holds) {
+      bool dropsSomewhere = false, dropsNow = false;
       for (const Drop& d : drops_) {
-        if (!d.held.Matches(o) || (d.step.when && !d.step.when())) continue;
+        if (!d.held.Matches(o)) continue;
+        dropsSomewhere = true;
+        if (d.step.when && !d.step.when()) continue;
         GameObject* target = d.target.Get();
-        if (target && target->activeInHierarchy()) m.target = target;
+        dropsNow = target && target->activeInHierarchy();  // its collider may come on at the pick
+        if (dropsNow) m.target = target;
         break;  // only the first matching branch is ever tested
       }
+      // An object whose drop waits for another step first (its branch or its target not there
+      // yet) is not a move yet; one with no drop at all is a tap that holds.
+      if (dropsSomewhere && !dropsNow) return;
     }
     moves.push_back(m);
   };

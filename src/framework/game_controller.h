@@ -12,6 +12,7 @@
 namespace tl {
 
 class S2_PaperCircuit;
+class DragDrop;
 class DragScript;
 class EndingCelebration;
 
@@ -146,10 +147,15 @@ class GameController : public Script {
   DragScript* drag_ = nullptr;
   EndingCelebration* ending_ = nullptr;
   bool lookedUp_ = false;
-  float quiet_ = 0;                   // seconds with no touch and no new step
-  std::vector<GameObject*> offered_;  // the steps' objects open at the last frame, oldest first
-  int hintRun_ = 0;                   // cycles of an older run stop at their next check
-  bool idleHint_ = false;             // the running cycles are the watcher's own
+  float quiet_ = 0;  // seconds with no touch and no new step
+  struct Offered {
+    GameObject* object;
+    int64_t since;  // the frame it opened in
+  };
+  std::vector<Offered> offered_;  // the steps' objects open at the last frame, oldest first
+  std::vector<DragDrop*> tools_;  // the scene's drag tools
+  int hintRun_ = 0;               // cycles of an older run stop at their next check
+  bool idleHint_ = false;         // the running cycles are the watcher's own
 };
 
 void ResetFrameworkRunState();
