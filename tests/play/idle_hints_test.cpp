@@ -106,6 +106,7 @@ class IdleCut {
   Engine& engine() { return game_->engine(); }
   double at() const { return at_; }
   Vec2 press() const { return press_; }
+  bool usesNothing() const { return used_.empty(); }
 
   // Empty when the hand shows from a drawn, touchable thing and starts or ends at the press, or
   // on what the press would have used; otherwise what is wrong.
@@ -150,13 +151,21 @@ TEST_P(IdleAtEveryPress, TheHandShowsWhatThatPressWouldUse) {
   const std::vector<ScriptedEvent> script = ReadScript(GetParam().name);
   const std::vector<size_t> presses = Presses(script);
   ASSERT_FALSE(presses.empty());
+  int unjudged = 0;
   for (size_t k = 0; k < presses.size(); ++k) {
     IdleCut cut(GetParam(), script, presses[k]);
+    // A press on nothing the game offers as a step (the race's steering and retry, which its
+    // script reads itself while the race runs) has no thing for a hint to show.
+    if (cut.usesNothing()) {
+      ++unjudged;
+      continue;
+    }
     cut.Idle(kIdleSeconds);
     const std::string wrong = cut.Judge();
     EXPECT_EQ(wrong, "") << "idle from press " << k + 1 << " of " << presses.size() << " (at " << cut.at() << " s, on ("
                          << cut.press().x << ", " << cut.press().y << "))";
   }
+  EXPECT_LT(unjudged, static_cast<int>(presses.size())) << "no press used a step the game offers";
 }
 
 std::string CaseName(const ::testing::TestParamInfo<Played>& info) { return std::string(info.param.name).substr(3); }
