@@ -232,8 +232,20 @@ void GameController::Update() {
     if (o.since == lead->since && isButton(o.object) == isButton(lead->object))
       for (const NextStep& s : steps)
         if (s.object == o.object) first.push_back(s);
-  if (first.empty() || HintShowsOneOf(first)) return;
-  ShowIdleHint(first.front());
+  if (first.empty()) return;
+  SayCallOut(first);
+  if (!HintShowsOneOf(first)) ShowIdleHint(first.front());
+}
+
+void GameController::SayCallOut(const std::vector<NextStep>& lead) {
+  if (!TextScript || !TextScript->lineShown().empty()) return;
+  for (auto c = callOuts_.begin(); c != callOuts_.end(); ++c)
+    if (Offers(lead, c->control)) {
+      const int textIndex = c->textIndex;
+      callOuts_.erase(c);
+      Narrate(textIndex, kCallOutLine);
+      return;
+    }
 }
 
 void GameController::ArrowIndecator(float posX, float posY, float rotX, float rotY, float rotZ, bool isShown) {

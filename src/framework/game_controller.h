@@ -100,6 +100,11 @@ class GameController : public Script {
   void ArrowOff();
   void NextPhaseButton(int id);                                     // show Btn[id] and animate it
   void GroupFinished(int sound, int particle, int taskSound = -1);  // one-shot, effect at (0, 0), task sound
+  // A short line asking for `control` (the trophy, a trigger), said once when the idle hint comes
+  // to it and the character is not speaking; its end hands off to nothing. A child who uses the
+  // control at once never hears it.
+  void CallOut(GameObject* control, int textIndex);
+  static constexpr int kCallOutLine = 1000;  // a line id no step button or hand-off uses
 
   // --- item collection: the step buttons of an experiment scene call the operation its row of
   // the experiment table names (GameController.Experiment3(2)); each runs the press of the
@@ -143,6 +148,8 @@ class GameController : public Script {
   // The hand cycles now and starts on one of `steps`.
   bool HintShowsOneOf(const std::vector<NextStep>& steps) const;
   void ShowIdleHint(const NextStep& step);
+  // The call-out line of one of the `lead` steps, once.
+  void SayCallOut(const std::vector<NextStep>& lead);
 
   DragScript* drag_ = nullptr;
   EndingCelebration* ending_ = nullptr;
@@ -154,8 +161,13 @@ class GameController : public Script {
   };
   std::vector<Offered> offered_;  // the steps' objects open at the last frame, oldest first
   std::vector<DragDrop*> tools_;  // the scene's drag tools
-  int hintRun_ = 0;               // cycles of an older run stop at their next check
-  bool idleHint_ = false;         // the running cycles are the watcher's own
+  struct CalledOut {
+    GameObject* control;
+    int textIndex;
+  };
+  std::vector<CalledOut> callOuts_;  // lines waiting for the idle hint on their control
+  int hintRun_ = 0;                  // cycles of an older run stop at their next check
+  bool idleHint_ = false;            // the running cycles are the watcher's own
 };
 
 void ResetFrameworkRunState();

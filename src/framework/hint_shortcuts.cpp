@@ -30,6 +30,10 @@ void GameController::NextPhaseButton(int id) {
   ButtonEnumirate(id);
 }
 
+void GameController::CallOut(GameObject* control, int textIndex) {
+  if (control) callOuts_.push_back({control, textIndex});
+}
+
 void GameController::GroupFinished(int sound, int particle, int taskSound) {
   GameManager* gm = GameManager::Instance();
   if (!gm) return;

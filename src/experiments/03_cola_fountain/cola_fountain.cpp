@@ -189,6 +189,7 @@ Routine Experment3::TriggerReadySoon() {
   GameObject* trigger = ValueAt(selection->Items2, item2::kTrigger);
   GameController::ColliderOn(trigger);
   GameController::AnimationOn(trigger);
+  selection->CallOut(trigger, text::kPressTrigger);
 }
 
 Routine Experment3::CokeActive() {

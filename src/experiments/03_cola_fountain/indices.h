@@ -44,9 +44,10 @@ enum : int { kFirst = 0, kLast = 3 };
 // GameController.text: the narration texts.
 namespace text {
 enum : int {
-  kCapOff = 0,       // the cap is off: the candies' button next
-  kFountain = 1,     // why the cola rises: the prize's button next
-  kDropCandies = 2,  // one by one into the bottle
+  kCapOff = 0,        // the cap is off: the candies' button next
+  kFountain = 1,      // why the cola rises: the prize's button next
+  kDropCandies = 2,   // one by one into the bottle
+  kPressTrigger = 3,  // the trigger is ready: press it
 };
 }  // namespace text
 

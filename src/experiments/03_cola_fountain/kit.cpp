@@ -19,7 +19,7 @@ class ColaFountainKit final : public ExperimentKit {
  public:
   ColaFountainKit()
       : ExperimentKit({.script = "Experment3",
-                       .lists = {.Items = 11, .pos = 11, .Btn = 12, .indePos = 4, .rot = 4, .Items2 = 6}}) {}
+                       .lists = {.Items = 11, .pos = 11, .Btn = 12, .indePos = 4, .rot = 4, .Items2 = 6, .text = 4}}) {}
 
   void CollectItem(GameController& gc, int id) override {
     if (PressWithoutItem(gc, id)) return;

@@ -421,7 +421,10 @@ void Experment4::LoadingFillin() {
   }
   isFill = false;
   bar->size.x = kBarFull;
-  if (selection) Show(ValueAt(selection->Btn, item::kPrize), true);
+  if (selection) {
+    Show(ValueAt(selection->Btn, item::kPrize), true);
+    selection->CallOut(ValueAt(selection->Btn, item::kPrize), text::kTapTrophy);
+  }
   Show(skip, false);
   Show(retry, false);
   Show(leftButton, false);

@@ -78,11 +78,12 @@ enum : int { kDrillBit = 0 };  // its animation player turns the bit
 // GameController.text: the narration texts.
 namespace text {
 enum : int {
-  kDrill = 0,      // the bottle is down: the drill's button next
-  kBattery = 1,    // the straws are stuck on: the battery's button next
-  kFan = 2,        // the motor is on: the fan's button next
-  kRace = 3,       // four wheels: the race's button next
-  kDragBottle = 4  // to the middle of the table
+  kDrill = 0,       // the bottle is down: the drill's button next
+  kBattery = 1,     // the straws are stuck on: the battery's button next
+  kFan = 2,         // the motor is on: the fan's button next
+  kRace = 3,        // four wheels: the race's button next
+  kDragBottle = 4,  // to the middle of the table
+  kTapTrophy = 5,   // the race is won: the trophy's button
 };
 }  // namespace text
 

@@ -292,6 +292,7 @@ void Experment6::GlassFilling() {
   if (selection) {
     Show(ValueAt(selection->Items2, item2::kBubbles), false);
     selection->NextPhaseButton(item::kPrize);
+    selection->CallOut(ValueAt(selection->Btn, item::kPrize), text::kTapTrophy);
   }
   SetLevel(water, 0);
   SetLevel(inGlass, kGlassFull);

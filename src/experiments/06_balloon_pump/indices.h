@@ -39,6 +39,7 @@ enum : int {
   kBalloonOn = 2,   // drag the balloon onto the bottle
   kAskPump = 3,     // the balloon is on: now the pump
   kGlassUnder = 4,  // put the glass under the straw
+  kTapTrophy = 5,   // the glass is full: the trophy's button
 };
 }
 

@@ -18,7 +18,7 @@ class BalloonPumpKit final : public ExperimentKit {
   BalloonPumpKit()
       : ExperimentKit(
             {.script = "Experment6",
-             .lists = {.Items = 11, .pos = 11, .Btn = 11, .indePos = 7, .rot = 7, .pos1 = 7, .Items2 = 5, .text = 4}}) {
+             .lists = {.Items = 11, .pos = 11, .Btn = 11, .indePos = 7, .rot = 7, .pos1 = 7, .Items2 = 5, .text = 6}}) {
   }
 
   void CollectItem(GameController& gc, int id) override {

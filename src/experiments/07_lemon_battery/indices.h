@@ -45,6 +45,7 @@ enum : int {
   kJoinWithWires = 2,  // every lemon has a coin and a steel piece
   kWiresJoin = 3,      // wires carry electricity from lemon to lemon
   kLightClipped = 4,   // tap the light button
+  kTapTrophy = 5,      // the light is on: the trophy's button
 };
 }  // namespace text
 

@@ -330,6 +330,7 @@ void Experment7::LightOn() {
   if (!selection) return;
   Show(ValueAt(selection->Btn, item::kLightSwitch), false);
   selection->NextPhaseButton(item::kPrize);
+  selection->CallOut(ValueAt(selection->Btn, item::kPrize), text::kTapTrophy);
   SetAnimator(ValueAt(selection->Items, item::kLight), true);
 }
 

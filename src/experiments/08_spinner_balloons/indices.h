@@ -41,6 +41,7 @@ enum : int {
   kPumpBlew = 2,      // the stick's button
   kTapBalloons = 3,
   kBalloonsOnCircles = 4,
+  kTapTrophy = 5,  // every balloon is tapped: the trophy's button
 };
 }  // namespace text
 

@@ -23,7 +23,7 @@ class SpinnerBalloonsKit final : public ExperimentKit {
       : ExperimentKit(
             {.script = "Experment8",
              .lists = {
-                 .Items = 10, .pos = 10, .Btn = 10, .indePos = 10, .rot = 10, .pos1 = 10, .Items2 = 17, .text = 4}}) {}
+                 .Items = 10, .pos = 10, .Btn = 10, .indePos = 10, .rot = 10, .pos1 = 10, .Items2 = 17, .text = 6}}) {}
 
   void CollectItem(GameController& gc, int id) override {
     gc.FlyItem(id, [&gc, id] { Landed(gc, id); });

@@ -293,6 +293,7 @@ Routine Experment8::BallReleased(ObjectRef ball, int c) {
     Task(task::WellDone);
     counter = step::kFirst;
     selection->NextPhaseButton(item::kPrize);
+    selection->CallOut(ValueAt(selection->Btn, item::kPrize), text::kTapTrophy);
   }
 }
 

@@ -327,6 +327,7 @@ void Experment10::LightOn() {
   selection->HandHintKilled();
   Show(ValueAt(selection->Btn, item::kLight), false);
   selection->NextPhaseButton(item::kPrize);
+  selection->CallOut(ValueAt(selection->Btn, item::kPrize), text::kTapTrophy);
   SetAnimator(lamp, true);
   Show(Child(lamp, child::kLampGlow), true);
 }

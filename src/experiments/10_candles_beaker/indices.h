@@ -34,6 +34,7 @@ enum : int {
   kItFizzes = 2,       // tip the beaker over each candle
   kFlamesOut = 3,
   kHoldLighter = 4,  // in the scene, narrated by no step
+  kTapTrophy = 5,    // the lamp is lit: the trophy's button
 };
 }  // namespace text
 

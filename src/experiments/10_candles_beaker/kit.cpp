@@ -25,7 +25,8 @@ class CandlesBeakerKit final : public ExperimentKit {
                                  .Btn = item::kCount,
                                  .indePos = item::kHintedCount,
                                  .rot = item::kHintedCount,
-                                 .pos1 = item::kHintedCount}}) {}
+                                 .pos1 = item::kHintedCount,
+                                 .text = text::kTapTrophy + 1}}) {}
 
   void CollectItem(GameController& gc, int id) override {
     gc.FlyItem(id, [&gc, id] {
