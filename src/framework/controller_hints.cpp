@@ -208,9 +208,12 @@ void GameController::Update() {
   const std::vector<NextStep> steps = NextSteps();
   // The objects open now, oldest first: one that was already open keeps its place and its frame.
   const int64_t frame = Engine::Current()->FrameCount();
+  // While an object is held or a reaction runs the drag model offers nothing; its steps keep
+  // their places, so a drag let go away from its target is shown again as the step it was.
+  const bool dragBusy = drag_ && (drag_->stop || drag_->selectedItem);
   std::vector<Offered> open;
   for (const Offered& o : offered_)
-    if (Offers(steps, o.object)) open.push_back(o);
+    if (dragBusy || Offers(steps, o.object)) open.push_back(o);
   for (const NextStep& s : steps)
     if (std::none_of(open.begin(), open.end(), [&](const Offered& o) { return o.object == s.object; })) {
       open.push_back({s.object, frame});
@@ -223,13 +226,13 @@ void GameController::Update() {
   // has waited longest, with those that opened in its frame: a hint on any of them stays.
   auto isButton = [this](const GameObject* o) { return std::find(Btn.begin(), Btn.end(), o) != Btn.end(); };
   const bool anyButton =
-      std::any_of(offered_.begin(), offered_.end(), [&](const Offered& o) { return isButton(o.object); });
+      std::any_of(steps.begin(), steps.end(), [&](const NextStep& st) { return isButton(st.object); });
   const Offered* lead = nullptr;
   for (const Offered& o : offered_)
-    if (!lead && (!anyButton || isButton(o.object))) lead = &o;
+    if (!lead && Offers(steps, o.object) && (!anyButton || isButton(o.object))) lead = &o;
   std::vector<NextStep> first;
   for (const Offered& o : offered_)
-    if (o.since == lead->since && isButton(o.object) == isButton(lead->object))
+    if (lead && o.since == lead->since && isButton(o.object) == isButton(lead->object))
       for (const NextStep& s : steps)
         if (s.object == o.object) first.push_back(s);
   if (first.empty()) return;

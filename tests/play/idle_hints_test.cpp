@@ -102,6 +102,14 @@ class IdleCut {
   }
 
   void Idle(double seconds) { game_->Seconds(seconds); }
+  // One touch, a frame per event: down at path[0], a move to each further point, up.
+  void Touch(const std::vector<Vec2>& path) {
+    Engine& e = game_->engine();
+    game_->Frame({{InputEvent::Type::PointerDown, 0, e.WorldToScreen(path.front())}}, Game::kDt);
+    for (size_t i = 1; i < path.size(); ++i)
+      game_->Frame({{InputEvent::Type::PointerMove, 0, e.WorldToScreen(path[i])}}, Game::kDt);
+    game_->Frame({{InputEvent::Type::PointerUp, 0, e.WorldToScreen(path.back())}}, Game::kDt);
+  }
   GameController& controller() { return *gc_; }
   Engine& engine() { return game_->engine(); }
   double at() const { return at_; }
@@ -222,6 +230,37 @@ INSTANTIATE_TEST_SUITE_P(
                              },
                              "away from the press"}),
     [](const ::testing::TestParamInfo<Spoilt>& info) { return std::string(info.param.name); });
+
+// A wrong touch while the hand shows the vinegar bottle's cap: the hand is back on the cap within
+// 3 s of the finger lifting.
+struct WrongTouch {
+  const char* name;
+  std::vector<Vec2> path;
+};
+void PrintTo(const WrongTouch& w, std::ostream* os) { *os << w.name; }
+
+class AfterAWrongTouch : public ::testing::TestWithParam<WrongTouch> {};
+
+TEST_P(AfterAWrongTouch, TheHandComesBackWithinThreeSeconds) {
+  const Played vinegar = kPlayed[8];
+  const std::vector<ScriptedEvent> script = ReadScript(vinegar.name);
+  const std::vector<size_t> presses = Presses(script);
+  ASSERT_GE(presses.size(), 19u);
+  IdleCut cut(vinegar, script, presses[18]);  // the cap, to be dragged onto the bottle
+  ASSERT_FALSE(cut.usesNothing());
+  cut.Idle(kIdleSeconds);
+  ASSERT_EQ(cut.Judge(), "") << "before the wrong touch";
+  cut.Touch(GetParam().path);
+  cut.Idle(3.0);
+  EXPECT_EQ(cut.Judge(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AfterAWrongTouch,
+                         ::testing::Values(WrongTouch{"TapBesideEverything", {{3.0f, 3.8f}}},
+                                           WrongTouch{"TapOnTheRoomWall", {{-3.5f, 1.0f}}},
+                                           WrongTouch{"CapLetGoAwayFromTheBottle",
+                                                      {{-2.35f, -1.6f}, {0.5f, 1.5f}, {4.0f, 3.0f}}}),
+                         [](const ::testing::TestParamInfo<WrongTouch>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tl
