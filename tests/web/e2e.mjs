@@ -204,6 +204,11 @@ test("first visit: loading, the menu and its privacy notice, nothing fetched twi
   await page.mouse.click(no.page[0], no.page[1]);
   await waitState("the exit panel closes", () => !window.tinkerlab.object("exit").shown, 5000);
   await shot("03-menu.png");
+
+  // The seeded source draws what the desktop build's table test pins (tests/platform/seeded_random_test.cpp),
+  // so a seed plays the same race in both.
+  const draws = await page.evaluate(() => [window.tinkerlab.random(12345, 8), window.tinkerlab.random(0, 8)]);
+  assert.deepEqual(draws.map((d) => d.draws), [[639, 603, 183, 347, 468, 550, 221, 782], [422, 73, 854, 488, 253, 139, 621, 737]]);
 });
 
 test("selection: every package fetched in the background; a refused one's page says it needs the internet, until it comes", async () => {
