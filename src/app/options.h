@@ -28,7 +28,7 @@ struct Options {
 // Parses argv. On a bad option returns false with a one-line message naming it.
 bool ParseOptions(const std::vector<std::string>& args, Options& out, std::string& error);
 const char* UsageText();
-// The seed a run draws its random numbers from: the one given, else a fixed one for a run that
+// Which seed a run draws its random numbers from: the one given, else a fixed one for a run that
 // replays (headless, an input script, a frame or time bound), else a fresh one for each real
 // player's run, so that the grown-up gate asks differently at every launch.
 uint64_t RandomSeedFor(const Options& options);

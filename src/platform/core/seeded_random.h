@@ -8,7 +8,7 @@ namespace tl {
 
 class SeededRandom {
  public:
-  // The seed of runs that must replay exactly (headless and scripted runs) unless one is given.
+  // A fixed seed for runs that must replay exactly (headless and scripted runs) unless one is given.
   static constexpr uint64_t kDefaultSeed = 12345;
 
   explicit SeededRandom(uint64_t seed = kDefaultSeed) { Seed(seed); }
