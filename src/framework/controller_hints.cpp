@@ -107,25 +107,6 @@ Routine GameController::HintCycle(Vec3 indRot, int run) {
 
 namespace {
 
-// A button's hit area, as the engine tests a press: its own size, or else its sprite's, about
-// the sprite's pivot.
-Rect ButtonArea(const GameObject* o) {
-  Vec2 size = o->button()->size;
-  if (size.x == 0 && size.y == 0 && o->sprite()) size = o->sprite()->size;
-  const Vec2 pivot = o->sprite() ? o->sprite()->pivot : Vec2{0.5f, 0.5f};
-  const Affine2 m = o->LocalToWorld();
-  const Vec2 lo{-pivot.x * size.x, -pivot.y * size.y}, hi{(1 - pivot.x) * size.x, (1 - pivot.y) * size.y};
-  const Vec2 c[4] = {m.Apply(lo), m.Apply({hi.x, lo.y}), m.Apply(hi), m.Apply({lo.x, hi.y})};
-  Rect r{c[0].x, c[0].y, c[0].x, c[0].y, false};
-  for (const Vec2& p : c) {
-    r.minX = std::min(r.minX, p.x);
-    r.maxX = std::max(r.maxX, p.x);
-    r.minY = std::min(r.minY, p.y);
-    r.maxY = std::max(r.maxY, p.y);
-  }
-  return r;
-}
-
 Rect Grown(Rect r, float by) {
   if (r.empty) return r;
   return {r.minX - by, r.minY - by, r.maxX + by, r.maxY + by, false};
@@ -145,7 +126,7 @@ std::vector<GameController::NextStep> GameController::NextSteps() {
   if ((popup && popup->activeInHierarchy()) || (ending_ && ending_->celebrated)) return steps;
   for (GameObject* b : Btn) {
     if (!b || !b->activeInHierarchy() || !b->button() || !b->button()->interactable) continue;
-    const Rect area = ButtonArea(b);
+    const Rect area = ButtonHitArea(b);
     steps.push_back({b, area.Center(), area.Center(), area});
   }
   if (drag_)

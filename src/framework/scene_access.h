@@ -56,6 +56,21 @@ inline void SetAnimator(GameObject* o, bool on) {
 inline void HideSprite(GameObject* o) {
   if (o && o->sprite()) o->sprite()->enabled = false;
 }
+inline void PlayParticles(GameObject* o) {
+  if (o && o->particles()) o->particles()->Play();
+}
+inline void StopParticles(GameObject* o) {
+  if (o && o->particles()) o->particles()->Stop();
+}
+// The object and its children back on the "Default" draw layer (after a drag on "Mold").
+inline void ToDefault(GameObject* o) {
+  if (o) SetDrawLayerRecursive(o, "Default");
+}
+// The same local scale in x and y; z kept.
+inline void SetScale(GameObject* o, float s) {
+  if (o) o->SetLocalScale({s, s, o->localScale().z});
+}
+
 // The animation player enabled and back at its initial state (which puts back what its clips
 // changed, the object's visibility included).
 inline void RestartAnimator(GameObject* o) {

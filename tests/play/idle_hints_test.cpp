@@ -19,21 +19,10 @@
 #include "platform/core/log.h"
 #include "play/walkthrough.h"
 #include "support/engine_fixture.h"
+#include "support/experiments.h"
 
 namespace tl {
 namespace {
-
-struct Played {
-  int scene;
-  const char* name;  // the kept script, tests/data/play/<name>.input
-};
-void PrintTo(const Played& p, std::ostream* os) { *os << p.name; }
-
-const Played kPlayed[] = {
-    {3, "01_stick_drone"},   {4, "02_glass_circuit"},   {5, "03_cola_fountain"}, {6, "04_bottle_car"},
-    {7, "05_clay_volcano"},  {8, "06_balloon_pump"},    {9, "07_lemon_battery"}, {10, "08_spinner_balloons"},
-    {11, "09_vinegar_soda"}, {12, "10_candles_beaker"},
-};
 
 constexpr double kIdleSeconds = 10;
 // How far the hand may start or end off the press point, or off what the press would use.
@@ -176,8 +165,8 @@ TEST_P(IdleAtEveryPress, TheHandShowsWhatThatPressWouldUse) {
   EXPECT_LT(unjudged, static_cast<int>(presses.size())) << "no press used a step the game offers";
 }
 
-std::string CaseName(const ::testing::TestParamInfo<Played>& info) { return std::string(info.param.name).substr(3); }
-INSTANTIATE_TEST_SUITE_P(Experiments, IdleAtEveryPress, ::testing::ValuesIn(kPlayed), CaseName);
+std::string CaseName(const ::testing::TestParamInfo<Played>& info) { return info.param.name.substr(3); }
+INSTANTIATE_TEST_SUITE_P(Experiments, IdleAtEveryPress, ::testing::ValuesIn(PlayedExperiments()), CaseName);
 
 // The judgement on one cut (the cola fountain's red trigger) with the hint spoilt in the ways a
 // missing or misplaced hint shows: each must be caught.
@@ -191,7 +180,7 @@ void PrintTo(const Spoilt& s, std::ostream* os) { *os << s.name; }
 class SpoiltHint : public ::testing::TestWithParam<Spoilt> {};
 
 TEST_P(SpoiltHint, IsCaught) {
-  const Played cola = kPlayed[2];
+  const Played cola = PlayedExperiment("03_cola_fountain");
   const std::vector<ScriptedEvent> script = ReadScript(cola.name);
   const std::vector<size_t> presses = Presses(script);
   ASSERT_FALSE(presses.empty());
@@ -242,7 +231,7 @@ void PrintTo(const WrongTouch& w, std::ostream* os) { *os << w.name; }
 class AfterAWrongTouch : public ::testing::TestWithParam<WrongTouch> {};
 
 TEST_P(AfterAWrongTouch, TheHandComesBackWithinThreeSeconds) {
-  const Played vinegar = kPlayed[8];
+  const Played vinegar = PlayedExperiment("09_vinegar_soda");
   const std::vector<ScriptedEvent> script = ReadScript(vinegar.name);
   const std::vector<size_t> presses = Presses(script);
   ASSERT_GE(presses.size(), 19u);

@@ -22,21 +22,10 @@
 #include "platform/core/log.h"
 #include "play/walkthrough.h"
 #include "support/engine_fixture.h"
+#include "support/experiments.h"
 
 namespace tl {
 namespace {
-
-struct Played {
-  int scene;
-  const char* name;  // the kept script, tests/data/play/<name>.input
-};
-void PrintTo(const Played& p, std::ostream* os) { *os << p.name; }
-
-const Played kPlayed[] = {
-    {3, "01_stick_drone"},   {4, "02_glass_circuit"},   {5, "03_cola_fountain"}, {6, "04_bottle_car"},
-    {7, "05_clay_volcano"},  {8, "06_balloon_pump"},    {9, "07_lemon_battery"}, {10, "08_spinner_balloons"},
-    {11, "09_vinegar_soda"}, {12, "10_candles_beaker"},
-};
 
 // After the bubble closes the character walks out for 1 s, then the hand-off runs.
 constexpr double kHandOffWithin = 1.5;
@@ -129,7 +118,6 @@ TEST_P(NarrationButtons, ALineThatAsksForAButtonIsFollowedByThatButton) {
   EXPECT_GT(lines, 1) << "the replay heard no narration";
 }
 
-
 bool Within(const GameObject* o, const GameObject* root) {
   for (; o; o = o->parent())
     if (o == root) return true;
@@ -203,9 +191,9 @@ TEST_P(HintStarts, EveryHandHintGoesFromSomethingToTouchToSomethingShown) {
   EXPECT_GT(cycles, 0) << "the replay showed no hand hint";
 }
 
-std::string CaseName(const ::testing::TestParamInfo<Played>& info) { return std::string(info.param.name).substr(3); }
-INSTANTIATE_TEST_SUITE_P(Experiments, HintStarts, ::testing::ValuesIn(kPlayed), CaseName);
-INSTANTIATE_TEST_SUITE_P(Experiments, NarrationButtons, ::testing::ValuesIn(kPlayed), CaseName);
+std::string CaseName(const ::testing::TestParamInfo<Played>& info) { return info.param.name.substr(3); }
+INSTANTIATE_TEST_SUITE_P(Experiments, HintStarts, ::testing::ValuesIn(PlayedExperiments()), CaseName);
+INSTANTIATE_TEST_SUITE_P(Experiments, NarrationButtons, ::testing::ValuesIn(PlayedExperiments()), CaseName);
 
 }  // namespace
 }  // namespace tl

@@ -24,10 +24,6 @@ constexpr Vec3 kWireDown{-3.43f, 1.11f, 0};
 constexpr Vec3 kBulbAbove{0.03f, 1.53f, 0};
 constexpr Vec3 kBulbIn{0.03f, 0.22f, 0};
 
-void PlayParticles(GameObject* o) {
-  if (o && o->particles()) o->particles()->Play();
-}
-
 }  // namespace
 
 Experiment1::Experiment1()

@@ -18,10 +18,6 @@ using namespace car;
 
 namespace {
 
-void ScaleTo(GameObject* o, float s) {
-  if (o) o->SetLocalScale({s, s, o->localScale().z});
-}
-
 // The element's own index in its list (the reaction's record), or `fallback` when it is gone.
 int IndexIn(const std::vector<GameObject*>& list, const GameObject* o, int fallback) {
   const auto found = std::find(list.begin(), list.end(), o);
@@ -87,7 +83,7 @@ void Experment4::DeclarePicks() {
   // The press tests the candidates in this order.
   AddCandidate(bottle, isBottle, {.arrow = ArrowHint::At(at({0, 0.5f}), -90)}, [](GameObject* b, int) {
     SetAnimator(b, false);
-    ScaleTo(b, 0.7f);
+    SetScale(b, 0.7f);
   });
   AddCandidate(drill, isDrill, {.arrow = ArrowHint::At(besideDrillPlace(false), -180)},
                [](GameObject* d, int) { d->SetParent(nullptr, true); });  // keeps its world position
@@ -95,19 +91,19 @@ void Experment4::DeclarePicks() {
                                 const Vec2 p = ValueAt(pos1, place::kGlue + counter);
                                 return Vec2{p.x - 0.2f, p.y};
                               })},
-               [](GameObject* g, int) { ScaleTo(g, 0.8f); });
+               [](GameObject* g, int) { SetScale(g, 0.8f); });
   AddCandidate(Glue1, isglue1, {.arrow = ArrowHint::At(markAbove(mark::kGlue1))},
-               [](GameObject* g, int) { ScaleTo(g, 0.8f); });
+               [](GameObject* g, int) { SetScale(g, 0.8f); });
   AddCandidate(battery, isBattery, {.arrow = ArrowHint::At(at({0, 0.5f}))}, [this](GameObject*, int) {
     // The bottle stays as its placement left it.
     SetAnimator(bottle, false);
-    ScaleTo(bottle, 1);
+    SetScale(bottle, 1);
   });
-  AddCandidate(motor, isMotor, {.arrow = ArrowHint::At(at({0, 1}))}, [](GameObject* m, int) { ScaleTo(m, 1); });
-  AddCandidate(fan, isFan, {.arrow = ArrowHint::At(at({0, 1.9f}))}, [](GameObject* f, int) { ScaleTo(f, 0.8f); });
+  AddCandidate(motor, isMotor, {.arrow = ArrowHint::At(at({0, 1}))}, [](GameObject* m, int) { SetScale(m, 1); });
+  AddCandidate(fan, isFan, {.arrow = ArrowHint::At(at({0, 1.9f}))}, [](GameObject* f, int) { SetScale(f, 0.8f); });
   auto strawPick = [](GameObject* s, int) {
     SetAnimator(s, false);
-    ScaleTo(s, 1);
+    SetScale(s, 1);
   };
   AddCandidate(straws, isStraw, {.arrow = ArrowHint::At(besideDrillPlace(true), -180)}, strawPick);
   AddCandidate(redsStraws, isStraw, {.arrow = ArrowHint::At(besideDrillPlace(true), -180)}, strawPick);
@@ -157,7 +153,7 @@ void Experment4::DeclareDrops() {
 
 void Experment4::RestoreOnRelease(GameObject* item) {
   if (item->name() != "Bottle") return;
-  ScaleTo(item, 0.5f);
+  SetScale(item, 0.5f);
   RestartAnimator(item);
 }
 
@@ -179,7 +175,7 @@ void Experment4::OpenSecondOfPair(const std::vector<GameObject*>& pair, const ch
 
 Routine Experment4::BottlePlaced(ObjectRef item) {
   Task(task::GreatJob);
-  ScaleTo(item.Get(), 1);
+  SetScale(item.Get(), 1);
   SetDrawLayerRecursive(item.Get(), "Default");
   Sound(sfx::Plonk);
   Effect(fx::SteamPuff, Work().xy());
@@ -339,7 +335,7 @@ void Experment4::MotorPlaced() {
 
 void Experment4::FanPlaced() {
   Task(task::Super);
-  ScaleTo(fan, 0.7f);
+  SetScale(fan, 0.7f);
   SetDrawLayerRecursive(fan, "Default");
   Sound(sfx::Plonk);
   Effect(fx::Fizz, Work().xy());

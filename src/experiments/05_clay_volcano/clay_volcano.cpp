@@ -39,19 +39,6 @@ constexpr TapeLeg kTapeLegs[] = {
 // The foam's stages (item2::kFirstFoam to kLastFoam) show this far apart once the vinegar is in.
 constexpr double kFoamStep = 0.3;
 
-void PlayParticles(GameObject* o) {
-  if (o && o->particles()) o->particles()->Play();
-}
-void StopParticles(GameObject* o) {
-  if (o && o->particles()) o->particles()->Stop();
-}
-void ToDefault(GameObject* o) {
-  if (o) SetDrawLayerRecursive(o, "Default");
-}
-void SetScale(GameObject* o, float s) {
-  if (o) o->SetLocalScale({s, s, o->localScale().z});
-}
-
 }  // namespace
 
 Experment5::Experment5() : DragScript({.tapSound = sfx::Pop, .tapParticle = fx::TapStars}) {}

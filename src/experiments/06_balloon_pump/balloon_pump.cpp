@@ -29,19 +29,6 @@ constexpr Vec3 kBalloonSquashed{0, 1.48f, 0};
 constexpr Vec2 kRestingBottleScale{0.5f, 0.5f};
 constexpr float kJugTilt = -100;
 
-void PlayParticles(GameObject* o) {
-  if (o && o->particles()) o->particles()->Play();
-}
-void StopParticles(GameObject* o) {
-  if (o && o->particles()) o->particles()->Stop();
-}
-void ToDefault(GameObject* o) {
-  if (o) SetDrawLayerRecursive(o, "Default");
-}
-void Resize(GameObject* o, float s) {
-  if (o) o->SetLocalScale({s, s, o->localScale().z});
-}
-
 }  // namespace
 
 Experment6::Experment6()
@@ -65,15 +52,15 @@ void Experment6::Start() {
   const ArrowHint toTheTop = ArrowHint::At({0.02f, 2.76f}, -90);
   AddCandidate(bottle, isBottle, {.arrow = ArrowHint::At({0, 0.5f}, -90)}, [](GameObject* b, int) {
     SetAnimator(b, false);
-    Resize(b, 0.7f);
+    SetScale(b, 0.7f);
   });
   AddCandidate(drill, isDrill, {.arrow = toTheSide}, [](GameObject* d, int) {
     if (d->parent()) d->SetParent(nullptr, /*worldPositionStays=*/true);
   });
-  AddCandidate(glue, isglue, {.arrow = toTheSide}, [](GameObject* g, int) { Resize(g, 0.8f); });
+  AddCandidate(glue, isglue, {.arrow = toTheSide}, [](GameObject* g, int) { SetScale(g, 0.8f); });
   AddCandidate(straw, isStraw, {.arrow = toTheSide}, [](GameObject* s, int) {
     SetAnimator(s, false);
-    Resize(s, 0.8f);
+    SetScale(s, 0.8f);
   });
   // The glass sparkles where it stands, not under the finger, and makes no tap sound.
   AddCandidate(glass, isGlass, {.arrow = ArrowHint::At({1.54f, -1.01f}, -90), .tapFeedback = false},
@@ -131,7 +118,7 @@ void Experment6::ContinuousWork() {
 // 1. The bottle stands in the middle; the character asks for the drill.
 Routine Experment6::BottlePlaced() {
   Task(task::YouDidIt);
-  Resize(bottle, 0.8f);
+  SetScale(bottle, 0.8f);
   ToDefault(bottle);
   Sound(sfx::Twinkle);
   Effect(fx::Fizz);

@@ -25,16 +25,6 @@ constexpr Vec3 kStrawOn{0.02f, 0.32f, 0}, kStrawIn{0.02f, -0.79f, 0};
 // Where the cap's hand hint slides to: the bottle's mouth, a point above the bottle's middle.
 constexpr float kBottleMouth = 1.2f;
 
-void PlayParticles(GameObject* o) {
-  if (o && o->particles()) o->particles()->Play();
-}
-void StopParticles(GameObject* o) {
-  if (o && o->particles()) o->particles()->Stop();
-}
-void ToDefault(GameObject* o) {
-  if (o) SetDrawLayerRecursive(o, "Default");
-}
-
 }  // namespace
 
 Experment9::Experment9() : DragScript({.tapSound = sfx::Pop, .tapParticle = fx::TapDots}) {}

@@ -21,12 +21,6 @@ constexpr Vec3 kVinegarPlace{-0.77f, 1.89f, 0};
 constexpr Vec3 kBeakerHintFrom{0.12f, -0.85f, 0};
 constexpr Vec3 kBeakerHintRot{0, 0, 115.9f};
 
-void PlayParticles(GameObject* o) {
-  if (o && o->particles()) o->particles()->Play();
-}
-void ToDefault(GameObject* o) {
-  if (o) SetDrawLayerRecursive(o, "Default");
-}
 Vec3 Plus(Vec2 p, float dx, float dy) { return {p.x + dx, p.y + dy, 0}; }
 
 }  // namespace

@@ -14,7 +14,8 @@ void HintToFirstItem(GameController& gc, int id, GameObject* item) {
   gc.isActive = true;
   EffectAt(fx::Sparkle, item);
   gc.HintFrom(ObjectEntry(gc.indePos, id, "indePos"), {0, 0, -788.2f});  // the orientation of -68.2
-  if (GameObject* target = Child(ObjectEntry(gc.Items, kFirstItem, "Items"), kFirstItemSpot)) gc.movePos = target->position();
+  if (GameObject* target = Child(ObjectEntry(gc.Items, kFirstItem, "Items"), kFirstItemSpot))
+    gc.movePos = target->position();
 }
 
 void HintUpAtTheLeft(GameController& gc, GameObject* item) {

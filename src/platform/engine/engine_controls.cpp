@@ -126,7 +126,7 @@ Vec2 ButtonSize(const GameObject* o) {
 // Whether a press at `at` lands on the object's control: an interactable button, or else a picture
 // that catches touches.
 bool ControlHit(const GameObject* o, Vec2 at) {
-  if (o->button() && o->button()->interactable) return SpriteArea(o, ButtonSize(o)).Contains(at);
+  if (o->button() && o->button()->interactable) return ButtonHitArea(o).Contains(at);
   if (o->image() && o->image()->catchTouches)
     return o->image()->fullScreen || (o->sprite() && SpriteArea(o, o->sprite()->size).Contains(at));
   return false;
@@ -141,6 +141,8 @@ struct Topmost {
   }
 };
 }  // namespace
+
+Rect ButtonHitArea(const GameObject* o) { return SpriteArea(o, ButtonSize(o)); }
 
 void Engine::StepControls() {
   const Vec2 world = ScreenToWorld(pointerScreen_).xy();
@@ -231,7 +233,7 @@ void Engine::ReleaseControl(Vec2 world) {
   if (GameObject* b = Resolve(pressedControl_); b && b->button()) {
     Button& btn = *b->button();
     btn.pressed = false;
-    if (b->activeInHierarchy() && btn.interactable && SpriteArea(b, ButtonSize(b)).Contains(world) && btn.onClick)
+    if (b->activeInHierarchy() && btn.interactable && ButtonHitArea(b).Contains(world) && btn.onClick)
       btn.onClick();
   }
   pressedControl_ = {};

@@ -177,5 +177,8 @@ class GameObject {
 
 // Every sprite of `root` and its descendants (inactive ones included) goes to `layer`.
 void SetDrawLayerRecursive(GameObject* root, std::string_view layer);
+// Where a press hits the object's button, as the engine tests it: the button's own size, or else
+// its sprite's drawn size, about the sprite's pivot, in world coordinates.
+Rect ButtonHitArea(const GameObject* o);
 
 }  // namespace tl
