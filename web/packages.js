@@ -91,6 +91,11 @@ Module.tlPackages = {};
     queue.push(name);
     pump();
   };
+  // The bytes of it that have arrived so far (all of them once it is there).
+  Module.tlPackageReceived = function (name) {
+    var p = Module.tlPackages[name];
+    return !p ? 0 : p.state === "ready" ? p.bytes : p.received || 0;
+  };
   // 0 never asked for, 1 on its way, 2 unpacked, 3 failed.
   Module.tlPackageState = function (name) {
     var p = Module.tlPackages[name];

@@ -1,6 +1,7 @@
 // The grown-up gate of the scenes: the panel, the keypad's taps and what a pass opens.
 #include "shell/grown_up_gate.h"
 
+#include <iterator>
 #include <utility>
 
 namespace tl {
@@ -33,6 +34,34 @@ void GrownUpGate::AskQuestion() {
   if (question && question->text()) question->text()->text = check_.Question();
 }
 
+namespace {
+// A head-shake of the question, each swing starting where the one before ended.
+constexpr float kSwings[] = {0.22f, -0.22f, 0.14f, -0.08f, 0.0f};
+void Swing(GameObject* q, Vec3 home, size_t i) {
+  if (i == std::size(kSwings)) return;
+  DoLocalMove(q, home + Vec3{kSwings[i], 0, 0}, 0.06f).SetEase(Ease::InOutSine).OnComplete([=] {
+    Swing(q, home, i + 1);
+  });
+}
+}  // namespace
+
+// The new question shakes and flashes red, so a wrong answer is seen as one, not as a question
+// that merely changed.
+void GrownUpGate::ShowWrong() {
+  if (!question) return;
+  if (!homeKnown_) {
+    home_ = question->localPosition();
+    if (question->text()) ink_ = question->text()->color;
+    homeKnown_ = true;
+  }
+  question->SetLocalPosition(home_);
+  Swing(question, home_, 0);
+  if (question->text()) {
+    question->text()->color = Color{0.85f, 0.16f, 0.2f, 1};
+    DoColor(question, ink_, 0.6f).SetEase(Ease::InQuad);
+  }
+}
+
 void GrownUpGate::OpenLink(const std::string& url) {
   Ask([url] { Application::OpenURL(url); });
 }
@@ -45,6 +74,7 @@ void GrownUpGate::Press(int digit) {
   // would land on the link underneath and ask again, and guessing would get through.
   if (r == GrownUpCheck::Result::Failed) {
     AskQuestion();
+    ShowWrong();
     return;
   }
   // Taken before the panel goes, so that what it opens runs once whatever it does.

@@ -38,10 +38,14 @@ class GrownUpGate : public Script {
 
  private:
   void AskQuestion();
+  void ShowWrong();
 
   GrownUpCheck check_;
   std::function<void()> onPass_;
   bool openedThisFrame_ = false;  // the back key of the frame that asked is not an answer
+  bool homeKnown_ = false;        // the question's place and ink, as the scene file has them
+  Vec3 home_;
+  Color ink_;
 };
 
 // Opens `url` after `gate`'s check, or at once when the scene gives no gate.

@@ -1,6 +1,8 @@
 // Start-up scene flow: loading bar, privacy consent, exit panel, and the ad calls tied to them.
 #include "shell/scene_flow.h"
 
+#include <algorithm>
+
 #include "platform/core/log.h"
 #include "platform/core/run_state.h"
 #include "platform/engine/scene_packages.h"
@@ -45,13 +47,17 @@ void LoadingScene::Update() {
   Sprite* bar = FillingBar ? FillingBar->sprite() : nullptr;
   if (!bar) return;
   const double w = bar->size.x;
-  if (w < kFullWidth) {
-    bar->size.x = static_cast<float>(w + Time::deltaTime());  // one unit per second
+  const PackageState pictures = ScenePackages::State(sceneIndex);
+  // One unit per second, but never ahead of what has arrived: on a slow network the bar shows
+  // the download, not a full bar that waits.
+  const double received = pictures == PackageState::Fetching ? ScenePackages::Received(sceneIndex) : 1.0;
+  if (w < static_cast<float>(kFullWidth)) {  // the width is kept as a float: full is full
+    const double next = w + Time::deltaTime();
+    bar->size.x = static_cast<float>(received < 1.0 ? std::max(w, std::min(next, kFullWidth * received)) : next);
     return;
   }
   bar->size.x = static_cast<float>(kFullWidth);
-  const PackageState pictures = ScenePackages::State(sceneIndex);
-  if (pictures == PackageState::Fetching) return;  // the full bar waits for them
+  if (pictures == PackageState::Fetching) return;  // everything arrived, being unpacked
   isOk = false;
   if (pictures == PackageState::Failed) {
     // Back to the selection, on the experiment's own page (the carousel opens on page pageer - 2),

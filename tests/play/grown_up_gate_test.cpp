@@ -110,6 +110,19 @@ TEST_P(GateTest, OnlyTheRightNumbersInOrderOpenTheLinkAndOnlyOnce) {
     EXPECT_TRUE(gate_->Asking());
     EXPECT_EQ(gate_->check().Tapped(), 0);
     EXPECT_EQ(game_->engine().FindById("gate/gate-question")->text()->text, gate_->check().Question());
+    // And it says so: the new question shakes and flashes red, then stands and reads as before.
+    GameObject* q = game_->engine().FindById("gate/gate-question");
+    const Vec3 home{0, 1.45f, 0};  // where the prefab puts it
+    float farthest = std::abs(q->localPosition().x - home.x);
+    for (int i = 0; i < 12; ++i) {
+      game_->Frame();
+      farthest = std::max(farthest, std::abs(q->localPosition().x - home.x));
+    }
+    EXPECT_GT(farthest, 0.1f) << "the question shakes";
+    EXPECT_GT(q->text()->color.r, q->text()->color.b) << "red while it shakes";
+    game_->Seconds(1.0);
+    EXPECT_NEAR(q->localPosition().x, home.x, 1e-4);
+    EXPECT_LT(q->text()->color.r, 0.3f) << "dark ink again";
     game_->Back();
     game_->Frame();
   }

@@ -33,7 +33,13 @@ class StandInPackages final : public ScenePackageSource {
     auto it = states.find(scene);
     return it == states.end() ? PackageState::Ready : it->second;
   }
+  double Received(int scene) const override {
+    if (State(scene) == PackageState::Ready) return 1.0;
+    auto it = received.find(scene);
+    return it == received.end() ? 0.0 : it->second;
+  }
   std::map<int, PackageState> states;
+  std::map<int, double> received;
   std::vector<int> requests;
 };
 
@@ -84,8 +90,9 @@ class PackageNoticeTest : public ::testing::Test {
   std::unique_ptr<Game> game_;
 };
 
-TEST_F(PackageNoticeTest, FullBarWaitsThenAFailureLeadsBackToThePageWithTheCard) {
+TEST_F(PackageNoticeTest, TheBarFollowsTheDownloadThenAFailureLeadsBackToThePageWithTheCard) {
   packages_.states[4] = PackageState::Fetching;
+  packages_.received[4] = 0.25;
   packages_.requests.clear();
   game_->engine().FindScript<ScrollSnapRect>()->SetPage(1);
   game_->Frame();
@@ -94,10 +101,26 @@ TEST_F(PackageNoticeTest, FullBarWaitsThenAFailureLeadsBackToThePageWithTheCard)
   ASSERT_EQ(Scene(), 0);
   EXPECT_THAT(packages_.requests, ElementsAre(4)) << "asked for as the loading bar starts";
 
-  // Far past the bar's fill time: still waiting, bar full.
+  // Far past the bar's fill time, a quarter arrived: the bar shows a quarter, not a full bar.
+  const float full = static_cast<float>(LoadingScene::kFullWidth);
   game_->Frames(600);
   EXPECT_EQ(Scene(), 0);
-  EXPECT_FLOAT_EQ(Object("bar").sprite()->size.x, static_cast<float>(LoadingScene::kFullWidth));
+  EXPECT_NEAR(Object("bar").sprite()->size.x, 0.25f * full, 1e-3);
+  // More arrives: the bar goes on at its own pace up to it, and never back.
+  packages_.received[4] = 0.6;
+  game_->Frames(30);
+  EXPECT_GT(Object("bar").sprite()->size.x, 0.25f * full + 0.3f);
+  EXPECT_LT(Object("bar").sprite()->size.x, 0.6f * full);
+  game_->Frames(120);
+  EXPECT_NEAR(Object("bar").sprite()->size.x, 0.6f * full, 1e-3);
+  packages_.received[4] = 0.1;  // a retry starts from nothing
+  game_->Frames(10);
+  EXPECT_NEAR(Object("bar").sprite()->size.x, 0.6f * full, 1e-3);
+  // Every byte there, still being unpacked: full, waiting.
+  packages_.received[4] = 1.0;
+  game_->Frames(300);
+  EXPECT_EQ(Scene(), 0);
+  EXPECT_FLOAT_EQ(Object("bar").sprite()->size.x, full);
 
   packages_.states[4] = PackageState::Failed;
   FramesUntilLeaving(0, 3);

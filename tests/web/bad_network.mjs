@@ -277,3 +277,39 @@ test("packages answered wrongly through the service worker: the card says so, no
     await context.close();
   }
 });
+
+test("a slow experiment: the loading bar follows the bytes that arrived, then the experiment opens", async () => {
+  setFaults(["/packages/04-glass-circuit.data slow 5000"]);
+  const { context, page } = await newPhone();
+  try {
+    await page.goto(`${origin}/?stall=${stallMs}`);
+    await waitFor(page, "the menu", () => (window.tinkerlab.state() || {}).scene === 1, 30000);
+    if ((await page.evaluate(() => window.tinkerlab.object("privacy").shown))) await tapObject(page, "privacy-ok");
+    await tapObject(page, "play");
+    await waitFor(page, "the selection", () => (window.tinkerlab.state() || {}).scene === 2, 20000);
+    await closeAdCard(page);
+    await tapObject(page, "next");
+    await page.waitForTimeout(1500);
+    await tapObject(page, "page-2/play");
+    await waitFor(page, "the loading scene", () => (window.tinkerlab.state() || {}).scene === 0, 10000);
+    const full = 3.634295;
+    const samples = [];
+    for (let i = 0; i < 6; ++i) {
+      await page.waitForTimeout(1500);
+      const s = await page.evaluate(() => ({
+        scene: window.tinkerlab.state().scene,
+        bar: (window.tinkerlab.object("bar").size || [0])[0],
+        received: window.tinkerlab.sceneReceived(4),
+      }));
+      if (s.scene !== 0) break;
+      samples.push(s);
+    }
+    assert.ok(samples.length >= 3, `the download took a while: ${JSON.stringify(samples)}`);
+    for (const s of samples) assert.ok(s.bar <= full * s.received + 0.05, `the bar is not ahead of the bytes: ${JSON.stringify(s)}`);
+    assert.ok(samples[samples.length - 1].bar > samples[0].bar + 0.2, `the bar grows with the download: ${JSON.stringify(samples)}`);
+    assert.ok(samples[0].bar < full - 0.5, "not a full bar that waits");
+    await waitFor(page, "the glass circuit", () => (window.tinkerlab.state() || {}).scene === 4, 60000);
+  } finally {
+    await context.close();
+  }
+});

@@ -135,13 +135,16 @@ nlohmann::json Probe(const std::string& request) {
     j["found"] = true;
     j["shown"] = o->activeInHierarchy();
     j["touchable"] = o->collider() && o->collider()->enabled && o->activeInHierarchy();
+    if (const Sprite* s = o->sprite()) j["size"] = {s->size.x, s->size.y};
     return j;
   }
   if (request == "stats") return theApp ? theApp->stats().ToJson() : json::object();
   int scene = 0;
   if (std::sscanf(request.c_str(), "scene %d", &scene) == 1) {
     static const char* const kStates[] = {"ready", "fetching", "failed"};
-    return {{"scene", scene}, {"packages", kStates[static_cast<int>(ScenePackages::State(scene))]}};
+    return {{"scene", scene},
+            {"packages", kStates[static_cast<int>(ScenePackages::State(scene))]},
+            {"received", ScenePackages::Received(scene)}};
   }
   unsigned long long seed = 0;
   int count = 0;

@@ -1,6 +1,8 @@
 // The browser build's scene packages: the build's list and the page's fetch state.
 #include "app/web/web_packages.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #ifdef __EMSCRIPTEN__
@@ -19,11 +21,15 @@ EM_JS(void, JsFetchPackage, (const char* name, const char* url, double bytes, in
 EM_JS(int, JsPackageState, (const char* name), {
   return Module.tlPackageState ? Module.tlPackageState(UTF8ToString(name)) : 3;
 });
+EM_JS(double, JsPackageReceived, (const char* name), {
+  return Module.tlPackageReceived ? Module.tlPackageReceived(UTF8ToString(name)) : 0;
+});
 // clang-format on
 #else
 // Built natively only for its tests, where no page fetches anything.
 void JsFetchPackage(const char*, const char*, double, int) {}
 int JsPackageState(const char*) { return 3; }
+double JsPackageReceived(const char*) { return 0; }
 #endif
 
 }  // namespace
@@ -92,6 +98,18 @@ PackageState WebPackages::State(int scene) const {
   std::vector<int> states;
   for (const std::string& n : *names) states.push_back(JsPackageState(n.c_str()));
   return CombinePackageStates(states);
+}
+
+double WebPackages::Received(int scene) const {
+  const std::vector<std::string>* names = ScenePackageNames(scene);
+  if (!names) return 1.0;
+  double got = 0, needed = 0;
+  for (const std::string& n : *names) {
+    const double bytes = static_cast<double>(packages_.at(n).bytes);
+    needed += bytes;
+    got += JsPackageState(n.c_str()) == 2 ? bytes : std::clamp(JsPackageReceived(n.c_str()), 0.0, bytes);
+  }
+  return needed > 0 ? got / needed : 1.0;
 }
 
 void WebPackages::PrefetchAll() {

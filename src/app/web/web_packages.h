@@ -22,6 +22,8 @@ class WebPackages final : public ScenePackageSource {
 
   PackageState Request(int scene) override;
   PackageState State(int scene) const override;
+  // Bytes received over bytes needed, across the scene's packages (one that is there counts whole).
+  double Received(int scene) const override;
   // Every package, one after the other in the background; what is there already is skipped.
   void PrefetchAll();
 
