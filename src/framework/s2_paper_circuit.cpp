@@ -17,6 +17,8 @@ namespace {
 
 constexpr float kBelowView = -6.26f;  // the character's height while it is away
 constexpr float kCornerKeep = 0.7f;   // the tail keeps this far from the body's corners
+constexpr float kMouthGap = 0.35f;    // the tail's tip stops this short of the mouth
+constexpr float kTailShortest = 0.6f, kTailLongest = 2.4f;
 constexpr Vec3 kDialogShown{1, 1, 0};
 constexpr double kLetterSeconds = 0.08;
 
@@ -92,7 +94,8 @@ S2_PaperCircuit::TailPose S2_PaperCircuit::TailToward(Vec2 half, Vec2 mouth) {
   }
   // The tail's picture points along its local +y.
   const float degrees = std::atan2(mouth.y - base.y, mouth.x - base.x) * 180.0f / 3.14159265f - 90.0f;
-  return {base, degrees};
+  const float reach = std::clamp(std::hypot(mouth.x - base.x, mouth.y - base.y) - kMouthGap, kTailShortest, kTailLongest);
+  return {base, degrees, reach};
 }
 
 Vec3 S2_PaperCircuit::StandFor(const TextLabel* line) {
@@ -103,6 +106,9 @@ Vec3 S2_PaperCircuit::StandFor(const TextLabel* line) {
     const TailPose pose = TailToward(kBubbleHalf, mouth);
     tail->SetLocalPosition(pose.base);
     tail->SetLocalEulerAngles({0, 0, pose.degrees});
+    // Stretched along its length so the tip reaches the speaker wherever the bubble stands.
+    if (const Sprite* s = tail->sprite(); s && s->size.y * (1 - s->pivot.y) > 0)
+      tail->SetLocalScale({1, pose.reach / (s->size.y * (1 - s->pivot.y)), 1});
   }
   // It rises straight up to its spot from below the view.
   if (GameObject* character = selection ? At(selection->character, 0) : nullptr)

@@ -59,10 +59,12 @@ class S2_PaperCircuit : public Script {
   Vec3 StandFor(const TextLabel* line);
   // Where the tail goes on a bubble body of half size `half` centred at 0 for a mouth at `mouth`
   // (relative to that centre): the point on the body's edge facing the mouth, kept off the
-  // rounded corners, and the turn (degrees) that points the tail's tip at the mouth.
+  // rounded corners, the turn (degrees) that points the tail's tip at the mouth, and its length.
+  // `reach`: how far from the base the tip goes, stopping a little short of the mouth.
   struct TailPose {
     Vec2 base;
     float degrees = 0;
+    float reach = 1;
   };
   static TailPose TailToward(Vec2 half, Vec2 mouth);
 

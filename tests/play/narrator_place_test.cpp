@@ -53,7 +53,7 @@ struct Moment {
   std::string scene, line;
   int64_t frame = 0;
   Rect bubble, character;
-  Vec2 mouth, tailBase, tailDirection;
+  Vec2 mouth, tailBase, tailDirection, tailTip;
   std::vector<Shown> objects;    // shown pictures of the experiment (not the room, not the narrator)
   std::vector<Vec2> hintPoints;  // start and end of the hand hints just before and just after
 };
@@ -86,6 +86,9 @@ std::vector<std::string> PlaceFaults(const Moment& m) {
   const float along = toMouth.x * m.tailDirection.x + toMouth.y * m.tailDirection.y;
   const float off = std::abs(toMouth.x * m.tailDirection.y - toMouth.y * m.tailDirection.x);
   if (along <= 0 || off > 0.3f) faults.push_back("the tail misses the mouth by " + std::to_string(off));
+  // And it reaches the speaker: neither stopping in mid-air nor running into the face.
+  const float gap = std::hypot(m.mouth.x - m.tailTip.x, m.mouth.y - m.tailTip.y);
+  if (gap > 0.7f || gap < 0.1f) faults.push_back("the tail's tip ends " + std::to_string(gap) + " from the mouth");
   std::sort(faults.begin(), faults.end());
   faults.erase(std::unique(faults.begin(), faults.end()), faults.end());
   return faults;
@@ -147,6 +150,8 @@ Replayed Replay(const std::string& file) {
     const Affine2 t = tail->LocalToWorld();
     const float len = std::hypot(t.b, t.d);
     mo.tailDirection = {t.b / len, t.d / len};
+    const Sprite* ts = tail->sprite();
+    mo.tailTip = t.Apply({0, ts ? ts->size.y * (1 - ts->pivot.y) : 0});
     for (GameObject* o : game.engine().AllObjects()) {
       if (!o->activeInHierarchy() || !o->sprite() || !o->sprite()->enabled || o->sprite()->color.a <= 0) continue;
       if ((o->image() && o->image()->fullScreen) || o->sprite()->layer == DrawLayer::Background) continue;
