@@ -71,6 +71,8 @@ void S2_PaperCircuit::Bind(FieldBinder& b) {
   b.Field("placedLines", placedLines);
   b.Field("placedCharacter", placedCharacter);
   b.Field("placedBubble", placedBubble);
+  b.Field("subjectLines", subjectLines);
+  b.Field("subjects", subjects);
 }
 
 S2_PaperCircuit::Place S2_PaperCircuit::PlaceOf(const TextLabel* line) const {

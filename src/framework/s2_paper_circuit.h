@@ -36,6 +36,10 @@ class S2_PaperCircuit : public Script {
   std::vector<TextLabel*> placedLines;
   std::vector<Vec2> placedCharacter;
   std::vector<Vec2> placedBubble;
+  // What a line talks about (the object at the same index of subjects for the line at that index
+  // of subjectLines): the narrator's place for that line must leave it in sight.
+  std::vector<TextLabel*> subjectLines;
+  std::vector<GameObject*> subjects;
 
   ~S2_PaperCircuit() override;  // a line still speaking stops with the scene
   void Start() override;

@@ -56,6 +56,7 @@ struct Moment {
   Vec2 mouth, tailBase, tailDirection, tailTip;
   std::vector<Shown> objects;    // shown pictures of the experiment (not the room, not the narrator)
   std::vector<Vec2> hintPoints;  // start and end of the hand hints just before and just after
+  std::vector<Shown> subjects;   // the shown pictures of what the line talks about
 };
 
 struct Hint {
@@ -80,6 +81,8 @@ std::vector<std::string> PlaceFaults(const Moment& m) {
       for (const Shown& o : m.objects)
         if (o.box.Contains(p) && rect.Intersects(o.box)) covers(who, o.path);
     }
+    for (const Shown& s : m.subjects)
+      if (rect.Intersects(s.box)) covers(who, "what the line is about, " + s.path);
   }
   // The tail's axis passes by the mouth, and the tip lies on the mouth's side.
   const Vec2 toMouth{m.mouth.x - m.tailBase.x, m.mouth.y - m.tailBase.y};
@@ -160,6 +163,14 @@ Replayed Replay(const std::string& file) {
         continue;
       mo.objects.push_back({o->Path(), SpriteBox(*o)});
     }
+    for (size_t i = 0; i < narration->subjectLines.size() && i < narration->subjects.size(); ++i) {
+      const TextLabel* l = narration->subjectLines[i];
+      if (!l || l->text != mo.line || !narration->subjects[i]) continue;
+      for (GameObject* o : game.engine().AllObjects())
+        if (Within(o, narration->subjects[i]) && o->activeInHierarchy() && o->sprite() && o->sprite()->enabled &&
+            o->sprite()->color.a > 0)
+          mo.subjects.push_back({o->Path(), SpriteBox(*o)});
+    }
     out.moments.push_back(std::move(mo));
   }
   // Each line keeps clear the hint of the step it follows and the hint of the step it leads to.
@@ -226,6 +237,11 @@ TEST(NarratorPlace, ABubbleInTheMiddleIsCaught) {
     EXPECT_TRUE(seen) << "the line never shows";
     EXPECT_TRUE(caught);
   }
+  // What a line talks about, under the bubble, is caught where no hint points at it.
+  Moment m = AllReplayed().at("01_stick_drone").moments.front();
+  m.hintPoints.clear();
+  m.subjects.push_back({"the motor", Rect::FromCenter(m.bubble.Center(), {0.5f, 0.5f})});
+  EXPECT_THAT(PlaceFaults(m), ::testing::Contains(::testing::HasSubstr("what the line is about, the motor")));
 }
 
 }  // namespace
