@@ -17,31 +17,13 @@
 #include "framework/game_controller.h"
 #include "framework/s2_paper_circuit.h"
 #include "support/engine_fixture.h"
+#include "support/kept_script.h"
+#include "support/scene_boxes.h"
 
 namespace tl {
 namespace {
 
 constexpr float kHintReach = 0.35f;  // a hint point is kept clear with this margin (the hand's size)
-
-// The world rectangle a sprite covers (the bounding box of its turned rectangle).
-Rect SpriteBox(const GameObject& o) {
-  const Sprite& s = *o.sprite();
-  const Affine2 m = o.LocalToWorld();
-  const float x0 = -s.pivot.x * s.size.x, y0 = -s.pivot.y * s.size.y, x1 = x0 + s.size.x, y1 = y0 + s.size.y;
-  Rect r{INFINITY, INFINITY, -INFINITY, -INFINITY, false};
-  for (const Vec2 c : {Vec2{x0, y0}, Vec2{x1, y0}, Vec2{x0, y1}, Vec2{x1, y1}}) {
-    const Vec2 p = m.Apply(c);
-    r.minX = std::min(r.minX, p.x), r.maxX = std::max(r.maxX, p.x);
-    r.minY = std::min(r.minY, p.y), r.maxY = std::max(r.maxY, p.y);
-  }
-  return r;
-}
-
-bool Within(const GameObject* o, const GameObject* root) {
-  for (; o; o = o->parent())
-    if (o == root) return true;
-  return false;
-}
 
 struct Shown {
   std::string path;
@@ -103,39 +85,16 @@ struct Replayed {
 
 // Plays a kept script as the program does (its events due by each frame's end) and samples
 // every line on screen every few frames.
-Replayed Replay(const std::string& file) {
-  std::ifstream in(file);
-  std::stringstream text;
-  text << in.rdbuf();
-  std::smatch m;
-  const std::string all = text.str();
-  EXPECT_TRUE(std::regex_search(all, m, std::regex(R"(--scene (\d+) .*--frames (\d+))"))) << file;
-  const int scene = std::stoi(m[1]);
-  const int frames = std::stoi(m[2]);
-  std::vector<ScriptedEvent> events;
-  std::string error;
-  EXPECT_TRUE(ParseInputScript(all, file, events, error)) << error;
-
+Replayed Replay(const std::string& name) {
+  const KeptScript script = ReadKeptScript(name);
   Game game{GameSetup{}};
-  game.Start(scene);
+  game.Start(script.scene);
   Replayed out;
   std::vector<Hint> hints;
-  size_t next = 0;
-  double elapsed = 0;
-  const std::string name = std::filesystem::path(file).stem().string();
-  for (int f = 0; f < frames; ++f) {
-    std::vector<InputEvent> now;
-    elapsed += Game::kDt;
-    while (next < events.size() && events[next].time <= elapsed + 1e-9) {
-      InputEvent e;
-      e.type = events[next].type;
-      e.screen = game.engine().WorldToScreen(events[next++].world);
-      now.push_back(e);
-    }
-    game.Frame(now);
+  ReplayKeptScript(game, script, [&](int f, double) {
     const GameController* gc = game.engine().FindScript<GameController>();
     const S2_PaperCircuit* narration = game.engine().FindScript<S2_PaperCircuit>();
-    if (!gc || !narration) continue;
+    if (!gc || !narration) return;
     if (gc->handIndicator && gc->handIndicator->activeInHierarchy() && gc->isActive &&
         (hints.empty() || hints.back().end.x != gc->movePos.x || hints.back().end.y != gc->movePos.y ||
          hints.back().start.x != gc->indicatorPos1.x || hints.back().start.y != gc->indicatorPos1.y))
@@ -145,7 +104,7 @@ Replayed Replay(const std::string& file) {
     const GameObject* tail = narration->tail;
     if (narration->lineShown().empty() || f % 6 != 0 || !bubble || !figure || !tail || !gc->dialog ||
         gc->dialog->localScale().x < 0.999f)
-      continue;
+      return;
     Moment mo{name, narration->lineShown(), f, SpriteBox(*bubble), SpriteBox(*figure)};
     const Vec3 spot = gc->character[0]->position();
     mo.mouth = {spot.x + S2_PaperCircuit::kMouth.x, spot.y + S2_PaperCircuit::kMouth.y};
@@ -172,7 +131,7 @@ Replayed Replay(const std::string& file) {
           mo.subjects.push_back({o->Path(), SpriteBox(*o)});
     }
     out.moments.push_back(std::move(mo));
-  }
+  });
   // Each line keeps clear the hint of the step it follows and the hint of the step it leads to.
   for (Moment& mo : out.moments) {
     const Hint* before = nullptr;
@@ -192,7 +151,7 @@ const std::map<std::string, Replayed>& AllReplayed() {
   static const std::map<std::string, Replayed> all = [] {
     std::map<std::string, Replayed> out;
     for (const auto& entry : std::filesystem::directory_iterator(TestDataDir() + "/play"))
-      if (entry.path().extension() == ".input") out[entry.path().stem().string()] = Replay(entry.path().string());
+      if (entry.path().extension() == ".input") out[entry.path().stem().string()] = Replay(entry.path().stem().string());
     return out;
   }();
   return all;

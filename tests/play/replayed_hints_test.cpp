@@ -22,6 +22,7 @@
 #include "platform/core/log.h"
 #include "play/walkthrough.h"
 #include "support/engine_fixture.h"
+#include "support/kept_script.h"
 #include "support/experiments.h"
 
 namespace tl {
@@ -40,29 +41,7 @@ class ReplayedExperiment : public ::testing::TestWithParam<Played> {
   // Replays the kept script as the program does, calling `watch` after every frame with the
   // time played so far.
   void Replay(const std::function<void(double)>& watch) {
-    const std::string path = TestDataDir() + "/play/" + GetParam().name + ".input";
-    std::ifstream in(path);
-    ASSERT_TRUE(in) << path;
-    std::stringstream text;
-    text << in.rdbuf();
-    std::smatch m;
-    const std::string all = text.str();
-    ASSERT_TRUE(std::regex_search(all, m, std::regex("--frames ([0-9]+)"))) << path << ": no frame count";
-    const int frames = std::stoi(m[1]);
-    std::vector<ScriptedEvent> script;
-    std::string error;
-    ASSERT_TRUE(ParseInputScript(all, path, script, error)) << error;
-
-    double elapsed = 0;
-    size_t next = 0;
-    for (int f = 0; f < frames; ++f) {
-      std::vector<InputEvent> events;
-      elapsed += Game::kDt;
-      for (; next < script.size() && script[next].time <= elapsed + 1e-9; ++next)
-        events.push_back({script[next].type, 0, game_->engine().WorldToScreen(script[next].world)});
-      game_->Frame(events, Game::kDt);
-      watch(elapsed);
-    }
+    ReplayKeptScript(*game_, ReadKeptScript(GetParam().name), [&](int, double elapsed) { watch(elapsed); });
   }
   void SetUp() override {
     Debug::Clear();
