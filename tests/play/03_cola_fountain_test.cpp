@@ -10,6 +10,7 @@
 
 #include "experiments/03_cola_fountain/cola_fountain.h"
 #include "framework/game_controller.h"
+#include "framework/s2_paper_circuit.h"
 #include "platform/core/log.h"
 #include "play/walkthrough.h"
 #include "shell/game_manager.h"
@@ -31,6 +32,23 @@ Vec2 Rounded(Vec2 p) {
   return {r(p.x), r(p.y)};
 }
 
+// The table as the room draws it (its top edge to its front edge) and the cloth on it.
+constexpr float kTableTop = -0.9f, kTableFront = -4.2f;
+constexpr Rect kCloth{-3.5f, -3.82f, 3.5f, -1.42f, false};
+
+bool Inside(const Rect& outer, const Rect& inner) {
+  return inner.minX >= outer.minX && inner.maxX <= outer.maxX && inner.minY >= outer.minY && inner.maxY <= outer.maxY;
+}
+
+// What the fountain did, frame by frame, from the first frame of the gush to its end.
+struct GushSeen {
+  double seconds = 0;     // from the start of the gush to its end
+  double aboveThree = 0;  // of which the foam stood higher than 3 units
+  float top = 0;
+  bool colaRose = false;     // the cola's level went up in some frame
+  bool dropsFellBack = false;  // a sprayed drop was on its way down
+};
+
 int CountOf(const StepCalls& calls, const std::string& call) {
   return static_cast<int>(std::count(calls.begin(), calls.end(), call));
 }
@@ -43,7 +61,58 @@ class ColaFountain : public ExperimentWalkthrough {
 
  protected:
   Experment3& Cola() const { return *Object("cola-experiment").GetScript<Experment3>(); }
+  const S2_PaperCircuit& Narration() const { return *Object("narration").GetScript<S2_PaperCircuit>(); }
   float Height(const std::string& id) const { return Object(id).sprite()->size.y; }
+  // The world rectangle the object's sprite covers (the box round it, if it is turned).
+  Rect Drawn(const std::string& id) const {
+    const GameObject& o = Object(id);
+    const Sprite& s = *o.sprite();
+    const Affine2 m = o.LocalToWorld();
+    const float x0 = -s.pivot.x * s.size.x, y0 = -s.pivot.y * s.size.y, x1 = x0 + s.size.x, y1 = y0 + s.size.y;
+    Rect r{INFINITY, INFINITY, -INFINITY, -INFINITY, false};
+    for (const Vec2 c : {Vec2{x0, y0}, Vec2{x1, y0}, Vec2{x0, y1}, Vec2{x1, y1}}) {
+      const Vec2 p = m.Apply(c);
+      r.minX = std::min(r.minX, p.x), r.maxX = std::max(r.maxX, p.x);
+      r.minY = std::min(r.minY, p.y), r.maxY = std::max(r.maxY, p.y);
+    }
+    return r;
+  }
+
+  // Frames of dt until the gush is over.
+  GushSeen WatchTheGush(double dt) {
+    GushSeen g;
+    float cola = Height("cola-level");
+    while (Cola().isDrink && g.seconds < 15) {
+      game().Frame({}, dt);
+      g.seconds += dt;
+      const float h = Height("cola-fountain");
+      if (Cola().isDrink && h > 3) g.aboveThree += dt;
+      g.top = std::max(g.top, h);
+      if (Height("cola-level") > cola + 1e-6f) g.colaRose = true;
+      cola = Height("cola-level");
+      for (const Particle& p : Object("cola-spray").particles()->Particles())
+        if (p.vel.y < 0 && p.pos.y > kTableTop) g.dropsFellBack = true;
+    }
+    return g;
+  }
+
+  // The tapped cap pops up and off to the side and comes to rest on the table beside the bottle.
+  void ExpectTheCapOnTheTable(Vec2 from) {
+    float highest = At("cola-cover").y;
+    for (int i = 0; i < 60; ++i) {
+      Frames(1);
+      highest = std::max(highest, At("cola-cover").y);
+    }
+    EXPECT_GT(highest, from.y + 0.5f) << "it pops up first";
+    const Vec2 rest = At("cola-cover");
+    EXPECT_GT(rest.x, from.x + 1) << "off to the side";
+    EXPECT_LE(rest.y, kTableTop);
+    EXPECT_GE(rest.y, kTableFront);
+    EXPECT_TRUE(Shown("cola-cover"));
+    Seconds(2);
+    EXPECT_EQ(At("cola-cover").x, rest.x) << "and stays where it landed";
+    EXPECT_EQ(At("cola-cover").y, rest.y);
+  }
   // A drag from the object to `to` whose every point survives the input script's rounding.
   void DragTo(const std::string& from, Vec2 to) {
     const Vec2 a = Rounded(At(from)), b = Rounded(to);
@@ -71,12 +140,10 @@ class ColaFountain : public ExperimentWalkthrough {
   }
   void CoverOff() {
     Step("cover off", [&] {
+      const Vec2 onBottle = At("cola-cover");
       Tap("cola-cover");
       EXPECT_EQ(Object("cola-cover").parent(), nullptr) << "freed from the bottle";
-      EXPECT_TRUE(Object("cola-cover").body()->dynamic);
-      const float y = At("cola-cover").y;
-      Seconds(0.5);
-      EXPECT_LT(At("cola-cover").y, y - 0.5f) << "it falls";
+      ExpectTheCapOnTheTable(onBottle);
     });
   }
   void CandiesIn() {
@@ -88,6 +155,7 @@ class ColaFountain : public ExperimentWalkthrough {
         const std::string id = "candy-" + std::to_string(i);
         SCOPED_TRACE(id);
         ASSERT_TRUE(Object(id).collider()->enabled) << "candy not ready";
+        EXPECT_GE(Drawn(id).Size().x, 0.6f) << "big enough to see in the box";
         DragTo(id, At("item-0-bottle"));
         Seconds(0.6);
         EXPECT_NEAR(Object(id).localPosition().y, Cola().pos1[i].y, 1e-4f) << "in its own slot";
@@ -109,6 +177,7 @@ class ColaFountain : public ExperimentWalkthrough {
       EXPECT_FALSE(Shown("cola-door-target")) << "one door on the table, no ring left behind";
     });
     TapStepButton(3);
+    EXPECT_FALSE(Shown("cola-door-done")) << "the tick goes when its step is over";
     ExpectHintOnVisibleTarget();
     Step("clip on", [&] {
       DragTo("item-3-clip", At("cola-tube-slot"));
@@ -120,6 +189,12 @@ class ColaFountain : public ExperimentWalkthrough {
       Seconds(1.0);
       EXPECT_TRUE(Object("cola-trigger").collider()->enabled) << "the trigger is ready 1 s later";
       EXPECT_TRUE(Object("cola-trigger").animator()->enabled()) << "and pulses";
+      EXPECT_FALSE(Shown("cola-clip-done")) << "the tick goes when its step is over";
+      EXPECT_TRUE(Shown("arrows/arrow"));
+      EXPECT_GT(Object("arrows/arrow").position().y, At("cola-trigger").y) << "above the button";
+      const std::string pushIt = Object("line-3").text()->text;
+      WaitUntil([&] { return Narration().lineShown() == pushIt; }, 3, "the child to be told to press it");
+      Seconds(1.0);
     });
   }
   void Eruption() {
@@ -133,17 +208,21 @@ class ColaFountain : public ExperimentWalkthrough {
       Seconds(1.05);
       EXPECT_FALSE(Shown("cola-burst")) << "shown for 1 s";
       EXPECT_TRUE(Cola().isDrink);
-      // The foam grows 2.5 per second, the cola falls 2 per second until it is empty.
-      const float foam = Height("cola-fountain"), cola = Height("cola-level");
-      Seconds(0.5);
-      EXPECT_NEAR(Height("cola-fountain") - foam, 1.25f, 0.03f);
-      EXPECT_NEAR(cola - Height("cola-level"), 1.0f, 0.03f);
-      WaitUntil([&] { return !Cola().isDrink; }, 5, "the fountain to reach its top");
-      EXPECT_GE(Height("cola-fountain"), Experment3::kFountainTop);
-      EXPECT_LT(Height("cola-fountain"), Experment3::kFountainTop + 2.5f / 60 + 1e-4f)
-          << "stops in its first frame at 5";
+      EXPECT_FALSE(Shown("hint")) << "the hand went with the button";
+      const GushSeen gush = WatchTheGush(1.0 / 60);
+      EXPECT_GE(gush.aboveThree, 4.0) << "a tall fountain for a good while";
+      EXPECT_GE(gush.seconds, 4.0);
+      EXPECT_LE(gush.seconds, 6.0);
+      EXPECT_NEAR(gush.top, Experment3::kFountainTop, 1e-4f);
+      EXPECT_TRUE(gush.dropsFellBack) << "the spray falls back down";
+      EXPECT_FALSE(gush.colaRose) << "the cola only drains";
       EXPECT_EQ(Height("cola-level"), 0.0f) << "empty, never below";
       EXPECT_TRUE(Shown("cola-spill"));
+      Seconds(2.0);
+      EXPECT_TRUE(Shown("cola-foam-run")) << "foam runs down the bottle";
+      EXPECT_GT(Drawn("cola-foam-run").maxY, Drawn("item-0-bottle").maxY - 0.3f) << "from its mouth";
+      EXPECT_LT(Drawn("cola-foam-run").minY, Drawn("item-0-bottle").minY + 0.8f) << "nearly to the cloth";
+      EXPECT_TRUE(Inside(kCloth, Drawn("cola-puddle"))) << "the puddle stays on the cloth";
       EXPECT_FALSE(Object("cola-fountain").sprite()->enabled);
     });
   }
@@ -245,7 +324,7 @@ TEST_F(ColaFountain, TheCoverIsTappedOnlyOnceAndOnlyWhenTheBottleStandsInTheMidd
   });
   Seconds(1.2);
 
-  // Held, the freed cover follows the finger; let go, it is put back and falls from there.
+  // Held, the freed cover follows the finger; let go, it is put back and pops off from there.
   const Vec2 onBottle = At("cola-cover");
   Press(onBottle);
   EXPECT_EQ(Object("cola-cover").parent(), nullptr);
@@ -254,10 +333,10 @@ TEST_F(ColaFountain, TheCoverIsTappedOnlyOnceAndOnlyWhenTheBottleStandsInTheMidd
   EXPECT_NEAR(At("cola-cover").x, 2.5f, 1e-4f);
   Release();
   EXPECT_NEAR(At("cola-cover").x, onBottle.x, 1e-4f);
-  EXPECT_LE(At("cola-cover").y, onBottle.y);
   EXPECT_FALSE(Cola().isCover);
-  Seconds(0.5);
-  EXPECT_LT(At("cola-cover").y, onBottle.y - 0.5f);
+  ExpectTheCapOnTheTable(onBottle);
+  Tap("cola-cover");  // lying on the table, it is done with
+  EXPECT_EQ(Cola().selectedItem, nullptr);
 }
 
 TEST_F(ColaFountain, TheTriggerDoesNothingUntilTheClipIsOn) {
@@ -303,11 +382,11 @@ TEST_P(LeavingTheFountain, GoesCleanlyAndStopsTheGush) {
 INSTANTIATE_TEST_SUITE_P(Controls, LeavingTheFountain, ::testing::Values(Leave{"nav/back", 2}, Leave{"nav/home", 1}),
                          [](const auto& info) { return std::string(info.param.control).substr(4); });
 
-// The eruption's rates are per second of game time: the same heights at 30 and at 60 frames a
-// second, and the stop in the first frame at the top, at most one frame's growth past it.
+// The gush runs in game time: it rises at the same rate, stands above 3 units as long and drains
+// the cola to empty at 30 and at 60 frames a second.
 class FountainAtFrameRate : public ColaFountain, public ::testing::WithParamInterface<int> {};
 
-TEST_P(FountainAtFrameRate, GrowsAndEmptiesPerSecond) {
+TEST_P(FountainAtFrameRate, RisesSpraysAndFallsPerSecond) {
   OpenThroughMenu();
   BottleToTheMiddle();
   CoverOff();
@@ -316,15 +395,14 @@ TEST_P(FountainAtFrameRate, GrowsAndEmptiesPerSecond) {
   Tap("cola-trigger");
   WaitUntil([&] { return Cola().isDrink; }, 2, "the eruption");
   const double dt = 1.0 / GetParam();
-  const float foam = Height("cola-fountain"), cola = Height("cola-level");
+  const float foam = Height("cola-fountain");
   for (int i = 0; i < GetParam() / 2; ++i) game().Frame({}, dt);  // half a second
-  EXPECT_NEAR(Height("cola-fountain") - foam, 1.25f, 1e-3f);
-  EXPECT_NEAR(cola - Height("cola-level"), 1.0f, 1e-3f);
-  int frames = 0;
-  while (Cola().isDrink && frames++ < 10 * GetParam()) game().Frame({}, dt);
-  EXPECT_FALSE(Cola().isDrink);
-  EXPECT_GE(Height("cola-fountain"), Experment3::kFountainTop);
-  EXPECT_LE(Height("cola-fountain"), Experment3::kFountainTop + Experment3::kFoamGrowth * dt + 1e-4f);
+  EXPECT_NEAR(Height("cola-fountain") - foam, Experment3::kFoamGrowth / 2, 1e-3f);
+  const GushSeen gush = WatchTheGush(dt);
+  // 3 to the top, the time at the top, and down to 3 again.
+  const double expected = 2 / Experment3::kFoamGrowth + Experment3::kGushHold + 2 / Experment3::kFoamFall;
+  EXPECT_NEAR(gush.aboveThree, expected, 2 * dt);
+  EXPECT_FALSE(gush.colaRose);
   EXPECT_EQ(Height("cola-level"), 0.0f);
   EXPECT_TRUE(Shown("cola-spill"));
 }

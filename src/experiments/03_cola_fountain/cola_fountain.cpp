@@ -3,8 +3,10 @@
 #include "experiments/03_cola_fountain/cola_fountain.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "experiments/03_cola_fountain/indices.h"
+#include "experiments/shared/cap_hop.h"
 #include "experiments/shared/falling_cap.h"
 #include "experiments/shared/liquid_level.h"
 #include "framework/game_controller.h"
@@ -23,6 +25,25 @@ constexpr Vec2 kFittingArrow{-0.66f, 1.09f};    // over mentosCollider, for the 
 constexpr Vec3 kDoorPlace{-0.48f, 0.4f, 0};     // world
 constexpr Vec3 kClipPlace{-0.302f, 1.195f, 0};  // local
 constexpr Vec2 kRestingBottleScale{0.5f, 0.5f};
+constexpr float kTriggerArrowAbove = 0.9f;
+
+void SetSize(GameObject* o, Vec2 size) {
+  if (o && o->sprite()) o->sprite()->size = size;
+}
+
+// The spilt foam shows as the fountain falls back: the foam runs down the bottle (drawn from its
+// top down, so it grows downwards) and the puddle spreads out on the cloth.
+void SpillOver(GameObject* spilt) {
+  Show(spilt, true);
+  if (GameObject* run = Child(spilt, spill::kFoamRun)) {
+    run->SetLocalScale({1, 0, 1});
+    DoScale(run, {1, 1, 1}, 1.2f);
+  }
+  if (GameObject* puddle = Child(spilt, spill::kPuddle)) {
+    puddle->SetLocalScale({0.2f, 0.4f, 1});
+    DoScale(puddle, {1, 1, 1}, 1.8f);
+  }
+}
 
 void CloseCandyBox(GameController* gc) {
   if (gc) PlayState(ValueAt(gc->Items, item::kCandies), "MiniPopupClose");
@@ -52,7 +73,8 @@ void Experment3::Start() {
     SetAnimator(b, false);
     b->SetLocalScale({0.7f, 0.7f, b->localScale().z});
   });
-  // The cover is freed at the touch: held, it follows the finger; let go, it falls from there.
+  // The cover is freed at the touch: held, it follows the finger; let go, it pops off from there
+  // to the side and lands on the table.
   AddCandidate(cover, isCover, {.arrow = ArrowHint::Off(), .handHint = false}, [this](GameObject* c, int) {
     FreeFallingCap(c);
     Narrate(text::kCapOff, line::kToCandies);
@@ -65,8 +87,11 @@ void Experment3::Start() {
   AddCandidate(Door, isDoor, {.arrow = ArrowHint::At(kFittingArrow)}, [this](GameObject* d, int) { PickedToDrag(d); });
   AddCandidate(clip, isClip, {.arrow = ArrowHint::At(kFittingArrow)}, [this](GameObject* c, int) { PickedToDrag(c); });
   // A tap: the trigger hides at once and stays the held object, unseen, until the finger lifts.
-  AddCandidate(colliderObj, isCollderObj, {.arrow = ArrowHint::Untouched(), .handHint = false, .mold = false},
+  // Its hand hint, if the child waited for one, goes with it.
+  AddCandidate(colliderObj, isCollderObj, {.arrow = ArrowHint::Untouched(), .mold = false},
                [this](GameObject* t, int) {
+                 isCollderObj = false;  // pressed once: nothing is left to offer here
+                 if (selection) selection->ArrowIndecator(0, 0, 0, 0, 0, false);
                  Show(cokeParticle, true);
                  Show(t, false);
                  if (selection) Show(ValueAt(selection->Items2, item2::kCandiesIn), false);
@@ -105,7 +130,10 @@ void Experment3::Start() {
 
 void Experment3::RestoreOnRelease(GameObject* item) {
   if (item->name() == "Bottle") ResetReleasedBottle(item, kRestingBottleScale);
-  if (item == cover) RestartFall(item);
+  if (item == cover) {
+    SetDrawLayerRecursive(item, "Default");
+    StartCoroutine(HopCapOff(item, {.landAt = kCapRest, .height = 2.0f, .seconds = 0.8f, .turn = 200}));
+  }
 }
 
 void Experment3::BottlePlaced() {
@@ -178,6 +206,7 @@ Routine Experment3::NextButtonSoon(int id) {
   Effect(fx::Sparkle);
   if (selection) {
     Show(ValueAt(selection->Items, item::kCandies), false);
+    Show(ValueAt(selection->Items2, item2::kDoorDone), false);  // the tick has been seen: the step is over
     selection->NextPhaseButton(id);
   }
   Sound(sfx::Arpeggio);
@@ -186,19 +215,26 @@ Routine Experment3::NextButtonSoon(int id) {
 Routine Experment3::TriggerReadySoon() {
   co_await Wait(1.0);
   if (!selection) co_return;
+  Show(ValueAt(selection->Items2, item2::kClipDone), false);
   GameObject* trigger = ValueAt(selection->Items2, item2::kTrigger);
   GameController::ColliderOn(trigger);
   GameController::AnimationOn(trigger);
-  selection->CallOut(trigger, text::kPressTrigger);
+  // The last thing to do is said at once, with an arrow on the button; the hand comes if the
+  // child waits.
+  if (trigger) selection->ArrowAt(trigger->position().x, trigger->position().y + kTriggerArrowAbove, -90);
+  selection->Narrate(text::kPressTrigger, GameController::kCallOutLine);
 }
 
 Routine Experment3::CokeActive() {
   co_await Wait(1.0);
   isDrink = true;
+  gush_ = Gush::Rising;
+  sprayed_ = 0;
+  colaAtStart_ = LevelOf(coke);
   Show(cokeParticle, false);
   for (GameObject* candy : mentos) Show(candy, false);  // in the cola by now
-  // Once, not on a loop channel: the gush is over in two seconds and nothing is left playing
-  // if the child leaves the scene while it rises.
+  PlayParticles(Child(water, fountain::kSpray));
+  // Once, not on a loop channel: nothing is left playing if the child leaves while it gushes.
   Sound(sfx::Pouring);
 }
 
@@ -208,15 +244,42 @@ void Experment3::ContinuousWork() {
 }
 
 void Experment3::MixtureFilling() {
-  if (LevelOf(water) < kFountainTop) {
-    const float dt = Time::deltaTime();
-    Spread(water, {kFoamGrowth, kFoamGrowth}, dt);
-    ChangeLevel(coke, -kColaFall, dt);  // never below empty, however low it started
-    return;
+  const float dt = Time::deltaTime();
+  // The cola drains out while the foam rises and sprays, and is gone as the fountain falls back.
+  const float gushSeconds = kFountainTop / kFoamGrowth + kGushHold;
+  if (gush_ != Gush::Falling) ChangeLevel(coke, -colaAtStart_ / gushSeconds, dt);
+  GameObject* spray = Child(water, fountain::kSpray);
+  switch (gush_) {
+    case Gush::Rising: {
+      const float h = std::min(LevelOf(water) + kFoamGrowth * dt, kFountainTop);
+      SetSize(water, {kFountainWidth * h / kFountainTop, h});
+      if (h >= kFountainTop) gush_ = Gush::Spraying;
+      break;
+    }
+    case Gush::Spraying:
+      // A foam column does not stand still: it bobs a little at its top while it sprays.
+      sprayed_ += dt;
+      SetSize(water, {kFountainWidth, kFountainTop - 0.25f * (1 - std::cos(sprayed_ * 9.0f))});
+      if (sprayed_ >= kGushHold) {
+        gush_ = Gush::Falling;
+        StopParticles(spray);
+        SetLevel(coke, 0);
+        SpillOver(Child(water, fountain::kSpiltFoam));
+      }
+      break;
+    case Gush::Falling: {
+      const float h = std::max(LevelOf(water) - kFoamFall * dt, 0.0f);
+      SetSize(water, {kFountainWidth * std::max(h / kFountainTop, 0.6f), h});
+      if (h <= 0) EndGush();
+      break;
+    }
   }
+  if (spray && gush_ != Gush::Falling) spray->SetLocalPosition({0, LevelOf(water), 0});
+}
+
+void Experment3::EndGush() {
   isDrink = false;
   HideSprite(water);
-  Show(Child(water, fountain::kSpiltFoam), true);
   SetLevel(coke, 0);
   Narrate(text::kFountain, line::kToPrize);
 }

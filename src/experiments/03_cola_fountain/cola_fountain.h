@@ -25,7 +25,7 @@ class Experment3 : public DragScript {
   X(GameObject*, colliderObj)            /* the trigger of the eruption: tapped, not dragged */                       \
   X(GameObject*, CenterCollider)         /* the bottle's target */                                                    \
   X(GameObject*, mentosCollider)         /* the door's and the clip's target; the candies sit in it */                \
-  X(GameObject*, water)                  /* the foam fountain (resizable sprite); child kSpiltFoam: the spilt foam */ \
+  X(GameObject*, water)                  /* the foam fountain (resizable sprite); children in cola::fountain */       \
   X(GameObject*, coke)                   /* the cola level in the bottle (resizable sprite) */                        \
   X(GameObject*, cokeParticle)           /* the eruption's burst, shown for 1 s */                                    \
   X(std::vector<Vec2>, pos1, 4)          /* the candies' slots, local to mentosCollider, by candy */                  \
@@ -43,10 +43,15 @@ class Experment3 : public DragScript {
   X(bool, isDrink, false) /* while set, the fountain grows every frame */
   TL_STATE(COLA_STATE)
 
-  // Rates of the eruption, per second of game time; it ends when the fountain is this high.
-  static constexpr float kFoamGrowth = 2.5f;
-  static constexpr float kColaFall = 2.0f;
+  // The gush, in game time: the foam shoots up to kFountainTop, sprays there for kGushHold while
+  // the cola drains out of the bottle, then falls back into the bottle's foam and the puddle.
+  static constexpr float kFoamGrowth = 5.0f;  // height per second on the way up
   static constexpr float kFountainTop = 5.0f;
+  static constexpr float kFountainWidth = 1.6f;
+  static constexpr float kGushHold = 3.6f;  // seconds at the top
+  static constexpr float kFoamFall = 6.0f;  // height per second on the way down
+  // Where the tapped cap comes to rest on the table, beside the bottle in the middle.
+  static constexpr Vec3 kCapRest{1.45f, -2.3f, 0};
 
   Experment3();
   void Start() override;
@@ -54,6 +59,9 @@ class Experment3 : public DragScript {
 
   // The fountain's step of this frame (while isDrink).
   void MixtureFilling();
+
+  enum class Gush { Rising, Spraying, Falling };
+  Gush gush() const { return gush_; }
 
  protected:
   void ContinuousWork() override;
@@ -70,6 +78,11 @@ class Experment3 : public DragScript {
   // A second after the clip is on: the trigger may be pressed and pulses.
   Routine TriggerReadySoon();
   Routine CokeActive();
+  void EndGush();
+
+  Gush gush_ = Gush::Rising;
+  float sprayed_ = 0;       // seconds the fountain has stood at its top
+  float colaAtStart_ = 0;   // the cola's level when the gush began: it drains over rise and spray
 };
 
 }  // namespace tl

@@ -58,7 +58,15 @@ enum : int { kToCandies = item::kCandies, kToPrize = item::kPrize };
 
 // Children of the fountain (Experment3.water).
 namespace fountain {
-enum : int { kSpiltFoam = 0 };
+enum : int {
+  kSpiltFoam = 0,  // shown as the fountain falls back: foam over the bottle, running down it, the puddle
+  kSpray = 1,      // the drops sprayed out of the top of the fountain (a stream of particles)
+};
+}
+
+// Children of the spilt foam (fountain::kSpiltFoam).
+namespace spill {
+enum : int { kFoamTop = 0, kPuddle = 1, kFoamRun = 2 };
 }
 
 }  // namespace tl::cola
