@@ -5,6 +5,8 @@
 // through the program to the same final state.
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "experiments/05_clay_volcano/clay_volcano.h"
@@ -24,6 +26,24 @@ constexpr Vec2 kBackControl{-6.7f, 4.2f};  // the navigation's back control, top
 
 constexpr char kFolder[] = "05_clay_volcano";
 
+// The table as the room draws it (its top edge to its front edge), the mat on it, and the view.
+constexpr float kTableTop = -0.9f, kTableFront = -4.2f;
+constexpr Rect kMat{-3.5f, -3.82f, 3.5f, -1.42f, false};
+constexpr Rect kView{-7.5f, -5, 7.5f, 5, false};
+
+bool Inside(const Rect& outer, const Rect& inner) {
+  return inner.minX >= outer.minX && inner.maxX <= outer.maxX && inner.minY >= outer.minY && inner.maxY <= outer.maxY;
+}
+
+// The caps of what pours, with the pour they come off for.
+struct Cap {
+  const char* id;
+  const char* of;
+};
+constexpr Cap kSodaLid{"volcano-soda-lid", "item-4-soda"};
+constexpr Cap kColourCap{"volcano-color-cap", "item-9-color"};
+constexpr Cap kVinegarCap{"volcano-vinegar-cap", "item-8-vinegar"};
+
 class ClayVolcano : public ExperimentWalkthrough {
  public:
   ClayVolcano() : ExperimentWalkthrough(kFolder) {}
@@ -31,6 +51,31 @@ class ClayVolcano : public ExperimentWalkthrough {
  protected:
   Experment5& Script() { return *game().engine().FindScript<Experment5>(); }
   float SodaLevel() { return Object("volcano-baking-soda").sprite()->size.y; }
+  // The world rectangle the object's sprite covers (the box round it, if it is turned).
+  Rect Drawn(const std::string& id) const {
+    const GameObject& o = Object(id);
+    const Sprite& s = *o.sprite();
+    const Affine2 m = o.LocalToWorld();
+    const float x0 = -s.pivot.x * s.size.x, y0 = -s.pivot.y * s.size.y, x1 = x0 + s.size.x, y1 = y0 + s.size.y;
+    Rect r{INFINITY, INFINITY, -INFINITY, -INFINITY, false};
+    for (const Vec2 c : {Vec2{x0, y0}, Vec2{x1, y0}, Vec2{x0, y1}, Vec2{x1, y1}}) {
+      const Vec2 p = m.Apply(c);
+      r.minX = std::min(r.minX, p.x), r.maxX = std::max(r.maxX, p.x);
+      r.minY = std::min(r.minY, p.y), r.maxY = std::max(r.maxY, p.y);
+    }
+    return r;
+  }
+  // While something pours, its cap is off it and lies shown on the table or in a tray, in view.
+  void ExpectCapsOff(std::initializer_list<Cap> caps) {
+    for (const Cap& cap : caps) {
+      SCOPED_TRACE(cap.id);
+      EXPECT_NE(Object(cap.id).parent(), &Object(cap.of)) << "off before it pours";
+      EXPECT_TRUE(Shown(cap.id)) << "put down, not gone";
+      EXPECT_TRUE(Inside(kView, Drawn(cap.id)));
+      EXPECT_LE(At(cap.id).y, kTableTop);
+      EXPECT_GE(At(cap.id).y, kTableFront);
+    }
+  }
   int Count(const std::string& step, const std::string& call) {
     const auto& calls = Calls(step);
     return static_cast<int>(std::count(calls.begin(), calls.end(), call));
@@ -84,10 +129,12 @@ class ClayVolcano : public ExperimentWalkthrough {
       EXPECT_EQ(SodaLevel(), 0.0f) << "nothing before the first shake";
       Seconds(0.6);
       EXPECT_GT(SodaLevel(), 0.0f) << "the level rises";
+      ExpectCapsOff({kSodaLid});
       WaitUntil([&] { return !Script().isBakingSoda; }, 6, "the soda to fill");
       EXPECT_FLOAT_EQ(SodaLevel(), 1.0f);
       WaitUntil([&] { return Shown("btn-5"); }, 10, "the paper's button");
       EXPECT_FALSE(Shown("item-4-soda"));
+      EXPECT_FALSE(Shown("item-3-funnel")) << "the funnel is done with and goes too";
     });
   }
 
@@ -100,6 +147,11 @@ class ClayVolcano : public ExperimentWalkthrough {
       Seconds(1.2);
       EXPECT_NEAR(At("item-5-paper").y, -1.08f, 1e-4f);
       EXPECT_FLOAT_EQ(Object("item-5-paper").localScale().x, 0.8f);
+      // The paper stands round the bottle on the plate, not in the air in front of it.
+      EXPECT_TRUE(Shown("volcano-paper-cone"));
+      EXPECT_FALSE(Object("item-5-paper").sprite()->enabled) << "the flat stack is gone";
+      EXPECT_NEAR(Drawn("volcano-paper-cone").minY, Drawn("item-0-plate").Center().y, 0.1f);
+      EXPECT_GT(Drawn("volcano-paper-cone").maxY, Drawn("item-1-bottle").maxY - 0.6f) << "up to the neck";
     });
     TapStepButton(6);
     ExpectHintOnVisibleTarget();
@@ -117,6 +169,13 @@ class ClayVolcano : public ExperimentWalkthrough {
       Seconds(1.2);
       EXPECT_NEAR(At("item-7-mountain").y, -2.43f, 1e-4f);
       EXPECT_FLOAT_EQ(Object("item-7-mountain").localScale().x, 0.8f);
+      // It hides the bottle: wider than it, over it, its crater top at the bottle's mouth.
+      const Rect mountain = Drawn("item-7-mountain"), bottle = Drawn("item-1-bottle");
+      EXPECT_LT(mountain.minX, bottle.minX);
+      EXPECT_GT(mountain.maxX, bottle.maxX);
+      EXPECT_NEAR(mountain.maxY, bottle.maxY, 0.15f);
+      EXPECT_GT(Object("item-7-mountain").sprite()->order, Object("item-1-bottle").sprite()->order);
+      EXPECT_LE(mountain.minY, Drawn("item-0-plate").maxY) << "standing on the plate";
     });
   }
 
@@ -132,6 +191,7 @@ class ClayVolcano : public ExperimentWalkthrough {
       WaitUntil([&] { return Script().isVinsgar; }, 6, "the colour to be poured");
       EXPECT_TRUE(Shown("volcano-vinegar-red"));
       EXPECT_FALSE(Shown("volcano-vinegar-clear"));
+      ExpectCapsOff({kColourCap, kVinegarCap});
       EXPECT_FALSE(Shown("item-9-color"));
     });
     ExpectHintOnVisibleTarget();
@@ -142,6 +202,7 @@ class ClayVolcano : public ExperimentWalkthrough {
         EXPECT_THAT(game().recordedAudio()->LoopingOn(gm->audioSource->channel), ::testing::EndsWith("fx/11.ogg"))
             << "it pours";
       }
+      ExpectCapsOff({kSodaLid, kColourCap, kVinegarCap});
       EXPECT_FALSE(Shown("volcano-foam-0"));
       Seconds(1.0);
       EXPECT_TRUE(Shown("volcano-foam-0")) << "the foam rises out of the mouth";
@@ -150,6 +211,20 @@ class ClayVolcano : public ExperimentWalkthrough {
       EXPECT_TRUE(Shown("volcano-foam-5")) << "and runs down to the plate";
       WaitUntil([&] { return Shown("btn-10"); }, 30, "the last line to open the prize's button");
       EXPECT_FALSE(Shown("item-8-vinegar"));
+      // Out of the crater, down the slopes, onto the mat round the mountain's foot.
+      const Rect mountain = Drawn("item-7-mountain");
+      const Vec2 crater{mountain.Center().x, mountain.maxY};
+      for (const char* foam : {"volcano-foam-0", "volcano-foam-1", "volcano-foam-2", "volcano-foam-3",
+                               "volcano-foam-4", "volcano-foam-5-flow"}) {
+        SCOPED_TRACE(foam);
+        // Where each is pinned: the middle of a foam cap, the top of a stream.
+        EXPECT_LE(std::abs(At(foam).x - crater.x), 0.6f) << "from the crater";
+        EXPECT_NEAR(At(foam).y, crater.y, 0.3f);
+      }
+      for (const char* stream : {"volcano-foam-2", "volcano-foam-3", "volcano-foam-4", "volcano-foam-5-flow"})
+        EXPECT_LT(Drawn(stream).minY, crater.y - 2.0f) << stream << " runs far down the slope";
+      EXPECT_TRUE(Inside(kMat, Drawn("volcano-foam-5"))) << "the foam spreads on the mat";
+      EXPECT_GT(Drawn("volcano-foam-5").Size().x, mountain.Size().x * 0.8f);
     });
     Step("celebration", [&] {
       TapStepButton(10);
@@ -319,6 +394,13 @@ TEST_F(ClayVolcano, TheFoamComesOutInStages) {
     EXPECT_TRUE(Shown(stage)) << stage;
     Seconds(0.2);
   }
+  // Each stage grows as it comes: a stream runs down from the crater, the foam on the mat spreads.
+  const float streamAt = Drawn("volcano-foam-4").Size().y, poolAt = Drawn("volcano-foam-5").Size().x;
+  const float streamTop = Drawn("volcano-foam-4").maxY;
+  Seconds(1.5);
+  EXPECT_GT(Drawn("volcano-foam-4").Size().y, streamAt + 0.5f);
+  EXPECT_NEAR(Drawn("volcano-foam-4").maxY, streamTop, 0.05f) << "its top stays at the crater";
+  EXPECT_GT(Drawn("volcano-foam-5").Size().x, poolAt + 0.5f);
 }
 
 // Back in the middle of the eruption leaves for the carousel with the pouring sound stopped.

@@ -3,6 +3,7 @@
 #include "experiments/05_clay_volcano/clay_volcano.h"
 
 #include "experiments/05_clay_volcano/indices.h"
+#include "experiments/shared/cap_hop.h"
 #include "experiments/shared/pouring.h"
 #include "framework/game_controller.h"
 #include "framework/s2_paper_circuit.h"
@@ -20,7 +21,10 @@ constexpr Vec3 kPaperPlace{-0.06f, -1.08f, 0};
 constexpr Vec3 kTapeStart{-1.04f, -0.31f, 0};
 constexpr Vec3 kMountainPlace{-0.06f, -2.43f, 0};
 constexpr Vec3 kVinegarPlace{-0.81f, 1.64f, 0};
-constexpr Vec3 kColourPlace{-3.55f, 0.72f, 0};
+// The vinegar stands on the table at the left; the colour bottle tips over its mouth.
+constexpr Vec3 kColourPlace{-3.55f, -0.78f, 0};
+constexpr Vec2 kColourArrow{-2.88f, -0.8f};
+constexpr Vec3 kCraterAim{-0.4f, 0.98f, 0};
 constexpr Vec3 kSodaHigh{-0.692f, 2.033f, 0}, kSodaLow{-0.512f, 1.929f, 0};
 constexpr float kTapeLeg = 0.4f;
 
@@ -38,6 +42,28 @@ constexpr TapeLeg kTapeLegs[] = {
 };
 // The foam's stages (item2::kFirstFoam to kLastFoam) show this far apart once the vinegar is in.
 constexpr double kFoamStep = 0.3;
+
+// How a stage of the foam comes: from this fraction of its scale in x and y to the whole, over
+// `seconds`. The streams are drawn from their top, so growing in y runs them down the slope.
+struct FoamGrowth {
+  float fromX, fromY, seconds;
+};
+FoamGrowth GrowthOf(int stage) {
+  if (stage >= item2::kFirstStream && stage <= item2::kLastStream) return {1, 0, 1.2f};
+  if (stage == item2::kLastFoam) return {0.3f, 0.4f, 1.4f};
+  return {0.3f, 0.3f, 0.4f};  // the foam in the crater bubbles up
+}
+
+void Grow(GameObject* o, FoamGrowth g) {
+  if (!o) return;
+  const Vec3 whole = o->localScale();
+  o->SetLocalScale({whole.x * g.fromX, whole.y * g.fromY, whole.z});
+  DoScale(o, whole, g.seconds);
+}
+
+void TakeCapOff(GameObject* cap, Vec3 restAt, Experment5& script) {
+  if (cap && cap->activeSelf()) script.StartCoroutine(HopCapOff(cap, {.landAt = restAt, .height = 1.0f, .seconds = 0.8f}));
+}
 
 }  // namespace
 
@@ -67,14 +93,16 @@ void Experment5::Start() {
   AddCandidate(ClayMountain, isClay, {.arrow = ArrowHint::At({0, 0})});
   AddCandidate(tape, isTape, {.arrow = ArrowHint::At({0, 0})});
   AddCandidate(vinegar, isVinsgar, {.arrow = ArrowHint::At({0, 0})});
-  AddCandidate(colorBottle, isColorBottle, {.arrow = ArrowHint::At({-2.88f, 0.7f})});
+  AddCandidate(colorBottle, isColorBottle, {.arrow = ArrowHint::At(kColourArrow)});
 
   // --- drops, by the held object's name; all but the colour bottle land on the work place ---
   AddDrop("Bottle", CenterCollider, {.place = Placement::MoveTo(kBottlePlace, 1), .onArrive = [this](GameObject* o) {
                                        StartChain(BottlePlaced(o));
                                      }});
+  // Every box and bottle that pours is opened first: its lid or cap hops off as it is set down.
   AddDrop("Soda", CenterCollider,
           {.place = Placement::MoveTo([this] { return Vec3(ValueAt(pos1, place::kSoda)); }, 1),
+           .atDrop = [this](GameObject* o) { TakeCapOff(Child(o, child::kSodaLid), kSodaLidRest, *this); },
            .onArrive = [this](GameObject* o) { StartChain(SodaShaken(o)); }});
   AddDrop("Paper", CenterCollider, {.place = Placement::MoveTo(kPaperPlace, 1), .onArrive = [this](GameObject* o) {
                                       StartChain(PaperLaid(o));
@@ -87,7 +115,11 @@ void Experment5::Start() {
   AddDrop("Funel", CenterCollider,
           {.place = Placement::MoveTo([this] { return Vec3(ValueAt(pos1, place::kFunnel)); }, 1),
            .toDefault = true,
-           .atDrop = [this](GameObject*) { isFunel = false; },
+           .atDrop =
+               [this](GameObject*) {
+                 isFunel = false;
+                 funnelHome_ = previousPosition;
+               },
            .onArrive = [this](GameObject* o) { StartChain(FunnelSeated(o)); }});
   AddDrop("Glue", CenterCollider,
           {.place = Placement::MoveTo([this] { return Vec3(ValueAt(pos1, place::kGlue)); }, 1),
@@ -99,9 +131,15 @@ void Experment5::Start() {
           {.place = Placement::MoveTo(kVinegarPlace, 1), .toDefault = true, .onArrive = [this](GameObject* o) {
              StartChain(VinegarPoured(o));
            }});
-  AddDrop("ColorBottle", vinegar, {.place = Placement::MoveTo(kColourPlace, 1), .onArrive = [this](GameObject* o) {
-                                     StartChain(ColourPoured(o));
-                                   }});
+  // The colour goes into the vinegar, so both are opened.
+  AddDrop("ColorBottle", vinegar,
+          {.place = Placement::MoveTo(kColourPlace, 1),
+           .atDrop =
+               [this](GameObject* o) {
+                 TakeCapOff(Child(o, child::kColourCap), kColourCapRest, *this);
+                 TakeCapOff(Child(vinegar, child::kVinegarCap), kVinegarCapRest, *this);
+               },
+           .onArrive = [this](GameObject* o) { StartChain(ColourPoured(o)); }});
 }
 
 void Experment5::ContinuousWork() {
@@ -181,14 +219,23 @@ Routine Experment5::SaltRotation(ObjectRef other) {
   if (!other) co_return;
   Task(task::WellDone);
   co_await Rotate(other.Get(), {0, 0, 0}, 1);
+  // The funnel is done with too: it goes back with the box, and the table is clear for the paper.
+  if (funel && funel->activeSelf()) {
+    GameObject* f = funel;
+    SetDrawLayerRecursive(f, "Mold");
+    DoMove(f, funnelHome_, 1).OnComplete([f] { Show(f, false); });
+  }
   co_await Move(other.Get(), home, 1);
   Show(other.Get(), false);
   if (selection) selection->NextPhaseButton(item::kPaper);
 }
 
-// 5. The paper is laid round the bottle.
+// 5. The paper is laid round the bottle: the flat stack becomes a cone standing on the plate, the
+// mountain's shape.
 Routine Experment5::PaperLaid(ObjectRef item) {
   Task(task::NiceOne);
+  HideSprite(item.Get());
+  Show(Child(item.Get(), child::kPaperCone), true);
   SetScale(item.Get(), 0.8f);
   ToDefault(item.Get());
   Effect(fx::Fizz);
@@ -241,7 +288,7 @@ Routine Experment5::ColourPoured(ObjectRef item) {
   Sound(sfx::Click);
   if (selection) {
     selection->isActive = true;
-    selection->HandHintOn({-3.54f, 0.74f}, {-0.4f, 0.98f, 0}, {0, 0, -70});
+    if (vinegar) selection->HandHintOn(vinegar->position().xy(), kCraterAim, {0, 0, -70});
   }
   Effect(fx::Sparkle);
   Show(item.Get(), false);
@@ -262,10 +309,10 @@ Routine Experment5::ChemicalActive(ObjectRef other) {
   const Vec3 home = previousPosition;
   co_await Wait(1.0);
   for (int i = item2::kFirstFoam; i < item2::kLastFoam; ++i) {
-    Show(Mark(i), true);
+    FoamComes(i);
     co_await Wait(kFoamStep);
   }
-  Show(Mark(item2::kLastFoam), true);
+  FoamComes(item2::kLastFoam);
   Show(Child(other.Get(), child::kVinegarPour), false);
   co_await Wait(0.5);
   if (!other) co_return;
@@ -279,6 +326,13 @@ Routine Experment5::ChemicalActive(ObjectRef other) {
   Sound(sfx::Arpeggio);
   Effect(fx::Sparkle);
   stop = false;
+}
+
+void Experment5::FoamComes(int i) {
+  GameObject* foam = Mark(i);
+  Show(foam, true);
+  Grow(foam, GrowthOf(i));
+  if (i == item2::kLastFoam) Grow(Child(foam, child::kStreamOnPool), GrowthOf(item2::kFirstStream));
 }
 
 }  // namespace tl

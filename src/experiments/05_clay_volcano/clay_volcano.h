@@ -15,13 +15,13 @@ namespace tl {
   X(GameObject*, bottle)         /* "Bottle"; has an animation player */                          \
   X(GameObject*, glue)           /* "Glue"; its blob grows at its nozzle */                       \
   X(GameObject*, funel)          /* "Funel" */                                                    \
-  X(GameObject*, soda)           /* "Soda"; its powder's particles as a child */                  \
+  X(GameObject*, soda)           /* "Soda"; its powder's particles and its lid as children */     \
   X(GameObject*, bakingSoda)     /* the soda inside the bottle; its height rises while filling */ \
   X(GameObject*, ClayMountain)   /* "ClayMountain" */                                             \
-  X(GameObject*, paper)          /* "Paper" */                                                    \
+  X(GameObject*, paper)          /* "Paper"; a stack on the tray, a cone round the bottle laid */ \
   X(GameObject*, tape)           /* "Tape" */                                                     \
   X(GameObject*, vinegar)        /* "Vinegar"; child 0 clear, the others by volcano::child */     \
-  X(GameObject*, colorBottle)    /* "ColorBottle"; child 0 the drop at its mouth */               \
+  X(GameObject*, colorBottle)    /* "ColorBottle"; the drop at its mouth and its cap as children */ \
   X(GameObject*, CenterCollider) /* the work place: every drop but the colour bottle's */         \
   X(std::vector<Vec2>, pos1, 3)  /* by volcano::place */                                          \
   X(std::vector<Vec2>, pos2, 2)  /* by volcano::press */
@@ -61,6 +61,11 @@ class Experment5 : public DragScript {
   // One frame of the baking-soda fill.
   void MixtureFilling();
 
+  // Where each cap taken off comes to rest: in the tray at the left, out of the way of the foam.
+  static constexpr Vec3 kSodaLidRest{-4.4f, -3.15f, 0};
+  static constexpr Vec3 kVinegarCapRest{-5.0f, -3.1f, 0};
+  static constexpr Vec3 kColourCapRest{-5.6f, -3.1f, 0};
+
  protected:
   void ContinuousWork() override;
   void RestoreOnRelease(GameObject* item) override;
@@ -79,6 +84,10 @@ class Experment5 : public DragScript {
   Routine VinegarPoured(ObjectRef item);
   Routine SaltRotation(ObjectRef other);
   Routine ChemicalActive(ObjectRef other);
+  // The foam's stage i shows, and grows out of the crater or down the slope as it comes.
+  void FoamComes(int i);
+
+  Vec3 funnelHome_;  // where the funnel was picked from: it goes back there once the soda is in
 };
 
 }  // namespace tl

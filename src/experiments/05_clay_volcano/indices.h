@@ -33,8 +33,11 @@ enum : int {
   kTape2 = 4,
   kTape3 = 5,
   kSpare = 6,      // a stand-in; no step shows it
-  kFirstFoam = 7,  // the foam's stages, shown one after the other up to kLastFoam
-  kLastFoam = 12,
+  kFirstFoam = 7,  // the foam's stages, shown one after the other up to kLastFoam: first it
+  kFoamDome = 8,   // bubbles up in the crater and domes over it,
+  kFirstStream = 9,  // then streams run down the slopes,
+  kLastStream = 11,
+  kLastFoam = 12,  // and the foam spreads on the mat round the mountain's foot
 };
 }
 
@@ -73,8 +76,13 @@ namespace child {
 enum : int {
   kGlueBlob = 0,     // Glue: the blob that grows at its nozzle
   kSodaPowder = 0,   // Soda: the powder's particles
+  kSodaLid = 1,      // Soda: the lid, taken off when the box is set down to pour
+  kPaperCone = 0,    // Paper: the paper as it stands round the bottle once laid
   kVinegarRed = 1,   // Vinegar: the coloured vinegar
   kVinegarPour = 2,  // Vinegar: the pour's particles
+  kVinegarCap = 3,   // Vinegar: its cap, taken off when the colour comes to it
+  kColourCap = 1,    // ColorBottle: its cap, taken off when it is set down to pour
+  kStreamOnPool = 0,  // the foam on the mat (item2::kLastFoam): the stream down the far slope
 };
 }
 
