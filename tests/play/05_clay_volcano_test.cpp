@@ -40,6 +40,7 @@ struct Cap {
   const char* id;
   const char* of;
 };
+constexpr Cap kBottleCap{"volcano-bottle-cap", "item-1-bottle"};  // the soda and the vinegar pour into it
 constexpr Cap kSodaLid{"volcano-soda-lid", "item-4-soda"};
 constexpr Cap kColourCap{"volcano-color-cap", "item-9-color"};
 constexpr Cap kVinegarCap{"volcano-vinegar-cap", "item-8-vinegar"};
@@ -129,7 +130,7 @@ class ClayVolcano : public ExperimentWalkthrough {
       EXPECT_EQ(SodaLevel(), 0.0f) << "nothing before the first shake";
       Seconds(0.6);
       EXPECT_GT(SodaLevel(), 0.0f) << "the level rises";
-      ExpectCapsOff({kSodaLid});
+      ExpectCapsOff({kBottleCap, kSodaLid});
       WaitUntil([&] { return !Script().isBakingSoda; }, 6, "the soda to fill");
       EXPECT_FLOAT_EQ(SodaLevel(), 1.0f);
       WaitUntil([&] { return Shown("btn-5"); }, 10, "the paper's button");
@@ -202,7 +203,7 @@ class ClayVolcano : public ExperimentWalkthrough {
         EXPECT_THAT(game().recordedAudio()->LoopingOn(gm->audioSource->channel), ::testing::EndsWith("fx/11.ogg"))
             << "it pours";
       }
-      ExpectCapsOff({kSodaLid, kColourCap, kVinegarCap});
+      ExpectCapsOff({kBottleCap, kSodaLid, kColourCap, kVinegarCap});
       EXPECT_FALSE(Shown("volcano-foam-0"));
       Seconds(1.0);
       EXPECT_TRUE(Shown("volcano-foam-0")) << "the foam rises out of the mouth";

@@ -158,10 +158,11 @@ void Experment5::RestoreOnRelease(GameObject* item) {
 
 GameObject* Experment5::Mark(int i) const { return selection ? ValueAt(selection->Items2, i) : nullptr; }
 
-// 1. The bottle stands on the plate at the work place.
+// 1. The bottle stands on the plate at the work place, and its cap comes off for the funnel.
 Routine Experment5::BottlePlaced(ObjectRef item) {
   Task(task::Brilliant);
   SetScale(item.Get(), 1);
+  TakeCapOff(Child(item.Get(), child::kBottleCap), kBottleCapRest, *this);
   ToDefault(item.Get());
   Effect(fx::Fizz);
   Sound(sfx::Plonk);

@@ -62,6 +62,7 @@ class Experment5 : public DragScript {
   void MixtureFilling();
 
   // Where each cap taken off comes to rest: in the tray at the left, out of the way of the foam.
+  static constexpr Vec3 kBottleCapRest{-6.1f, -3.1f, 0};
   static constexpr Vec3 kSodaLidRest{-4.4f, -3.15f, 0};
   static constexpr Vec3 kVinegarCapRest{-5.0f, -3.1f, 0};
   static constexpr Vec3 kColourCapRest{-5.6f, -3.1f, 0};

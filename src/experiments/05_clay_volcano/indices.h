@@ -74,6 +74,7 @@ enum : int {
 // Children of the step objects the reactions reach.
 namespace child {
 enum : int {
+  kBottleCap = 1,    // Bottle: its cap, taken off once it stands on the plate
   kGlueBlob = 0,     // Glue: the blob that grows at its nozzle
   kSodaPowder = 0,   // Soda: the powder's particles
   kSodaLid = 1,      // Soda: the lid, taken off when the box is set down to pour
