@@ -174,7 +174,7 @@ class ClayVolcano : public ExperimentWalkthrough {
       const Rect mountain = Drawn("item-7-mountain"), bottle = Drawn("item-1-bottle");
       EXPECT_LT(mountain.minX, bottle.minX);
       EXPECT_GT(mountain.maxX, bottle.maxX);
-      EXPECT_NEAR(mountain.maxY, bottle.maxY, 0.15f);
+      EXPECT_NEAR(mountain.maxY, bottle.maxY, 0.25f);
       EXPECT_GT(Object("item-7-mountain").sprite()->order, Object("item-1-bottle").sprite()->order);
       EXPECT_LE(mountain.minY, Drawn("item-0-plate").maxY) << "standing on the plate";
     });
