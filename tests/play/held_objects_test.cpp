@@ -42,11 +42,10 @@ TEST_F(HeldCover, StaysUnderAStillFingerAndFallsFromRestWhenLetGo) {
     EXPECT_NEAR(At("cola-cover").y, finger.y, 1e-5f) << held << " s after the finger stopped";
   }
   Release();
-  const float y = At("cola-cover").y;
   Frames(1);
-  // The second step from rest (the release frame took the first); speed gathered while held would
-  // make it many times longer.
-  EXPECT_NEAR(y - At("cola-cover").y, 2 * 9.81f * kStep * kStep, 1e-5f);
+  // Let go, it pops off from where it was touched, not from the finger, and with no speed
+  // gathered while it was held: one frame on it has hardly left that point.
+  EXPECT_LT(Distance(Vec3(At("cola-cover")), Vec3(onBottle)), 0.2f);
 }
 
 // ---- dynamic bodies on a small drag script ------------------------------------------------------

@@ -20,16 +20,20 @@ Routine HopCapOff(ObjectRef cap, CapHop hop) {
     body->dynamic = false;
     body->velocity = {};
   }
-  const Vec3 from = c->position();
-  const float startTurn = c->eulerAngles().z;
-  float elapsed = 0;
+  // A finger that let go of the cap puts it back where it was touched after this call, in the
+  // same frame: the hop starts from where the cap stands in the next one.
+  co_await Wait(0);
+  if (!cap) co_return;
+  const Vec3 from = cap->position();
+  const float startTurn = cap->eulerAngles().z;
+  float elapsed = Time::deltaTime();
   while (elapsed < hop.seconds) {
+    const float t = hop.seconds > 0 ? elapsed / hop.seconds : 1.0f;
+    cap->SetPosition(CapHopPoint(from, hop, t));
+    cap->SetEulerAngles({0, 0, startTurn + hop.turn * t});
     co_await Wait(0);
     if (!cap) co_return;
     elapsed += Time::deltaTime();
-    const float t = hop.seconds > 0 ? std::min(elapsed / hop.seconds, 1.0f) : 1.0f;
-    cap->SetPosition(CapHopPoint(from, hop, t));
-    cap->SetEulerAngles({0, 0, startTurn + hop.turn * t});
   }
   cap->SetPosition(hop.landAt);
   cap->SetEulerAngles({0, 0, startTurn + hop.turn});

@@ -14,7 +14,8 @@ struct CapHop {
 };
 
 // Detaches the cap where it stands (a physics body stops being dynamic: the hop moves it, not
-// gravity) and moves it along the arc, one step a frame in game time; it ends at `landAt` exactly.
+// gravity) and, from the next frame, moves it along the arc from where it stands then, one step a
+// frame in game time; it ends at `landAt` exactly.
 // Ends quietly if the cap is removed on the way.
 Routine HopCapOff(ObjectRef cap, CapHop hop);
 
