@@ -66,6 +66,12 @@ class ClayVolcano : public ExperimentWalkthrough {
     }
     return r;
   }
+  // The mountain's foot and its summit together.
+  Rect Mountain() const {
+    const Rect foot = Drawn("item-7-mountain"), top = Drawn("volcano-mountain-summit");
+    return {std::min(foot.minX, top.minX), std::min(foot.minY, top.minY), std::max(foot.maxX, top.maxX),
+            std::max(foot.maxY, top.maxY), false};
+  }
   // While something pours, its cap is off it and lies shown on the table or in a tray, in view.
   void ExpectCapsOff(std::initializer_list<Cap> caps) {
     for (const Cap& cap : caps) {
@@ -171,11 +177,12 @@ class ClayVolcano : public ExperimentWalkthrough {
       EXPECT_NEAR(At("item-7-mountain").y, -2.43f, 1e-4f);
       EXPECT_FLOAT_EQ(Object("item-7-mountain").localScale().x, 0.8f);
       // It hides the bottle: wider than it, over it, its crater top at the bottle's mouth.
-      const Rect mountain = Drawn("item-7-mountain"), bottle = Drawn("item-1-bottle");
+      const Rect mountain = Mountain(), bottle = Drawn("item-1-bottle");
       EXPECT_LT(mountain.minX, bottle.minX);
       EXPECT_GT(mountain.maxX, bottle.maxX);
       EXPECT_NEAR(mountain.maxY, bottle.maxY, 0.25f);
       EXPECT_GT(Object("item-7-mountain").sprite()->order, Object("item-1-bottle").sprite()->order);
+      EXPECT_GT(Object("volcano-mountain-summit").sprite()->order, Object("item-1-bottle").sprite()->order);
       EXPECT_LE(mountain.minY, Drawn("item-0-plate").maxY) << "standing on the plate";
     });
   }
@@ -213,7 +220,7 @@ class ClayVolcano : public ExperimentWalkthrough {
       WaitUntil([&] { return Shown("btn-10"); }, 30, "the last line to open the prize's button");
       EXPECT_FALSE(Shown("item-8-vinegar"));
       // Out of the crater, down the slopes, onto the mat round the mountain's foot.
-      const Rect mountain = Drawn("item-7-mountain");
+      const Rect mountain = Mountain();
       const Vec2 crater{mountain.Center().x, mountain.maxY};
       for (const char* foam : {"volcano-foam-0", "volcano-foam-1", "volcano-foam-2", "volcano-foam-3",
                                "volcano-foam-4", "volcano-foam-5-flow"}) {

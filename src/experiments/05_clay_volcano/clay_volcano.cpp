@@ -62,7 +62,9 @@ void Grow(GameObject* o, FoamGrowth g) {
 }
 
 void TakeCapOff(GameObject* cap, Vec3 restAt, Experment5& script) {
-  if (cap && cap->activeSelf()) script.StartCoroutine(HopCapOff(cap, {.landAt = restAt, .height = 1.0f, .seconds = 0.8f}));
+  if (!cap || !cap->activeSelf()) return;
+  SetDrawLayerRecursive(cap, "Default");  // put down in the tray, not drawn over what comes later
+  script.StartCoroutine(HopCapOff(cap, {.landAt = restAt, .height = 1.0f, .seconds = 0.8f}));
 }
 
 }  // namespace
