@@ -434,7 +434,8 @@ INSTANTIATE_TEST_SUITE_P(
              .cues = {Sound(12), Effect(1)},
              .hint = Hint{kIndePos, 139.5f, kItem0Child3},
              .colliders = {kThisItem}},
-            {.id = 3, .cues = {Sound(12), Effect(6)}, .nextButton = 4, .arrow = kLeftRow},
+            // The jug pours first; the salt's button follows the pour (its walkthrough checks it).
+            {.id = 3, .cues = {Sound(12), Effect(6)}},
             // The salt's landing opens the glass again, which the magnet's drop had closed.
             {.id = 4,
              .cues = {Sound(12), Effect(0)},

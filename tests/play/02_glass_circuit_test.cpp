@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "experiments/02_glass_circuit/glass_circuit.h"
@@ -50,9 +51,44 @@ class GlassCircuit : public ExperimentWalkthrough {
     });
   }
 
+  float Level() const { return Object("glass-water").sprite()->size.y; }
+
+  // Every frame from the jug's landing to the salt's button: while the stream shows it reaches
+  // from the spout down to the surface, and the surface rides on a level that only rises.
+  void PourTheWater() {
+    Step("water poured", [&] {
+      TapStepButton(3);
+      float last = Level();
+      int pouring = 0;
+      WaitUntil(
+          [&] {
+            EXPECT_GE(Level(), last) << "the level never sinks while the jug pours";
+            last = Level();
+            const GameObject& water = Object("glass-water");
+            const GameObject& top = Object("glass-water-top");
+            if (water.activeInHierarchy())
+              EXPECT_NEAR(top.position().y, water.position().y + Level(), 1e-3f) << "the surface sits on the level";
+            if (Shown("glass-stream")) {
+              ++pouring;
+              const GameObject& stream = Object("glass-stream");
+              ExpectNear(stream.position().xy(), At("jug-spout"));
+              EXPECT_NEAR(stream.position().y - stream.sprite()->size.y, top.position().y, 1e-3f)
+                  << "the stream ends on the surface";
+              EXPECT_LT(std::abs(stream.position().x - At("item-0-glass").x), 0.7f) << "it falls into the glass";
+            }
+            return Shown("btn-4");
+          },
+          10, "the salt's button");
+      EXPECT_GT(pouring, 60) << "the jug pours for more than a second";
+      EXPECT_NEAR(Level(), 1.5f, 1e-4f) << "full, just under the rim";
+      EXPECT_FALSE(Shown("glass-stream"));
+      EXPECT_FALSE(Shown("item-3-jug")) << "the jug has left the table";
+    });
+  }
+
   void PlayToTheSalt() {
     PlayToTheMagnet();
-    TapStepButton(3);
+    PourTheWater();
     Step("salt arrives", [&] {
       TapStepButton(4);
       EXPECT_TRUE(ColliderOn("item-0-glass")) << "the glass takes the salt";
@@ -62,9 +98,18 @@ class GlassCircuit : public ExperimentWalkthrough {
       Drag("item-4-salt", "item-0-glass");
       Seconds(2.0);
       EXPECT_TRUE(Shown("salt-pouring")) << "the shaker pours while it shakes";
-      Seconds(5.0);
+      Seconds(1.4);
+      const ParticleEffect& grains = *Object("salt-grains").particles();
+      EXPECT_EQ(grains.Preset().name, "salt-grains");
+      EXPECT_LT(grains.Preset().gravity, 0) << "the grains fall";
+      EXPECT_TRUE(Shown("glass-salt-pile")) << "the salt settles on the bottom";
+      EXPECT_GT(Object("glass-cloud").sprite()->color.a, 0.5f) << "and clouds the water";
+      Seconds(3.6);
       EXPECT_FALSE(Shown("item-4-salt")) << "the shaker is put away";
       EXPECT_TRUE(Shown("btn-7"));
+      Seconds(1.0);
+      EXPECT_FALSE(Shown("glass-salt-pile")) << "the salt has dissolved";
+      EXPECT_FALSE(Shown("glass-cloud")) << "the water is clear again";
     });
   }
 
@@ -75,9 +120,13 @@ class GlassCircuit : public ExperimentWalkthrough {
     ExpectHintOnVisibleTarget();
     Step("wire on", [&] {
       Drag("item-8-wire", "item-7-bulb");
-      Seconds(4.2);
+      Seconds(3.2);
       for (const char* spark : {"bulb-spark-0", "bulb-spark-1", "bulb-spark-2"}) EXPECT_TRUE(Shown(spark)) << spark;
+      Seconds(1.0);
+      for (const char* spark : {"bulb-spark-0", "bulb-spark-1", "bulb-spark-2"})
+        EXPECT_FALSE(Shown(spark)) << spark << " goes when the wire is on";
       EXPECT_FALSE(Shown("item-8-wire"));
+      EXPECT_TRUE(Shown("bulb-lead")) << "the wire stays on the bulb";
       EXPECT_TRUE(Circuit().isBulb);
     });
     ExpectHintOnVisibleTarget();
@@ -90,6 +139,7 @@ class GlassCircuit : public ExperimentWalkthrough {
       Seconds(2.7);
       ExpectNear(At("item-7-bulb"), {0.03f, 0.22f});
       EXPECT_TRUE(Shown("bulb-glow")) << "the bulb lights in the salty water";
+      ExpectTheLeadInTheWater();
       EXPECT_FALSE(HintCycles()) << "the hand hint stopped at the pick";
       EXPECT_FALSE(Circuit().isBulb);
     });
@@ -103,8 +153,32 @@ class GlassCircuit : public ExperimentWalkthrough {
     });
   }
 
+  // The lit bulb's lead runs from its base down into the water to the magnet, and the glow runs
+  // along it: over a second it passes from the water up to the bulb's base.
+  void ExpectTheLeadInTheWater() {
+    const GameObject& lead = Object("bulb-lead");
+    ASSERT_TRUE(lead.activeInHierarchy());
+    const float bottom = lead.position().y - lead.sprite()->size.y / 2;
+    const float surface = Object("glass-water-top").position().y;
+    EXPECT_LT(bottom, surface - 0.8f) << "the lead reaches deep into the water";
+    EXPECT_LT(OffSprite(Object("item-1-magnet"), {lead.position().x + 0.05f, bottom + 0.15f}), 0.15f)
+        << "its end touches the magnet";
+    float lowest = 10, highest = -10;
+    for (int f = 0; f < 60; ++f) {
+      Frames(1);
+      ASSERT_TRUE(Shown("bulb-current"));
+      const Vec2 glow = At("bulb-current");
+      EXPECT_LT(OffSprite(lead, glow), 0.05f) << "the glow stays on the wire";
+      lowest = std::min(lowest, glow.y);
+      highest = std::max(highest, glow.y);
+    }
+    EXPECT_LT(lowest, surface - 0.8f);
+    EXPECT_GT(highest, surface);
+  }
+
   void CheckTheWholePlay() override {
     EXPECT_THAT(Calls("glass arrives"), Contains("OneShotSound 12"));
+    EXPECT_THAT(Calls("water poured"), Contains("AudioSourceLoop 11 true")) << "the pour is heard";
     EXPECT_THAT(Calls("magnet in"), Contains("OneShotSound 3")) << "the tap on the magnet";
     EXPECT_THAT(Calls("magnet in"), Contains("TaskSound 1"));
     EXPECT_THAT(Calls("magnet in"), Contains("OneShotSound 12"));

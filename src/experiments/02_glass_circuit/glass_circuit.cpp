@@ -2,7 +2,10 @@
 // particles; the item collection brings each object onto the table in turn.
 #include "experiments/02_glass_circuit/glass_circuit.h"
 
+#include <algorithm>
+
 #include "experiments/02_glass_circuit/indices.h"
+#include "experiments/shared/liquid_level.h"
 #include "experiments/shared/pouring.h"
 #include "framework/game_controller.h"
 #include "framework/s2_paper_circuit.h"
@@ -23,6 +26,33 @@ constexpr Vec3 kWireUp{-3.43f, 2.39f, 0};
 constexpr Vec3 kWireDown{-3.43f, 1.11f, 0};
 constexpr Vec3 kBulbAbove{0.03f, 1.53f, 0};
 constexpr Vec3 kBulbIn{0.03f, 0.22f, 0};
+
+// The pour: the jug tips its spout over the glass and the level rises to just under the rim.
+constexpr float kJugTilt = 55;
+constexpr float kWaterFull = 1.5f;     // the level's height when the jug stops
+constexpr float kWaterRise = 0.75f;    // units per second
+constexpr float kSurfaceEmpty = 1.3f;  // the surface's width at the bottom of the glass ...
+constexpr float kSurfaceFull = 1.46f;  // ... and at the full level: the glass widens upwards
+constexpr Vec3 kJugGone{9.5f, 1.5f, 0};  // past the right edge of the view
+
+// The drawn water: the surface sits on the level's top and the stream reaches down to it.
+void DrawWater(GameObject* glass, GameObject* spout) {
+  GameObject* water = Child(glass, glass_child::kWater);
+  GameObject* top = Child(glass, glass_child::kWaterTop);
+  const float level = LevelOf(water);
+  if (top && water) {
+    top->SetLocalPosition({water->localPosition().x, water->localPosition().y + level, 0});
+    if (Sprite* sprite = top->sprite())
+      sprite->size.x = kSurfaceEmpty + (kSurfaceFull - kSurfaceEmpty) * std::min(level / kWaterFull, 1.0f);
+  }
+  GameObject* stream = Child(glass, glass_child::kStream);
+  if (stream && spout && water && stream->sprite()) {
+    const Vec3 from = spout->position();
+    stream->SetPosition({from.x, from.y, 0});
+    const float surface = water->position().y + level;  // the glass stands at scale 1
+    stream->sprite()->size.y = std::max(from.y - surface, 0.0f);
+  }
+}
 
 }  // namespace
 
@@ -85,6 +115,7 @@ Routine Experiment1::SaltPours(ObjectRef dropped) {
   Show(Child(salt, salt_child::kPouring), true);
   StartCoroutine(SaltRotation(dropped));
   stop = false;
+  StartCoroutine(SaltDissolves());
   co_await ShakeBox(dropped, kShakeHigh, kShakeLow, 2, 0.3f, [dropped] {
     Sound(sfx::Rattle);
     PlayParticles(Child(dropped.Get(), salt_child::kGrains));
@@ -105,6 +136,53 @@ Routine Experiment1::SaltRotation(ObjectRef other) {
   if (selection) selection->NextPhaseButton(item::kBulb);
 }
 
+Routine Experiment1::SaltDissolves() {
+  GameObject* pile = Child(glass, glass_child::kSaltPile);
+  GameObject* cloud = Child(glass, glass_child::kCloud);
+  co_await Wait(0.8);  // the first grains reach the bottom
+  if (pile) {
+    pile->SetLocalScale({0.2f, 0.2f, 1});
+    Show(pile, true);
+    DoScale(pile, {1, 1, 1}, 1.4f);
+  }
+  if (cloud && cloud->sprite()) {
+    cloud->sprite()->color.a = 0;
+    Show(cloud, true);
+    DoFade(cloud, 0.8f, 1.5f);
+  }
+  co_await Wait(1.6);
+  if (pile) DoScale(pile, {0, 0, 1}, 2.5f).SetEase(Ease::InOutQuad);
+  co_await Wait(1.0);
+  if (cloud) co_await Fade(cloud, 0, 2.0f);
+  Show(pile, false);
+  Show(cloud, false);
+}
+
+Routine Experiment1::PourWater(ObjectRef jug) {
+  GameObject* water = Child(glass, glass_child::kWater);
+  SetLevel(water, 0);
+  Show(water, true);
+  Show(Child(glass, glass_child::kWaterTop), true);
+  co_await Rotate(jug.Get(), {0, 0, kJugTilt}, 0.5f);
+  GameObject* spout = Child(jug.Get(), jug_child::kSpout);
+  Show(Child(glass, glass_child::kStream), true);
+  Loop(loop::Pouring, true);
+  Effect(fx::Bubbles, PositionOf(Child(glass, glass_child::kDropPoint)).xy());
+  DrawWater(glass, spout);
+  while (water && jug && LevelOf(water) < kWaterFull) {
+    co_await Wait(0);
+    ChangeLevel(water, kWaterRise, Time::deltaTime(), kWaterFull);
+    DrawWater(glass, spout);
+  }
+  Show(Child(glass, glass_child::kStream), false);
+  Loop(loop::Stop, false);
+  Sound(sfx::Bloop);
+  co_await Rotate(jug.Get(), {0, 0, 0}, 0.5f);
+  co_await Move(jug.Get(), kJugGone, 0.8f);
+  Show(jug.Get(), false);
+  if (selection) selection->NextButton(item::kSalt);
+}
+
 Routine Experiment1::WirePumps(ObjectRef dropped) {
   // Three pumps; each of the last three downstrokes lights one more spark on the bulb.
   co_await Move(dropped.Get(), kWireDown, 0.5f);
@@ -116,10 +194,15 @@ Routine Experiment1::WirePumps(ObjectRef dropped) {
   co_await Move(dropped.Get(), kWireDown, 0.5f);
   Task(task::WellDone);
   Show(Child(Bulb, bulb_child::kThirdSpark), true);
-  co_await Move(dropped.Get(), selection ? PositionOf(ValueAt(selection->pos, item::kWire)) : kWireDown, 1);
+  // The clip slides down to the bulb's base, where its wire stays on as the bulb's lead; the
+  // connection's sparks go with the step.
+  co_await Move(dropped.Get(), ChildPosition(Bulb, bulb_child::kLead), 1);
   Sound(sfx::Click);
   Effect(fx::Sparkle);
   Show(dropped.Get(), false);
+  Show(Child(Bulb, bulb_child::kLead), true);
+  for (int spark : {bulb_child::kFirstSpark, bulb_child::kSecondSpark, bulb_child::kThirdSpark})
+    Show(Child(Bulb, spark), false);
   isBulb = true;
   stop = false;
   if (selection) {

@@ -39,12 +39,17 @@ class Experiment1 : public DragScript {
 
   // The shaker turns back up and goes home, then the bulb's button opens.
   Routine SaltRotation(ObjectRef other);
+  // The jug that has just landed over the glass tips, pours until the level is full, turns back
+  // up and leaves the table; then the salt's button opens.
+  Routine PourWater(ObjectRef jug);
 
  private:
   Routine MagnetIn(ObjectRef dropped);
   Routine SaltPours(ObjectRef dropped);
   Routine WirePumps(ObjectRef dropped);
   Routine BulbIn(ObjectRef dropped);
+  // The grains settle on the bottom and cloud the water, then dissolve and the water clears.
+  Routine SaltDissolves();
 
   Vec3 saltHome_;  // where the shaker was picked up: it goes back there
 };

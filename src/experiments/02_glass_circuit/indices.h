@@ -12,7 +12,7 @@ enum : int {
   kGlass = 0,
   kMagnet = 1,
   kSpare2 = 2,
-  kWater = 3,
+  kWater = 3,   // the jug: it lands over the glass and pours
   kSalt = 4,
   kSpare5 = 5,
   kSpare6 = 6,
@@ -40,7 +40,19 @@ enum : int { kToTrophy = item::kTrophy };
 
 // Children of the glass (Items kGlass).
 namespace glass_child {
-enum : int { kDropPoint = 3 };  // where things go in: the hand hints into the glass end there
+enum : int {
+  kCloud = 0,      // the salt clouding the water while it dissolves
+  kDropPoint = 3,  // where things go in: the hand hints into the glass end there
+  kWater = 4,      // the water level, growing from the bottom (pivot at its foot)
+  kWaterTop = 5,   // the water's surface, kept on the level's top
+  kStream = 6,     // the water falling from the jug (pivot at its top)
+  kSaltPile = 7,   // the salt settled on the bottom (pivot at its foot)
+};
+}
+
+// Children of the jug (Items kWater).
+namespace jug_child {
+enum : int { kSpout = 0 };
 }
 
 // Children of the salt shaker (Experiment1.Salt).
@@ -48,9 +60,11 @@ namespace salt_child {
 enum : int { kGrains = 0, kClosed = 1, kPouring = 2 };
 }
 
-// Children of the bulb (Experiment1.Bulb): a spark per pump of the wire, then its light.
+// Children of the bulb (Experiment1.Bulb): a spark per pump of the wire, then its light; the
+// wire's lead once it is on (it reaches the magnet when the bulb stands in the glass) and the glow
+// that runs along it while the bulb is lit.
 namespace bulb_child {
-enum : int { kFirstSpark = 0, kSecondSpark = 1, kThirdSpark = 2, kGlow = 3 };
+enum : int { kFirstSpark = 0, kSecondSpark = 1, kThirdSpark = 2, kGlow = 3, kLead = 5, kCurrent = 6 };
 }
 
 // Experiment1.potatoes.

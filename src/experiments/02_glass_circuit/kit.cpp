@@ -66,10 +66,14 @@ class GlassCircuitKit final : public ExperimentKit {
         gc.NextButton(item::kWire);
         GameController::ColliderOn(landed);
         break;
+      case item::kWater:  // the jug pours, then opens the salt's button
+        EffectAt(fx::Sparkle, landed);
+        if (Experiment1* circuit = As<Experiment1>(gc.exp1)) circuit->StartChain(circuit->PourWater(landed));
+        break;
       case item::kTrophy:  // the ending celebration takes over
         EffectAt(fx::Sparkle, landed);
         break;
-      default:  // the glass, the water and ids past the trophy
+      default:  // the glass and ids past the trophy
         EffectAt(fx::Sparkle, landed);
         gc.NextButton(id + 1);
         break;
