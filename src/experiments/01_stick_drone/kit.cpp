@@ -1,4 +1,5 @@
 // The stick drone's item presses: each group's item lands and makes its first piece draggable.
+#include "experiments/01_stick_drone/drone_flight.h"
 #include "experiments/01_stick_drone/indices.h"
 #include "experiments/01_stick_drone/stick_drone.h"
 #include "framework/experiment_kit.h"
@@ -50,11 +51,12 @@ class StickDroneKit final : public ExperimentKit {
     gc.isActive = true;
     EffectAt(fx::Confetti, ObjectEntry(gc.Items, id, "Items"));
     gc.StandardHint(id);
+    SticksDraging* drone = Needed(As<SticksDraging>(gc.exp1), "exp1");
+    if (id == item::kGlue && drone) drone->StartChain(drone->SweepScraps());  // the cutting is over
     if (id == item::kCutter || id == item::kGlue) {  // dragged themselves
       GameController::ColliderOn(ObjectEntry(gc.Items, id, "Items"));
       return;
     }
-    SticksDraging* drone = Needed(As<SticksDraging>(gc.exp1), "exp1");
     if (!drone) return;
     for (const DroneGroup& g : kDroneGroups)
       if (g.item == id) GameController::ColliderOn(ObjectEntry(drone->*g.pieces, piece::kFirst, g.name));
@@ -65,6 +67,7 @@ class StickDroneKit final : public ExperimentKit {
 
 const ExperimentFolder kStickDrone([](ScriptRegistry& registry) {
   registry.Add<SticksDraging>();
+  registry.Add<DroneFlight>();
   RegisterExperimentKit(std::make_unique<StickDroneKit>());
 });
 

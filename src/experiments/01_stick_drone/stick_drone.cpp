@@ -33,6 +33,10 @@ constexpr GroupInfo kInfo[group::kCount] = {
 // group's first piece does (selection.indePos sits this far above piece 0).
 constexpr Vec2 kHandAbovePiece{0, 0.45f};
 
+// The left tray, where the scraps are swept.
+constexpr Vec3 kScrapTray{-5.3f, -3.15f, 0};
+constexpr float kSweepSeconds = 0.7f, kSweepStagger = 0.12f;
+
 }  // namespace
 
 SticksDraging::SticksDraging()
@@ -82,6 +86,21 @@ void SticksDraging::Start() {
              .clearsStop = true,
              .onArrive = [this, g](GameObject* piece) { Placed(g, piece); }});
   }
+}
+
+Routine SticksDraging::SweepScraps() {
+  std::vector<ObjectRef> swept;
+  for (GameObject* scrap : scraps)
+    if (scrap && scrap->activeInHierarchy()) swept.emplace_back(scrap);
+  for (size_t i = 0; i < swept.size(); ++i) {
+    DoMove(swept[i].Get(), kScrapTray + Vec3{0.35f * static_cast<float>(i), 0, 0}, kSweepSeconds);
+    DoRotate(swept[i].Get(), {0, 0, 0}, kSweepSeconds);
+    co_await Wait(kSweepStagger);
+  }
+  if (swept.empty()) co_return;
+  co_await Wait(kSweepSeconds);
+  Sound(sfx::Whoosh);
+  for (ObjectRef& scrap : swept) Show(scrap.Get(), false);
 }
 
 void SticksDraging::RestoreOnRelease(GameObject*) {

@@ -24,7 +24,8 @@ namespace tl {
   X(float, hMinX)                                                                             \
   X(float, hMaxX)                                                                             \
   X(float, hMinY)                                                                             \
-  X(float, hMaxY)
+  X(float, hMaxY)                                                                             \
+  X(std::vector<GameObject*>, scraps, 4) /* the ends the cutter trims off the four sticks */
 
 class SticksDraging : public DragScript {
   TL_SCRIPT(SticksDraging)
@@ -39,6 +40,10 @@ class SticksDraging : public DragScript {
   SticksDraging();
   void Start() override;
   void Bind(FieldBinder& b) override;
+
+  // The trimmed-off ends that lie on the table slide into the tray and are gone: the cutting is
+  // over once the glue arrives.
+  Routine SweepScraps();
 
  protected:
   void RestoreOnRelease(GameObject* item) override;

@@ -165,6 +165,8 @@ Routine Experiment1::PourWater(ObjectRef jug) {
   Show(Child(glass, glass_child::kWaterTop), true);
   co_await Rotate(jug.Get(), {0, 0, kJugTilt}, 0.5f);
   GameObject* spout = Child(jug.Get(), jug_child::kSpout);
+  Show(Child(jug.Get(), jug_child::kUpright), false);
+  Show(Child(jug.Get(), jug_child::kTipped), true);
   Show(Child(glass, glass_child::kStream), true);
   Loop(loop::Pouring, true);
   Effect(fx::Bubbles, PositionOf(Child(glass, glass_child::kDropPoint)).xy());
@@ -177,6 +179,8 @@ Routine Experiment1::PourWater(ObjectRef jug) {
   Show(Child(glass, glass_child::kStream), false);
   Loop(loop::Stop, false);
   Sound(sfx::Bloop);
+  Show(Child(jug.Get(), jug_child::kTipped), false);
+  Show(Child(jug.Get(), jug_child::kUpright), true);
   co_await Rotate(jug.Get(), {0, 0, 0}, 0.5f);
   co_await Move(jug.Get(), kJugGone, 0.8f);
   Show(jug.Get(), false);

@@ -52,7 +52,7 @@ enum : int {
 
 // Children of the jug (Items kWater).
 namespace jug_child {
-enum : int { kSpout = 0 };
+enum : int { kSpout = 0, kUpright = 1, kTipped = 2 };  // its picture upright and at the pouring tilt
 }
 
 // Children of the salt shaker (Experiment1.Salt).
