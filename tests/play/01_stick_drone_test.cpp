@@ -96,6 +96,7 @@ class StickDrone : public ExperimentWalkthrough {
     Seconds(1.0);
     for (int i = 0; i < 4; ++i)
       EXPECT_FALSE(Shown("mounted-" + std::to_string(i) + "-scrap")) << "the scraps are swept into the tray";
+    EXPECT_FALSE(Shown("item-1-cutter")) << "the cutter has left the table";
     ExpectHintOnVisibleTarget();
     Step("sticks glued", [&] {
       WorkSticks("item-2-glue");

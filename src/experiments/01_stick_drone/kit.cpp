@@ -52,7 +52,7 @@ class StickDroneKit final : public ExperimentKit {
     EffectAt(fx::Confetti, ObjectEntry(gc.Items, id, "Items"));
     gc.StandardHint(id);
     SticksDraging* drone = Needed(As<SticksDraging>(gc.exp1), "exp1");
-    if (id == item::kGlue && drone) drone->StartChain(drone->SweepScraps());  // the cutting is over
+    if (id == item::kGlue && drone) drone->StartChain(drone->TidyAfterCutting());  // the cutting is over
     if (id == item::kCutter || id == item::kGlue) {  // dragged themselves
       GameController::ColliderOn(ObjectEntry(gc.Items, id, "Items"));
       return;

@@ -36,6 +36,7 @@ constexpr Vec2 kHandAbovePiece{0, 0.45f};
 // The left tray, where the scraps are swept.
 constexpr Vec3 kScrapTray{-5.3f, -3.15f, 0};
 constexpr float kSweepSeconds = 0.7f, kSweepStagger = 0.12f;
+constexpr Vec3 kCutterGone{-9.5f, -1.33f, 0};  // past the left edge of the view
 
 }  // namespace
 
@@ -88,7 +89,10 @@ void SticksDraging::Start() {
   }
 }
 
-Routine SticksDraging::SweepScraps() {
+Routine SticksDraging::TidyAfterCutting() {
+  if (selection)
+    if (GameObject* cutter = ValueAt(selection->Items, item::kCutter); cutter && cutter->activeInHierarchy())
+      DoMove(cutter, kCutterGone, kSweepSeconds).OnComplete([ref = ObjectRef(cutter)] { Show(ref.Get(), false); });
   std::vector<ObjectRef> swept;
   for (GameObject* scrap : scraps)
     if (scrap && scrap->activeInHierarchy()) swept.emplace_back(scrap);

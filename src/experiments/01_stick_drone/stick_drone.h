@@ -25,7 +25,7 @@ namespace tl {
   X(float, hMaxX)                                                                             \
   X(float, hMinY)                                                                             \
   X(float, hMaxY)                                                                             \
-  X(std::vector<GameObject*>, scraps, 4) /* the ends the cutter trims off the four sticks */
+  X(std::vector<GameObject*>, scraps, 0) /* the ends the cutter trims off the sticks, if any */
 
 class SticksDraging : public DragScript {
   TL_SCRIPT(SticksDraging)
@@ -41,9 +41,9 @@ class SticksDraging : public DragScript {
   void Start() override;
   void Bind(FieldBinder& b) override;
 
-  // The trimmed-off ends that lie on the table slide into the tray and are gone: the cutting is
-  // over once the glue arrives.
-  Routine SweepScraps();
+  // The cutting is over once the glue arrives: the trimmed-off ends slide into the tray and are
+  // gone, and the cutter, resting at the table's edge, leaves the table.
+  Routine TidyAfterCutting();
 
  protected:
   void RestoreOnRelease(GameObject* item) override;
