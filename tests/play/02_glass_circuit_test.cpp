@@ -305,14 +305,16 @@ TEST_F(GlassCircuit, TheSaltIsPickedOnlyOnce) {
   EXPECT_EQ(Circuit().selectedItem, nullptr);
 }
 
-// Back or Home in the middle of a chain (the salt shaking with its routine running, the wire
-// pumping) leaves cleanly, with nothing of the experiment called after.
+// Back or Home in the middle of a chain (the jug pouring, the salt shaking with its routine
+// running, the wire pumping) leaves cleanly, with nothing of the experiment called after.
+enum class Moment { Pour, Salt, Wire };
 struct Leave {
   const char* control;
   int scene;
-  bool duringWire;  // false: while the salt shakes
+  Moment during;
 };
-void PrintTo(const Leave& l, std::ostream* os) { *os << l.control << (l.duringWire ? " wire" : " salt"); }
+constexpr const char* kMomentNames[] = {"DuringThePour", "DuringTheSalt", "DuringTheWire"};
+void PrintTo(const Leave& l, std::ostream* os) { *os << l.control << " " << kMomentNames[static_cast<int>(l.during)]; }
 
 class LeavingTheGlass : public GlassCircuit, public ::testing::WithParamInterface<Leave> {};
 
@@ -320,10 +322,12 @@ TEST_P(LeavingTheGlass, MidChainGoesCleanly) {
   OpenThroughMenu();
   PlayToTheMagnet();
   TapStepButton(3);
-  TapStepButton(4);
-  Drag("item-4-salt", "item-0-glass");
-  Seconds(2.0);
-  if (GetParam().duringWire) {
+  if (GetParam().during != Moment::Pour) {
+    TapStepButton(4);
+    Drag("item-4-salt", "item-0-glass");
+    Seconds(2.0);
+  }
+  if (GetParam().during == Moment::Wire) {
     Seconds(5.0);
     TapStepButton(7);
     TapStepButton(8);
@@ -333,17 +337,19 @@ TEST_P(LeavingTheGlass, MidChainGoesCleanly) {
   Tap(GetParam().control);
   WaitUntil([&] { return game().engine().ActiveSceneIndex() == GetParam().scene; }, 5, "the scene to change");
   Step("after leaving", [&] { Seconds(6); });
+  EXPECT_THAT(Calls("after leaving"), Not(Contains("OneShotSound 3"))) << "the pour's chain ended with its scene";
   EXPECT_THAT(Calls("after leaving"), Not(Contains("TaskSound 2"))) << "the salt's routine ended with its scene";
   EXPECT_THAT(Calls("after leaving"), Not(Contains("TaskSound 0"))) << "the wire's chain ended with its scene";
   EXPECT_THAT(Debug::Warnings(), IsEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Controls, LeavingTheGlass,
-                         ::testing::Values(Leave{"nav/back", 2, false}, Leave{"nav/home", 1, false},
-                                           Leave{"nav/back", 2, true}, Leave{"nav/home", 1, true}),
+                         ::testing::Values(Leave{"nav/back", 2, Moment::Pour}, Leave{"nav/home", 1, Moment::Pour},
+                                           Leave{"nav/back", 2, Moment::Salt}, Leave{"nav/home", 1, Moment::Salt},
+                                           Leave{"nav/back", 2, Moment::Wire}, Leave{"nav/home", 1, Moment::Wire}),
                          [](const auto& info) {
                            return std::string(info.param.control).substr(4) +
-                                  (info.param.duringWire ? "DuringTheWire" : "DuringTheSalt");
+                                  kMomentNames[static_cast<int>(info.param.during)];
                          });
 
 }  // namespace
