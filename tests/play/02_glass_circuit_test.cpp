@@ -10,6 +10,7 @@
 
 #include "experiments/02_glass_circuit/glass_circuit.h"
 #include "framework/game_controller.h"
+#include "framework/s2_paper_circuit.h"
 #include "platform/core/log.h"
 #include "play/walkthrough.h"
 
@@ -223,6 +224,17 @@ TEST_F(GlassCircuit, AMissedMagnetReturnsAndTheGlassStillTakesIt) {
   Seconds(1.6);
   ExpectNear(At("item-1-magnet"), {-0.05f, -1.6f});
   EXPECT_TRUE(Shown("btn-3"));
+}
+
+// The trophy, left waiting after the bulb's line, gets the hand and its line.
+TEST_F(GlassCircuit, TheTrophySaysItsLineWhenLeftWaiting) {
+  OpenThroughMenu();
+  PlayToTheWire();
+  Drag("item-7-bulb", "item-0-glass");
+  WaitUntil([&] { return Shown("btn-9") && Controller().TextScript->lineShown().empty(); }, 30, "the trophy alone");
+  Seconds(3);
+  EXPECT_TRUE(HintCycles());
+  WaitUntil([&] { return Controller().TextScript->lineShown() == "Tap the trophy!"; }, 4, "the trophy's line");
 }
 
 // A press on the magnet while it sinks into the glass picks nothing.

@@ -1,6 +1,7 @@
 // The stick drone in the real scene: whenever a piece waits to be dragged, the hand hint starts
 // its cycle on that very piece (on the tray), not on an empty spot of the table, and slides to a
-// shown target; a placed piece's mounted picture squashes as it lands, in the drawing only.
+// shown target; a placed piece's mounted picture squashes as it lands, in the drawing only; the
+// fly button and the trophy, left waiting, get their short line with the hand.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "framework/game_controller.h"
+#include "framework/s2_paper_circuit.h"
 #include "play/walkthrough.h"
 
 namespace tl {
@@ -42,6 +44,22 @@ class DroneHints : public Walkthrough {
       Seconds(1.2);
     }
   }
+  // From the intro to the last fan, checking every piece's hint.
+  void BuildTheDrone() {
+    OpenThroughMenu();
+    TapStepButton(0);
+    PlaceGroup("stick-", 4);
+    TapStepButton(1);
+    WorkSticks("item-1-cutter");
+    TapStepButton(2);
+    WorkSticks("item-2-glue");
+    TapStepButton(3);
+    const char* groups[] = {"arm-", "motor-", "battery-", "wire-", "fan-"};
+    for (int g = 0; g < 5; ++g) {
+      TapStepButton(4 + g);
+      PlaceGroup(groups[g], 3);
+    }
+  }
   void WorkSticks(const std::string& tool) {
     for (int i = 0; i < 4; ++i) {
       Drag(tool, "mounted-" + std::to_string(i));
@@ -50,22 +68,26 @@ class DroneHints : public Walkthrough {
   }
 };
 
-TEST_F(DroneHints, EveryPieceOfEveryGroupIsShownOnTheTray) {
-  OpenThroughMenu();
-  TapStepButton(0);
-  PlaceGroup("stick-", 4);
-  TapStepButton(1);
-  WorkSticks("item-1-cutter");
-  TapStepButton(2);
-  WorkSticks("item-2-glue");
-  TapStepButton(3);
-  const char* groups[] = {"arm-", "motor-", "battery-", "wire-", "fan-"};
-  for (int g = 0; g < 5; ++g) {
-    TapStepButton(4 + g);
-    PlaceGroup(groups[g], 3);
+TEST_F(DroneHints, EveryPieceOfEveryGroupIsShownOnTheTray) { BuildTheDrone(); }
+
+// Left waiting, the last two buttons get the hand and their line: first the fly button, then,
+// after the flight's line, the trophy.
+TEST_F(DroneHints, TheFlyButtonAndTheTrophySayTheirLineWhenLeftWaiting) {
+  BuildTheDrone();
+  struct Waiting {
+    int button;
+    const char* line;
+  };
+  for (const Waiting& w : {Waiting{9, "Tap the button to make the drone fly!"}, Waiting{10, "Tap the trophy!"}}) {
+    const std::string id = "btn-" + std::to_string(w.button);
+    WaitUntil([&] { return Shown(id) && Controller().TextScript->lineShown().empty(); }, 40, id + " alone");
+    Seconds(3);
+    EXPECT_TRUE(HintCycles()) << "the hand shows " << id;
+    WaitUntil([&] { return Controller().TextScript->lineShown() == w.line; }, 4, id + "'s line");
+    Seconds(6);  // the line closes
+    if (w.button == 9) TapStepButton(9);
   }
 }
-
 TEST_F(DroneHints, AMountedPieceSquashesAsItLandsInTheDrawingOnly) {
   OpenThroughMenu();
   TapStepButton(0);

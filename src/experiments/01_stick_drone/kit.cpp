@@ -33,7 +33,7 @@ class StickDroneKit final : public ExperimentKit {
  public:
   StickDroneKit()
       : ExperimentKit({.script = "SticksDraging",
-                       .lists = {.Items = 11, .pos = 11, .Btn = 11, .indePos = 9, .rot = 9, .pos1 = 9, .text = 6}}) {}
+                       .lists = {.Items = 11, .pos = 11, .Btn = 11, .indePos = 9, .rot = 9, .pos1 = 9, .text = 10}}) {}
 
   void CollectItem(GameController& gc, int id) override {
     gc.FlyItem(id, [&gc, id] { Landed(gc, id); });

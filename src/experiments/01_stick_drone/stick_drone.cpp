@@ -191,7 +191,11 @@ void SticksDraging::GroupDone(int g) {
       Sound(sfx::Arpeggio);
       Effect(fx::Confetti);
       Task(task::WowLook);
-      if (selection) selection->NextPhaseButton(item::kFly);
+      if (selection) {
+        selection->NextPhaseButton(item::kFly);
+        selection->CallOut(ValueAt(selection->Btn, item::kFly), text::kTapToFly);
+        selection->CallOut(ValueAt(selection->Btn, item::kTrophy), text::kTapTrophy);
+      }
       break;
   }
 }

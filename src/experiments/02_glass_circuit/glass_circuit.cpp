@@ -227,7 +227,10 @@ Routine Experiment1::BulbIn(ObjectRef dropped) {
   GameObject* bulb = dropped.Get();
   Show(Child(bulb, bulb_child::kGlow), true);
   SetAnimator(bulb, true);  // the light pulses
-  if (selection) selection->isCharacter = true;
+  if (selection) {
+    selection->isCharacter = true;
+    selection->CallOut(ValueAt(selection->Btn, item::kTrophy), text::kTapTrophy);
+  }
   if (isBulb) {
     Narrate(text::kBulbGlows, line::kToTrophy);
     isBulb = false;

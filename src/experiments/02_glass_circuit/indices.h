@@ -30,7 +30,7 @@ enum : int { kSaltTarget = 1 };  // where the salt's hand hint goes
 
 // GameController.text: the narration texts.
 namespace text {
-enum : int { kBulbGlows = 1 };
+enum : int { kBulbGlows = 1, kTapTrophy = 3 };  // the trophy's line: said when the idle hint comes to it
 }
 
 // Narration line ids: the step button that shows once the line has ended.
