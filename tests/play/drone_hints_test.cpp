@@ -19,7 +19,6 @@ constexpr Vec2 kFrame{0, -2.3f};
 // How far the fingertip may stay off the piece's drawn rectangle.
 constexpr float kReach = 0.4f;
 
-
 class DroneHints : public Walkthrough {
  protected:
   DroneHints() : Walkthrough(3, "01_stick_drone") {}

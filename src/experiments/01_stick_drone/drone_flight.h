@@ -9,7 +9,7 @@
 
 namespace tl {
 
-#define TL_DRONE_FLIGHT_SCENE_FIELDS(X)                                         \
+#define TL_DRONE_FLIGHT_SCENE_FIELDS(X)                                            \
   X(GameObject*, drone)  /* the built drone; its animation player is the flight */ \
   X(GameObject*, shadow) /* on the mat under the drone, hidden until it flies */   \
   X(GameObject*, dust)   /* on the mat: its particle effect is the puff */

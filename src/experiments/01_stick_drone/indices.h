@@ -68,8 +68,8 @@ enum : int {
   kBatteriesDone = 3,
   kWiresDone = 4,
   kItFlies = 5,
-  kTapToFly = 8,    // said when the idle hint comes to the fly button
-  kTapTrophy = 9,   // ... and to the trophy
+  kTapToFly = 8,   // said when the idle hint comes to the fly button
+  kTapTrophy = 9,  // ... and to the trophy
 };
 }
 

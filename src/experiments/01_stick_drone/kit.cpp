@@ -52,7 +52,8 @@ class StickDroneKit final : public ExperimentKit {
     EffectAt(fx::Confetti, ObjectEntry(gc.Items, id, "Items"));
     gc.StandardHint(id);
     SticksDraging* drone = Needed(As<SticksDraging>(gc.exp1), "exp1");
-    if (id == item::kGlue && drone) drone->StartChain(drone->TidyAfterCutting());  // the cutting is over
+    // The glue's arrival ends the cutting: its scraps and the cutter leave the table.
+    if (id == item::kGlue && drone) drone->StartChain(drone->TidyAfterCutting());
     if (id == item::kCutter || id == item::kGlue) {  // dragged themselves
       GameController::ColliderOn(ObjectEntry(gc.Items, id, "Items"));
       return;

@@ -29,10 +29,10 @@ constexpr Vec3 kBulbIn{0.03f, 0.22f, 0};
 
 // The pour: the jug tips its spout over the glass and the level rises to just under the rim.
 constexpr float kJugTilt = 55;
-constexpr float kWaterFull = 1.5f;     // the level's height when the jug stops
-constexpr float kWaterRise = 0.75f;    // units per second
-constexpr float kSurfaceEmpty = 1.3f;  // the surface's width at the bottom of the glass ...
-constexpr float kSurfaceFull = 1.46f;  // ... and at the full level: the glass widens upwards
+constexpr float kWaterFull = 1.5f;       // the level's height when the jug stops
+constexpr float kWaterRise = 0.75f;      // units per second
+constexpr float kSurfaceEmpty = 1.3f;    // the surface's width at the bottom of the glass ...
+constexpr float kSurfaceFull = 1.46f;    // ... and at the full level: the glass widens upwards
 constexpr Vec3 kJugGone{9.5f, 1.5f, 0};  // past the right edge of the view
 
 // The drawn water: the surface sits on the level's top and the stream reaches down to it.

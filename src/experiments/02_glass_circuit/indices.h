@@ -12,7 +12,7 @@ enum : int {
   kGlass = 0,
   kMagnet = 1,
   kSpare2 = 2,
-  kWater = 3,   // the jug: it lands over the glass and pours
+  kWater = 3,  // the jug: it lands over the glass and pours
   kSalt = 4,
   kSpare5 = 5,
   kSpare6 = 6,

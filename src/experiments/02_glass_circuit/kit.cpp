@@ -18,7 +18,8 @@ class GlassCircuitKit final : public ExperimentKit {
  public:
   GlassCircuitKit()
       : ExperimentKit({.script = "Experiment1",
-                       .lists = {.Items = 10, .pos = 10, .Btn = 11, .indePos = 9, .pos1 = 9, .Items2 = 2, .text = 4}}) {}
+                       .lists = {.Items = 10, .pos = 10, .Btn = 11, .indePos = 9, .pos1 = 9, .Items2 = 2, .text = 4}}) {
+  }
 
   void CollectItem(GameController& gc, int id) override {
     if (PressWithoutItem(gc, id)) return;
