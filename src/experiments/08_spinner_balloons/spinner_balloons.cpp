@@ -31,6 +31,7 @@ constexpr Vec3 kBlownUp{1, 1, 1};
 // wheel; air drag and the axle's friction then slow the wheel down until it stops.
 constexpr float kEmptySeconds = 1.0f;
 constexpr float kEmptyScale = 0.45f;
+constexpr int kPuffs = 5;
 constexpr float kThrust = 1500;   // degrees per second squared while a balloon empties
 constexpr float kDrag = 1.4f;     // per second, of the speed
 constexpr float kFriction = 80;   // degrees per second squared
@@ -344,8 +345,13 @@ Routine Experment8::EmptyBalloon(ObjectRef balloon) {
   GameObject* b = balloon.Get();
   if (!b) co_return;
   ++emptying_;
-  EffectAt(fx::SteamPuff, b);
-  co_await Scale(b, {kEmptyScale, kEmptyScale, 1}, kEmptySeconds);
+  DoScale(b, {kEmptyScale, kEmptyScale, 1}, kEmptySeconds);
+  // Puffs of air from the neck, wherever the turning wheel has carried it.
+  for (int puff = 0; puff < kPuffs; ++puff) {
+    if (!balloon.Get()) co_return;
+    EffectAt(fx::SteamPuff, balloon.Get());
+    co_await Wait(kEmptySeconds / kPuffs);
+  }
   emptying_ = std::max(0, emptying_ - 1);
 }
 
@@ -388,6 +394,7 @@ void Experment8::StickPlaced(GameObject* placed) {
 Routine Experment8::BallReleased(ObjectRef ball, int c) {
   // The air pushes the ball along the mat, and it rolls as it goes.
   if (!ball.Get()) co_return;
+  EffectAt(fx::SteamPuff, ball.Get());
   const Vec3 to = Vec3(ValueAt(pos1, pos1::kBall + c));
   const float roll = -(to.x - ball.Get()->localPosition().x) / kBallRadius * kDegrees;
   DoRotate(ball.Get(), {0, 0, ball.Get()->eulerAngles().z + roll}, 1);
