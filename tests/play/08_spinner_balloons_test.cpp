@@ -13,6 +13,7 @@
 
 #include "experiments/08_spinner_balloons/spinner_balloons.h"
 #include "framework/game_controller.h"
+#include "framework/s2_paper_circuit.h"
 #include "platform/core/log.h"
 #include "play/walkthrough.h"
 
@@ -218,6 +219,10 @@ class SpinnerBalloons : public ExperimentWalkthrough {
     Step("balls set", [&] { BallsWithTheStick(); });
     Step("tap balloons", [&] { BalloonTaps(); });
     Step("celebration", [&] {
+      WaitUntil([&] { return !Controller().TextScript->lineShown().empty(); }, 5, "the last line");
+      EXPECT_THAT(Controller().TextScript->lineShown(), ::testing::HasSubstr("spin the other way"))
+          << "what happened";
+      WaitUntil([&] { return Controller().TextScript->lineShown().empty(); }, 15, "the last line to end");
       TapStepButton(9);
       Seconds(2.0);
       EXPECT_TRUE(Shown("item-9-trophy"));

@@ -419,7 +419,8 @@ Routine Experment8::BallReleased(ObjectRef ball, int c) {
     counter = step::kFirst;
     selection->NextPhaseButton(item::kPrize);
     HintOnto(selection, ValueAt(selection->Btn, item::kPrize));
-    selection->CallOut(ValueAt(selection->Btn, item::kPrize), text::kTapTrophy);
+    // What happened, said while the wheel still turns; the line hands off to nothing.
+    Narrate(text::kTapTrophy, GameController::kCallOutLine);
   }
 }
 
