@@ -163,6 +163,7 @@ class SpinnerBalloons : public ExperimentWalkthrough {
         EXPECT_GT(Script().WheelSpeed(), speed) << "and faster while the air rushes out, frame " << f;
         EXPECT_LT(Object(balloon).localScale().y, size) << "the balloon shrinks as it empties, frame " << f;
         EXPECT_LT(At(Id("spinner-ball-", i)).x, ball.x) << "the ball is pushed the other way, frame " << f;
+        EXPECT_TRUE(Shown(Id("circle-", i) + "-air")) << "the air rushing out, frame " << f;
         angle = WheelAngle(), speed = Script().WheelSpeed(), size = Object(balloon).localScale().y;
       }
       Seconds(0.5);
@@ -177,6 +178,7 @@ class SpinnerBalloons : public ExperimentWalkthrough {
       EXPECT_NEAR(b.position().y, ball.y, 1e-3) << "it rolled along the mat";
       EXPECT_TRUE(Shown(Id("circle-", i) + "-flat"));
       EXPECT_FALSE(Shown(balloon));
+      EXPECT_FALSE(Shown(Id("circle-", i) + "-air"));
       if (i < 2) ExpectHintOnVisibleTarget();
     }
     ExpectHintOnVisibleTarget();  // on the trophy

@@ -95,6 +95,10 @@ enum : int {
 namespace circle_child {
 enum : int { kBalloon = 0 };
 }
+// The children of each balloon on a circle.
+namespace balloon_child {
+enum : int { kAir = 0 };  // the air rushing out of its neck
+}
 // The stick's children: the balls it carries on its tip, one for each step (step::).
 
 }  // namespace tl::spinner

@@ -346,12 +346,16 @@ Routine Experment8::EmptyBalloon(ObjectRef balloon) {
   if (!b) co_return;
   ++emptying_;
   DoScale(b, {kEmptyScale, kEmptyScale, 1}, kEmptySeconds);
-  // Puffs of air from the neck, wherever the turning wheel has carried it.
+  // The air rushes out of the neck in gusts, wherever the turning wheel has carried it.
+  ObjectRef air = Child(b, balloon_child::kAir);
+  Show(air.Get(), true);
   for (int puff = 0; puff < kPuffs; ++puff) {
     if (!balloon.Get()) co_return;
     EffectAt(fx::SteamPuff, balloon.Get());
+    if (GameObject* a = air.Get()) a->SetLocalScale({1, puff % 2 ? 0.8f : 1.15f, 1});
     co_await Wait(kEmptySeconds / kPuffs);
   }
+  Show(air.Get(), false);
   emptying_ = std::max(0, emptying_ - 1);
 }
 
