@@ -75,6 +75,9 @@ void Experment8::Start() {
   counter = step::kFirst;
   stop = false;
   ResetState();
+  wheelSpeed_ = 0;
+  emptying_ = 0;
+  filling_ = nullptr;
 
   // Press order: the spinner, the stick, then the tap balloons, the circles and the balloons.
   AddCandidate(spinner, isSpinner, {.arrow = ArrowHint::At({1.27f, 1.14f}), .particle = fx::TapStars},
@@ -349,8 +352,7 @@ Routine Experment8::EmptyBalloon(ObjectRef balloon) {
   // The air rushes out of the neck in gusts, wherever the turning wheel has carried it.
   ObjectRef air = Child(b, balloon_child::kAir);
   Show(air.Get(), true);
-  for (int puff = 0; puff < kPuffs; ++puff) {
-    if (!balloon.Get()) co_return;
+  for (int puff = 0; puff < kPuffs && balloon.Get(); ++puff) {
     EffectAt(fx::SteamPuff, balloon.Get());
     if (GameObject* a = air.Get()) a->SetLocalScale({1, puff % 2 ? 0.8f : 1.15f, 1});
     co_await Wait(kEmptySeconds / kPuffs);
