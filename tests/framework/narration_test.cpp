@@ -259,7 +259,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, HandOff,
                                                        5,
                                                        {},
                                                        {},
-                                                       Hint{{0.91f, -1.69f}, {0.95f, 0.24f}, {0, 0, 190}},
+                                                       Hint{{0.91f, -2.0f}, {0.56f, 0.58f}, {0, 0, 190}},
                                                        [](NarrationTest& t) {
                                                          SparkleAtItemSix(t);
                                                          EXPECT_TRUE(Animated(t.Items2(0)));
@@ -270,7 +270,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, HandOff,
                                                        3,
                                                        {},
                                                        {},
-                                                       std::nullopt,
+                                                       // the hand rests on the balloon, at the origin here
+                                                       Hint{{0, 0}, {0, 0}, {0, 0, 0}},
                                                        [](NarrationTest& t) {
                                                          EXPECT_TRUE(Collider(t.Items2(10)));
                                                          EXPECT_TRUE(Animated(t.Items2(10)));

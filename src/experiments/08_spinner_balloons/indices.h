@@ -11,7 +11,7 @@ enum : int {
   kSpinner = 0,
   kBalloons = 1,     // the three empty balloons
   kStickCup = 2,     // the cup with the stick in it
-  kTapBalloons = 3,  // the three balloons tapped at the end
+  kTapBalloons = 3,  // nothing to bring: its line asks for the taps on the wheel's balloons
   kStick = 4,        // Items[4]: the stick in the cup, woken when the cup lands
   kPumpButton = 4,   // Btn[4]: the air pump's button (Experment8.AirPump)
   kPump = 5,         // Items[5] and [6]: the air pump, and the same pressed
@@ -27,7 +27,7 @@ enum : int {
   kPickRing = 3,           // the ring where the circles and balloons go
   kFirstBalloon = 4,       // 4 to 6: the empty balloons
   kFirstBall = 7,          // 7 to 9: the balls the balloons push
-  kFirstTapBalloon = 10,   // the first of the balloons tapped at the end
+  kFirstTapBalloon = 10,   // the first balloon on the wheel to tap (the same as kFirstFullBalloon)
   kFirstFullBalloon = 11,  // 11 to 13: the balloons on the circles, blown up by the pump
   kFirstFlatBalloon = 14,  // 14 to 16: the same once their air has gone
 };
@@ -67,7 +67,7 @@ namespace pos1 {
 enum : int {
   kCircle = 0,   // 0 to 2: the circles
   kBalloon = 3,  // 3 to 5: the balloons on them
-  kBall = 6,     // 6 to 8: where the balls are pushed to
+  kBall = 6,     // 6 to 8: where the air pushes the balls along the mat
   kCount = 9,
 };
 }  // namespace pos1
@@ -76,7 +76,7 @@ enum : int {
 namespace pos2 {
 enum : int {
   kCirclePlace = 0,  // 0 to 2: the circles' places on the table
-  kCircle1 = 3,      // 3, 4: where the hints to circles 1 and 2 start
+  kCircle1 = 3,      // 3, 4: where the hints to circles 1 and 2 start (their places on the wheel)
   kBalloon1 = 5,     // 5, 6: where the hints to balloons 1 and 2 start
   kBallPlace = 7,    // 7 to 9: the balls' places
   kCount = 10,
@@ -95,5 +95,10 @@ enum : int {
 namespace circle_child {
 enum : int { kBalloon = 0 };
 }
+// The children of each balloon on a circle.
+namespace balloon_child {
+enum : int { kAir = 0 };  // the air rushing out of its neck
+}
+// The stick's children: the balls it carries on its tip, one for each step (step::).
 
 }  // namespace tl::spinner

@@ -14,6 +14,9 @@ namespace {
 
 using namespace spinner;
 
+constexpr Vec2 kFirstCircleOnTheWheel{0.56f, 0.58f};
+constexpr Vec2 kCircleOnTheMat{0.91f, -2.0f};
+
 class SpinnerBalloonsKit final : public ExperimentKit {
  public:
   // Items kSpinner to kStick, and kPrize; Items2 kFirstBalloon; the hand-offs use Items2
@@ -26,6 +29,10 @@ class SpinnerBalloonsKit final : public ExperimentKit {
                  .Items = 10, .pos = 10, .Btn = 10, .indePos = 10, .rot = 10, .pos1 = 10, .Items2 = 17, .text = 6}}) {}
 
   void CollectItem(GameController& gc, int id) override {
+    if (id == item::kPrize) {  // the trophy's tap hint goes with it
+      gc.isActive = false;
+      gc.HandHintKilled();
+    }
     gc.FlyItem(id, [&gc, id] { Landed(gc, id); });
   }
 
@@ -34,14 +41,20 @@ class SpinnerBalloonsKit final : public ExperimentKit {
       c.isActive = true;
       EffectAt(fx::Sparkle, ValueAt(c.Items, item::kPumpPressed));  // although the step is the circles'
 
-      HintBetween(c, {0.91f, -1.69f}, {0.95f, 0.24f}, {0, 0, 190});
+      // From the first circle, on the wheel at the work place, down to the mat.
+      HintBetween(c, kCircleOnTheMat, kFirstCircleOnTheWheel, {0, 0, 190});
       GameController::AnimationOn(ValueAt(c.Items2, item2::kFirstCircle));
       GameController::ColliderOn(ValueAt(c.Items2, item2::kFirstCircle));
       return true;
     }
     if (line == line::kFirstTapBalloon) {
-      GameController::ColliderOn(ValueAt(c.Items2, item2::kFirstTapBalloon));
-      GameController::AnimationOn(ValueAt(c.Items2, item2::kFirstTapBalloon));
+      GameObject* balloon = ValueAt(c.Items2, item2::kFirstTapBalloon);
+      GameController::ColliderOn(balloon);
+      GameController::AnimationOn(balloon);
+      if (balloon && balloon->activeInHierarchy()) {  // the hand rests on the balloon to tap
+        const Vec2 at = balloon->ColliderBounds().Center();
+        c.HandHintOn(at, Vec3(at), {0, 0, 0});
+      }
       return true;
     }
     return false;

@@ -1,7 +1,8 @@
 // The spinner and balloons experiment of scene 10: the spinner goes to the work place, its three
 // circles come down to the table, a balloon goes on each circle, the circles go back on the
-// spinner, the pump blows the balloons up, the stick sets a ball by each balloon, and a tap on each
-// balloon lets its air push the ball away.
+// spinner's wheel, the pump's hose blows each balloon up, the stick sets a ball on the mat, and a
+// tap on each balloon lets its air out: the air pushes its ball along the mat one way and the
+// wheel spins the other way, fast at first, then slower until it stops.
 #pragma once
 
 #include <vector>
@@ -31,7 +32,10 @@ class Experment8 : public DragScript {
   X(GameObject*, spinnerCollider) /* the stick's target */                                 \
   X(std::vector<Vec2>, pos1, tl::spinner::pos1::kCount)                                    \
   X(std::vector<Vec2>, pos2, tl::spinner::pos2::kCount)                                    \
-  X(Vec3, prevPosition)
+  X(Vec3, prevPosition)                                                                    \
+  X(GameObject*, wheel)       /* turns on the stand; the circles ride on it */             \
+  X(GameObject*, hose)        /* from the pump to the balloon it fills; child 0 its nozzle */ \
+  X(GameObject*, spinnerSpot) /* the drop ring under the spinner's place */
   TL_SCENE_FIELDS(SPINNER_SCENE_FIELDS)
 
   // Runtime, put back by Start. circlePos: each circle's place on the spinner, taken at its first
@@ -55,6 +59,11 @@ class Experment8 : public DragScript {
   // The air-pump button: the pump blows the balloons up and the character asks for the stick.
   void AirPump();
 
+  // The wheel's turning speed, degrees per second, counter-clockwise positive.
+  float WheelSpeed() const { return wheelSpeed_; }
+  // A balloon on the wheel is letting its air go.
+  bool Emptying() const { return emptying_ > 0; }
+
  private:
   void PickCircle(GameObject* circle, int index);
   void PickStick();
@@ -65,6 +74,16 @@ class Experment8 : public DragScript {
   void CircleBack();
   void StickPlaced(GameObject* placed);
   Routine BallReleased(ObjectRef ball, int c);
+  Routine EmptyBalloon(ObjectRef balloon);
+  Routine PumpBalloons();
+  Routine HintWhenStill(int c);
+  void ContinuousWork() override;
+  void AimHose();
+
+  float wheelSpeed_ = 0;
+  int emptying_ = 0;            // balloons letting their air go now
+  GameObject* filling_ = nullptr;  // the balloon the hose goes to
+  Vec3 hoseTip_;
 };
 
 }  // namespace tl
