@@ -34,6 +34,7 @@ enum : int {
   kSteelSpot = 5,        // where the steel piece waits in the tray between lemons
   kPopupSteel = 6,       // the steel piece in the popup's lemon
   kFirstPlacedWire = 7,  // the six wires in place, in the order they are dropped (7 to 12)
+  kNone = -1,            // no entry: a MiniItems that only hides
 };
 }  // namespace item2
 
@@ -46,6 +47,7 @@ enum : int {
   kWiresJoin = 3,      // wires carry electricity from lemon to lemon
   kLightClipped = 4,   // tap the light button
   kTapTrophy = 5,      // the light is on: the trophy's button
+  kWhatHappened = 6,   // the light is on: the lemons make the electricity that lights it
 };
 }  // namespace text
 
@@ -58,6 +60,7 @@ enum : int {
   kWirePairHint = 5,  // the kit's hand-off: the hint to the wire pair, its colliders on
   kToLight = item::kLight,
   kToLightSwitch = item::kLightSwitch,
+  kToPrize = item::kPrize,  // after the light: the trophy's button
 };
 }  // namespace line
 

@@ -18,7 +18,7 @@ class LemonBatteryKit final : public ExperimentKit {
   // Items kLemon to kLight, and kPrize; the wire pair narrates text::kWiresJoin.
   LemonBatteryKit()
       : ExperimentKit({.script = "Experment7",
-                       .lists = {.Items = 12, .pos = 12, .Btn = 12, .indePos = 12, .rot = 12, .pos1 = 12, .text = 6}}) {
+                       .lists = {.Items = 12, .pos = 12, .Btn = 12, .indePos = 12, .rot = 12, .pos1 = 12, .text = 7}}) {
   }
 
   void CollectItem(GameController& gc, int id) override {
