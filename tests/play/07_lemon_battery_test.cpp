@@ -65,7 +65,7 @@ class LemonBattery : public ExperimentWalkthrough {
       ASSERT_TRUE(Shown("lemon-popup"));
       ExpectHintOnVisibleTarget();
       for (int k = 0; k < 4; ++k)
-        EXPECT_EQ(Shown(Place(k) + "-ring"), k == i) << "the row marks only the lemon in the close-up: " << k;
+        EXPECT_EQ(Shown(Place(k) + "-mark"), k == i) << "the row marks only the lemon in the close-up: " << k;
       const Vec3 tableSize = Object(tool).localScale();
       Press(At(tool));
       EXPECT_GT(Object(tool).localScale().x, 1.5f * tableSize.x) << "picked for the close-up, it grows to its lemon";
@@ -74,7 +74,7 @@ class LemonBattery : public ExperimentWalkthrough {
       Seconds(reaction);
       EXPECT_TRUE(Object(Place(i)).GetChild(child)->activeSelf()) << "the lemon shows its mark";
       EXPECT_FALSE(Shown("lemon-popup")) << "the close-up has closed";
-      EXPECT_FALSE(Shown(Place(i) + "-ring")) << "the mark goes with the close-up";
+      EXPECT_FALSE(Shown(Place(i) + "-mark")) << "the mark goes with the close-up";
       EXPECT_FLOAT_EQ(Object(tool).localScale().x, tableSize.x) << "back at table size";
     }
     Seconds(1.2);

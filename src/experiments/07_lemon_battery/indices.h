@@ -68,10 +68,10 @@ enum : int {
 namespace place {
 enum : int { kFirst = 0, kLast = 3, kCount = 4 };
 }
-// The children of each lemon place: the marks of the three passes, and the ring that waits for a
-// lemon.
+// The children of each lemon place: the marks of the three passes, the ring that waits for a
+// lemon, and the mark of the lemon the close-up shows.
 namespace place_child {
-enum : int { kCut = 0, kCoin = 1, kSteel = 2, kRing = 3 };
+enum : int { kCut = 0, kCoin = 1, kSteel = 2, kRing = 3, kInCloseUp = 4 };
 }
 // Experment7.Wires: the six wires, dragged in any order.
 namespace wire {

@@ -101,7 +101,7 @@ void Experment7::Start() {
 
 void Experment7::PopupCloses() {
   PlayState(Items2(item2::kPopup), "MiniPopupClose");
-  for (GameObject* place : lemons) Show(Child(place, place_child::kRing), false);  // no lemon is worked on now
+  for (GameObject* place : lemons) Show(Child(place, place_child::kInCloseUp), false);  // no lemon is worked on now
 }
 
 // A close-up tool let go beside the popup's lemon, or back in its tray after its work: table size.
@@ -159,7 +159,7 @@ void Experment7::LemonTapped(GameObject* place) {
   OpenFromStart(Items2(item2::kPopup));
   StartCoroutine(ItemsDisactive(true, item::kLemon));  // the id is read only when a pass ends
   previousPosition = place->position();
-  Show(Child(place, place_child::kRing), true);  // the row marks the lemon the close-up shows
+  Show(Child(place, place_child::kInCloseUp), true);  // the row marks the lemon the close-up shows
 }
 
 Routine Experment7::KnifeCuts(ObjectRef item) {
