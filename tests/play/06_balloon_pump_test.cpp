@@ -198,6 +198,7 @@ class BalloonPump : public ExperimentWalkthrough {
       EXPECT_TRUE(Pump().isGlassFilling);
       ExpectWaterRunsIntoTheGlass();
       EXPECT_FALSE(Shown("pump-straw-stream")) << "the stream stops with the fill";
+      EXPECT_FALSE(Shown("pump-bottle-cap")) << "the build is done: the cap is swept off the table";
       EXPECT_EQ(Level("pump-bottle-water"), 0.0f);
       EXPECT_EQ(Level("pump-glass-water"), Experment6::kGlassFull);
       EXPECT_FALSE(Shown("pump-bubbles"));
@@ -238,7 +239,9 @@ class BalloonPump : public ExperimentWalkthrough {
       lastTop = top;
       for (const Particle& p : Object("pump-bubbles").particles()->Particles()) {
         EXPECT_LT(std::abs(p.pos.x - At("item-0-bottle").x), bottleHalfWidth) << "a bubble outside the bottle";
-        EXPECT_LT(p.pos.y, shoulders) << "a bubble above the water's room";
+        EXPECT_GT(p.pos.y, At("pump-bottle-water").y) << "a bubble under the bottle";
+        // While the water is deeper than a bubble rises, none floats above it.
+        if (top - At("pump-bottle-water").y > 1) EXPECT_LT(p.pos.y, top + 0.2f) << "a bubble above the water";
       }
       if (frame == 300) {
         const float squeezed = Object("item-6-balloon").localScale().x;

@@ -38,6 +38,9 @@ constexpr float kCapSpinSeconds = 1.1f;
 // The stream is never shorter than this, so it reaches into the water even when the level is
 // close under the straw's end.
 constexpr float kShortestStream = 0.12f;
+// How far a bubble rises in its life (its preset's fastest speed times its longest life).
+constexpr float kBubbleRise = 0.55f;
+constexpr float kBubbleSpread = 0.25f;  // the preset's emission radius and a little
 
 // World height of the top of a level sprite (pivot at its bottom).
 float LevelTop(GameObject* level) {
@@ -306,6 +309,16 @@ void Experment6::DrawStream(GameObject* inGlass) {
   stream->sprite()->size.y = std::max(kShortestStream, top.y - LevelTop(inGlass));
 }
 
+// The bubbles rise from under the water's surface, no deeper than the bottom of the water, so they
+// burst at the surface rather than float in the empty top of the bottle.
+void Experment6::KeepBubblesInTheWater() {
+  GameObject* bubbles = selection ? ValueAt(selection->Items2, item2::kBubbles) : nullptr;
+  if (!bubbles || !water) return;
+  const Vec3 p = bubbles->position();
+  const float bottom = water->position().y;
+  bubbles->SetPosition({p.x, std::max(bottom + kBubbleSpread, LevelTop(water) - kBubbleRise - kBubbleSpread), p.z});
+}
+
 void Experment6::StopLoops() { Loop(loop::Stop, false); }
 
 Routine Experment6::BalloonSquashed() {
@@ -322,6 +335,7 @@ void Experment6::GlassFilling() {
     // The glass fills at its own rate and stops at its full mark rather than spilling past it.
     ChangeLevel(inGlass, kGlassFill, dt, kGlassFull);
     DrawStream(inGlass);
+    KeepBubblesInTheWater();
     return;
   }
   Loop(loop::Stop, false);
@@ -329,6 +343,7 @@ void Experment6::GlassFilling() {
   if (selection) {
     Show(ValueAt(selection->Items2, item2::kBubbles), false);
     Show(ValueAt(selection->Items2, item2::kStrawStream), false);
+    if (cap && !cap->parent()) Show(cap, false);  // the build is done: the cap is swept off the table
     // What happened, then the trophy's button (the hand-off of the line).
     Narrate(text::kWhatHappened, line::kToPrize);
     selection->CallOut(ValueAt(selection->Btn, item::kPrize), text::kTapTrophy);

@@ -79,6 +79,7 @@ class Experment6 : public DragScript {
  private:
   void LandCap();
   void DrawStream(GameObject* inGlass);
+  void KeepBubblesInTheWater();
   Routine BottlePlaced();
   Routine Drilling(ObjectRef item);
   Routine StrawPlaced(ObjectRef item);
