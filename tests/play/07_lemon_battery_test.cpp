@@ -82,6 +82,12 @@ class LemonBattery : public ExperimentWalkthrough {
     if (child > 0) EXPECT_FALSE(Shown(child == 1 ? "coin-spot" : "steel-spot"));
   }
 
+  // The hand taps the button as soon as it opens.
+  void ExpectHandOn(const std::string& button) {
+    EXPECT_TRUE(Shown("hint")) << button;
+    EXPECT_LT(Distance(Vec3(At("hint")), Vec3(At(button))), 0.6f) << "the hand starts on " << button;
+  }
+
   // A tool resting in its tray lies in the tray's basin, below its rim: not hovering over it.
   void ExpectInItsTray(const std::string& tool) {
     const float bottom = At(tool).y - Object(tool).sprite()->size.y * Object(tool).localScale().y / 2;
@@ -155,7 +161,11 @@ class LemonBattery : public ExperimentWalkthrough {
     });
 
     Step("light on", [&] {
+      WaitUntil([&] { return Shown("btn-10"); }, 20, "the light's switch");
+      Seconds(0.5);
+      ExpectHandOn("btn-10");
       TapStepButton(10);
+      EXPECT_FALSE(Shown("hint")) << "the hand that showed the switch goes";
       EXPECT_TRUE(Object("item-9-light").animator()->enabled());
       Frames(2);
       EXPECT_TRUE(Shown("lemon-light-glow")) << "the light glows";
@@ -165,6 +175,9 @@ class LemonBattery : public ExperimentWalkthrough {
       EXPECT_THAT(narration.lineShown(), ::testing::HasSubstr("make electricity"));
       EXPECT_FALSE(Shown("btn-11")) << "the line first";
       EXPECT_FALSE(Shown("steel-spot")) << "no glow left in the empty tray";
+      WaitUntil([&] { return Shown("btn-11"); }, 10, "the trophy's button after the line");
+      Seconds(0.5);
+      ExpectHandOn("btn-11");
     });
 
     Step("celebration", [&] {

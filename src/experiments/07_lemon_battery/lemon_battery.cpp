@@ -347,6 +347,8 @@ void Experment7::LightOn() {
   Sound(sfx::Zap);
   if (!selection) return;
   Show(ValueAt(selection->Btn, item::kLightSwitch), false);
+  selection->isActive = false;  // the hand that showed the switch goes
+  selection->HandHintKilled();
   // What happened, then the trophy's button (the hand-off of the line).
   Narrate(text::kWhatHappened, line::kToPrize);
   selection->CallOut(ValueAt(selection->Btn, item::kPrize), text::kTapTrophy);
