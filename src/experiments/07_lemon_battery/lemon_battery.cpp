@@ -22,6 +22,7 @@ constexpr Vec3 kLightPlace{0.412f, -1.716f, 0};
 constexpr Vec3 kKnifePlace{0, 0.16f, 0};
 constexpr Vec3 kCoinPlace{0.291f, -0.187f, 0};
 constexpr Vec3 kSteelPlace{-0.56f, -0.12f, 0};
+constexpr Vec3 kPopupLemonMiddle{0, 0, 0};
 // The close-up shows its lemon bigger than the row does; a tool picked for it grows to match.
 constexpr float kCloseUpToolScale = 1.6f;
 
@@ -268,7 +269,8 @@ Routine Experment7::ItemsDisactive(bool isActive, int id) {
         from = tool->position().xy();
         break;
       }
-    if (selection) selection->HandHintOn(from, {1.02f, 0.25f, 0}, {0, 0, 188});
+    // It slides to the middle of the close-up's lemon, where every tool goes in.
+    if (selection) selection->HandHintOn(from, kPopupLemonMiddle, {0, 0, 188});
     GameController::ColliderOn(knife);
     GameController::ColliderOn(coin);
     GameController::ColliderOn(Steal);
@@ -332,6 +334,7 @@ void Experment7::WirePlaced(GameObject* wire) {
 
 void Experment7::LightClipped(GameObject* item) {
   item->SetLocalScale({1, 1, item->localScale().z});
+  Show(Child(wireCollider, light_place_child::kRing), false);  // the ring gives way to the light
   SetDrawLayerRecursive(item, "Default");
   Sound(sfx::Click);
   Effect(fx::Sparkle);
