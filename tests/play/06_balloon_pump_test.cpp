@@ -211,9 +211,7 @@ class BalloonPump : public ExperimentWalkthrough {
   }
 
   // World height of the top edge of a level sprite.
-  float Top(const std::string& id) const {
-    return Object(id).LocalToWorld().Apply({0, Object(id).sprite()->size.y}).y;
-  }
+  float Top(const std::string& id) const { return Object(id).LocalToWorld().Apply({0, Object(id).sprite()->size.y}).y; }
   // Every frame of the transfer: the stream runs from the straw's end down into the water of the
   // glass, the bottle's level falls inside the bottle (under its shoulders), and bubbles rise in
   // the bottle. Midway the levels have moved at their rates and the balloon is going down.

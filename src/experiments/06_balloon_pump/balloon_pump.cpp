@@ -43,9 +43,7 @@ constexpr float kBubbleRise = 0.55f;
 constexpr float kBubbleSpread = 0.25f;  // the preset's emission radius and a little
 
 // World height of the top of a level sprite (pivot at its bottom).
-float LevelTop(GameObject* level) {
-  return level ? level->LocalToWorld().Apply({0, LevelOf(level)}).y : 0;
-}
+float LevelTop(GameObject* level) { return level ? level->LocalToWorld().Apply({0, LevelOf(level)}).y : 0; }
 
 }  // namespace
 
@@ -107,7 +105,10 @@ void Experment6::Start() {
            .onArrive = [this](GameObject* d) { StartChain(Drilling(d)); }});
   AddDrop("Glue", CenterCollider,
           {.place = Placement::MoveTo(kGluePlace, 1),
-           .atDrop = [](GameObject* g) { DoRotate(g, {0, 0, kGlueNozzleDown}, 1); },
+           .atDrop =
+               [](GameObject* g) {
+                 DoRotate(g, {0, 0, kGlueNozzleDown}, 1);
+               },
            .onArrive = [this](GameObject* g) { StartChain(GluePlaced(g)); }});
   AddDrop("Straw", CenterCollider, {.place = Placement::MoveTo(kStrawPlace, 1), .onArrive = [this](GameObject* s) {
                                       StartChain(StrawPlaced(s));

@@ -35,12 +35,12 @@ enum : int {
 // GameController.text: the narration texts.
 namespace text {
 enum : int {
-  kAskDrill = 0,    // the bottle is in place: now the drill
-  kAskBalloon = 1,  // the bottle is full: now the balloon
-  kBalloonOn = 2,   // drag the balloon onto the bottle
-  kAskPump = 3,     // the balloon is on: now the pump
-  kGlassUnder = 4,  // put the glass under the straw
-  kTapTrophy = 5,   // the glass is full: the trophy's button
+  kAskDrill = 0,      // the bottle is in place: now the drill
+  kAskBalloon = 1,    // the bottle is full: now the balloon
+  kBalloonOn = 2,     // drag the balloon onto the bottle
+  kAskPump = 3,       // the balloon is on: now the pump
+  kGlassUnder = 4,    // put the glass under the straw
+  kTapTrophy = 5,     // the glass is full: the trophy's button
   kWhatHappened = 6,  // the glass is full: how the balloon's air pushed the water over
 };
 }
@@ -61,11 +61,11 @@ enum : int {
 // Children of the step objects the reactions reach.
 namespace child {
 enum : int {
-  kDrillBit = 0,   // Drill: turns (animation player) while it drills
-  kGlueBlob = 0,   // Glue: grows while it glues
-  kJugSplash = 0,  // Jug: the splash's particles
-  kJugWater = 1,   // Jug: its water, hidden once it tips
-  kJugStream = 2,  // Jug: the stream into the bottle
+  kDrillBit = 0,     // Drill: turns (animation player) while it drills
+  kGlueBlob = 0,     // Glue: grows while it glues
+  kJugSplash = 0,    // Jug: the splash's particles
+  kJugWater = 1,     // Jug: its water, hidden once it tips
+  kJugStream = 2,    // Jug: the stream into the bottle
   kStrawOutlet = 0,  // Straw: the end the water runs out of, over the glass
 };
 }
