@@ -9,6 +9,7 @@
 
 #include "experiments/06_balloon_pump/balloon_pump.h"
 #include "framework/game_controller.h"
+#include "framework/s2_paper_circuit.h"
 #include "platform/core/log.h"
 #include "play/walkthrough.h"
 #include "shell/game_manager.h"
@@ -21,6 +22,10 @@ using ::testing::IsEmpty;
 using ::testing::Not;
 
 constexpr Vec2 kBottlePlace{0, -0.73f};
+constexpr Vec2 kGlassPlace{1.36f, -1.55f};
+// The view's half width and the table top the bottle and the glass stand on.
+constexpr float kViewHalfWidth = 7.5f;
+constexpr float kTableTop = -2.35f;
 // The wall above the right tray: a straight drag there from the tray never crosses the work place.
 constexpr Vec2 kBesideRight{6.3f, 1.0f};
 
@@ -114,9 +119,9 @@ class BalloonPump : public ExperimentWalkthrough {
   void Glass() {
     Bring(4);
     Step("glass placed", [&] {
-      DragTo("item-4-glass", {1.36f, -1.73f}, {0.3f, 0.4f});  // off its middle: the sparkle is at the glass
+      DragTo("item-4-glass", kGlassPlace, {0.3f, 0.4f});  // off its middle: the sparkle is at the glass
       Seconds(1.2);
-      ExpectAt("item-4-glass", {1.36f, -1.73f});
+      ExpectAt("item-4-glass", kGlassPlace);
       EXPECT_TRUE(Pump().isCap);
       EXPECT_TRUE(Shown("arrows/arrow")) << "the arrow shows the cap";
     });
@@ -128,10 +133,25 @@ class BalloonPump : public ExperimentWalkthrough {
       EXPECT_TRUE(Object("pump-bottle-cap").body()->dynamic);
       EXPECT_FALSE(Object("pump-bottle-cap").collider()->enabled);
       EXPECT_TRUE(Shown("btn-5")) << "the jug's button at once";
-      const float y = At("pump-bottle-cap").y;
-      Seconds(0.5);
-      EXPECT_LT(At("pump-bottle-cap").y, y - 0.5f) << "it falls";
+      ExpectCapLandsOnTheTable(At("pump-bottle-cap"));
     });
+  }
+  // The freed cap pops off to the side and comes to rest on the table, in view; in no frame of its
+  // fall is it below the table.
+  void ExpectCapLandsOnTheTable(Vec2 from) {
+    const Body& body = *Object("pump-bottle-cap").body();
+    for (int frame = 0; frame < 180 && body.dynamic; ++frame) {
+      Frames(1);
+      ASSERT_GE(At("pump-bottle-cap").y, Experment6::kCapResting - 1e-4f) << "through the table at frame " << frame;
+    }
+    EXPECT_FALSE(body.dynamic) << "at rest";
+    const Vec2 rest = At("pump-bottle-cap");
+    EXPECT_FLOAT_EQ(rest.y, Experment6::kCapResting);
+    EXPECT_GT(rest.y, kTableTop) << "lying on the table top";
+    EXPECT_LT(std::abs(rest.x), kViewHalfWidth - 0.5f) << "in view";
+    EXPECT_GT(std::abs(rest.x - kBottlePlace.x), 1.0f) << "off to the side of the bottle, not under it";
+    EXPECT_LT(rest.x, from.x);
+    EXPECT_TRUE(Shown("pump-bottle-cap"));
   }
   void Pour() {
     Bring(5);
@@ -170,17 +190,15 @@ class BalloonPump : public ExperimentWalkthrough {
   void Pumping() {
     WaitUntil([&] { return Shown("btn-9"); }, 20, "the pump's button");
     Seconds(0.5);
+    ExpectHandOn("btn-9");
     Step("pump", [&] {
       Tap("btn-9");
       EXPECT_FALSE(Shown("btn-9"));
+      EXPECT_FALSE(Shown("hint")) << "the hand that showed the pump goes";
       EXPECT_TRUE(Pump().isGlassFilling);
-      Seconds(5);
-      const float squeezed = Object("item-6-balloon").localScale().x;
-      EXPECT_GT(squeezed, 0.5f);
-      EXPECT_LT(squeezed, 0.9f) << "going down";
-      EXPECT_NEAR(Level("pump-bottle-water"), Experment6::kBottleFull - 1.5f, 0.03f) << "0.3 a second out";
-      EXPECT_NEAR(Level("pump-glass-water"), 1.0f, 0.03f) << "0.2 a second in";
-      WaitUntil([&] { return !Pump().isGlassFilling; }, 5, "the bottle to empty");
+      ExpectWaterRunsIntoTheGlass();
+      EXPECT_FALSE(Shown("pump-straw-stream")) << "the stream stops with the fill";
+      EXPECT_FALSE(Shown("pump-bottle-cap")) << "the build is done: the cap is swept off the table";
       EXPECT_EQ(Level("pump-bottle-water"), 0.0f);
       EXPECT_EQ(Level("pump-glass-water"), Experment6::kGlassFull);
       EXPECT_FALSE(Shown("pump-bubbles"));
@@ -192,7 +210,58 @@ class BalloonPump : public ExperimentWalkthrough {
     });
   }
 
+  // World height of the top edge of a level sprite.
+  float Top(const std::string& id) const { return Object(id).LocalToWorld().Apply({0, Object(id).sprite()->size.y}).y; }
+  // Every frame of the transfer: the stream runs from the straw's end down into the water of the
+  // glass, the bottle's level falls inside the bottle (under its shoulders), and bubbles rise in
+  // the bottle. Midway the levels have moved at their rates and the balloon is going down.
+  void ExpectWaterRunsIntoTheGlass() {
+    const float shoulders = At("item-0-bottle").y + 0.26f * Object("item-0-bottle").localScale().y;
+    const float bottleHalfWidth = 0.82f * Object("item-0-bottle").localScale().x;
+    float lastTop = Top("pump-bottle-water");
+    for (int frame = 0; Pump().isGlassFilling; ++frame) {
+      ASSERT_LT(frame, 600) << "the bottle never emptied";
+      Frames(1);
+      if (!Pump().isGlassFilling) break;
+      ASSERT_TRUE(Shown("pump-straw-stream")) << "frame " << frame;
+      const Vec2 outlet = At("pump-straw-outlet");
+      const Vec2 streamTop = At("pump-straw-stream");
+      const float streamBottom = streamTop.y - Level("pump-straw-stream");
+      EXPECT_NEAR(streamTop.x, outlet.x, 1e-4f);
+      EXPECT_NEAR(streamTop.y, outlet.y, 1e-4f) << "from the straw's end, frame " << frame;
+      EXPECT_LE(streamBottom, Top("pump-glass-water") + 1e-4f) << "down into the glass's water, frame " << frame;
+      EXPECT_GT(streamBottom, At("item-4-glass").y - 0.8f) << "inside the glass, frame " << frame;
+      const float top = Top("pump-bottle-water");
+      EXPECT_LT(top, lastTop) << "the bottle's level falls, frame " << frame;
+      EXPECT_LT(top, shoulders) << "under the bottle's shoulders, frame " << frame;
+      lastTop = top;
+      for (const Particle& p : Object("pump-bubbles").particles()->Particles()) {
+        EXPECT_LT(std::abs(p.pos.x - At("item-0-bottle").x), bottleHalfWidth) << "a bubble outside the bottle";
+        EXPECT_GT(p.pos.y, At("pump-bottle-water").y) << "a bubble under the bottle";
+        // While the water is deeper than a bubble rises, none floats above it.
+        if (top - At("pump-bottle-water").y > 1) EXPECT_LT(p.pos.y, top + 0.2f) << "a bubble above the water";
+      }
+      if (frame == 300) {
+        const float squeezed = Object("item-6-balloon").localScale().x;
+        EXPECT_GT(squeezed, 0.5f);
+        EXPECT_LT(squeezed, 0.9f) << "going down";
+        EXPECT_NEAR(Level("pump-bottle-water"), Experment6::kBottleFull - 1.5f, 0.03f) << "0.3 a second out";
+        EXPECT_NEAR(Level("pump-glass-water"), 1.0f, 0.03f) << "0.2 a second in";
+        EXPECT_FALSE(Object("pump-bubbles").particles()->Particles().empty()) << "air bubbles up in the bottle";
+      }
+    }
+  }
+
+  // The hand taps the button as soon as it opens.
+  void ExpectHandOn(const std::string& button) {
+    EXPECT_TRUE(Shown("hint")) << button;
+    EXPECT_LT(Distance(Vec3(At("hint")), Vec3(At(button))), 0.6f) << "the hand starts on " << button;
+  }
+
   void UpToTheGlass() {
+    WaitUntil([&] { return Shown("btn-0"); }, 20, "the first button");
+    Seconds(0.5);
+    ExpectHandOn("btn-0");
     Bring(0);
     PlaceBottle();
     Drill();
@@ -206,6 +275,15 @@ class BalloonPump : public ExperimentWalkthrough {
     Pour();
     Balloon();
     Pumping();
+    Step("what happened", [&] {
+      const S2_PaperCircuit& narration = *Controller().TextScript;
+      WaitUntil([&] { return !narration.lineShown().empty(); }, 3, "the line after the fill");
+      EXPECT_THAT(narration.lineShown(), ::testing::HasSubstr("pushed the water"));
+      EXPECT_FALSE(Shown("btn-10")) << "the line first";
+      WaitUntil([&] { return Shown("btn-10"); }, 10, "the trophy's button after the line");
+      Seconds(0.5);
+      ExpectHandOn("btn-10");
+    });
     Step("celebration", [&] {
       TapStepButton(10);
       Seconds(2.0);
@@ -291,7 +369,7 @@ TEST_F(BalloonPump, TheCapWaitsForTheGlassAndFallsAgainFromWhereItWasHeld) {
   Straw();
   Glue();
   Bring(4);
-  DragTo("item-4-glass", {1.36f, -1.73f});
+  DragTo("item-4-glass", kGlassPlace);
   Step("cap while the glass moves", [&] { Tap("pump-bottle-cap"); });
   EXPECT_FALSE(Object("pump-bottle-cap").body()->dynamic) << "the glass is still on its way";
   Seconds(1.2);
@@ -307,11 +385,10 @@ TEST_F(BalloonPump, TheCapWaitsForTheGlassAndFallsAgainFromWhereItWasHeld) {
   EXPECT_FALSE(Pump().isCap);
   EXPECT_GT(std::abs(At("pump-bottle-cap").x - 3), 1.0f) << "it does not follow";
   Release();
-  EXPECT_NEAR(At("pump-bottle-cap").x, onBottle.x, 1e-4f);
-  EXPECT_NEAR(At("pump-bottle-cap").y, onBottle.y, 0.1f) << "put back where it was pressed, falling afresh";
+  EXPECT_NEAR(At("pump-bottle-cap").x, onBottle.x, 0.1f);
+  EXPECT_NEAR(At("pump-bottle-cap").y, onBottle.y, 0.1f) << "put back where it was pressed, popping off afresh";
   EXPECT_FALSE(Pump().stop);
-  Seconds(0.5);
-  EXPECT_LT(At("pump-bottle-cap").y, onBottle.y - 0.5f);
+  ExpectCapLandsOnTheTable(onBottle);
   // The jug goes on from here.
   Pour();
 }
@@ -328,7 +405,7 @@ TEST_F(BalloonPump, APressWhileTheJugPoursPicksNothing) {
   EXPECT_EQ(Pump().selectedItem, nullptr);
   Move(Vec2{3, 3});
   Release();
-  ExpectAt("item-4-glass", {1.36f, -1.73f});
+  ExpectAt("item-4-glass", kGlassPlace);
   WaitUntil([&] { return !Pump().isDrink; }, 6, "the bottle to fill");
   EXPECT_EQ(Level("pump-bottle-water"), Experment6::kBottleFull);
 }

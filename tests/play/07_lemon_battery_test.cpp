@@ -9,6 +9,7 @@
 
 #include "experiments/07_lemon_battery/lemon_battery.h"
 #include "framework/game_controller.h"
+#include "framework/s2_paper_circuit.h"
 #include "platform/core/log.h"
 #include "play/walkthrough.h"
 
@@ -20,6 +21,9 @@ using ::testing::IsEmpty;
 using ::testing::Not;
 
 constexpr Vec2 kWorkArea{0.41f, -2.95f};  // the lemon row, where the wires drop
+// The trays' rim and the floor of their basin (the trays stand at y -3.3, 0.8 high).
+constexpr float kTrayRim = -3.0f;
+constexpr float kTrayFloor = -3.6f;
 
 void ExpectSame(Vec2 a, Vec2 b) {
   EXPECT_FLOAT_EQ(a.x, b.x);
@@ -60,11 +64,35 @@ class LemonBattery : public ExperimentWalkthrough {
       Seconds(1.1);
       ASSERT_TRUE(Shown("lemon-popup"));
       ExpectHintOnVisibleTarget();
-      Drag(tool, "popup-lemon");
+      for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(Shown(Place(k) + "-mark"), k == i) << "the row marks only the lemon in the close-up: " << k;
+      const Vec3 tableSize = Object(tool).localScale();
+      Press(At(tool));
+      EXPECT_GT(Object(tool).localScale().x, 1.5f * tableSize.x) << "picked for the close-up, it grows to its lemon";
+      Move(At("popup-lemon"));
+      Release();
       Seconds(reaction);
       EXPECT_TRUE(Object(Place(i)).GetChild(child)->activeSelf()) << "the lemon shows its mark";
       EXPECT_FALSE(Shown("lemon-popup")) << "the close-up has closed";
+      EXPECT_FALSE(Shown(Place(i) + "-mark")) << "the mark goes with the close-up";
+      EXPECT_FLOAT_EQ(Object(tool).localScale().x, tableSize.x) << "back at table size";
     }
+    Seconds(1.2);
+    // The spot that kept the tool's place in the tray goes once its pass is over.
+    if (child > 0) EXPECT_FALSE(Shown(child == 1 ? "coin-spot" : "steel-spot"));
+  }
+
+  // The hand taps the button as soon as it opens.
+  void ExpectHandOn(const std::string& button) {
+    EXPECT_TRUE(Shown("hint")) << button;
+    EXPECT_LT(Distance(Vec3(At("hint")), Vec3(At(button))), 0.6f) << "the hand starts on " << button;
+  }
+
+  // A tool resting in its tray lies in the tray's basin, below its rim: not hovering over it.
+  void ExpectInItsTray(const std::string& tool) {
+    const float bottom = At(tool).y - Object(tool).sprite()->size.y * Object(tool).localScale().y / 2;
+    EXPECT_LT(bottom, kTrayRim - 0.1f) << tool;
+    EXPECT_GT(bottom, kTrayFloor) << tool;
   }
 
   // The lemons lined up, the knife brought, and the first lemon tapped: its close-up opening.
@@ -92,6 +120,8 @@ class LemonBattery : public ExperimentWalkthrough {
     TapStepButton(1);
     Step("lemons cut", [&] { WorkLemons("item-1-knife", 0, 3.6); });
     TapStepButton(2);
+    Seconds(0.2);
+    ExpectInItsTray("item-2-coin");
     Step("coins in", [&] { WorkLemons("item-2-coin", 1, 2.2); });
     TapStepButton(3);
     Step("steel in", [&] { WorkLemons("item-3-steel", 2, 2.2); });
@@ -131,10 +161,23 @@ class LemonBattery : public ExperimentWalkthrough {
     });
 
     Step("light on", [&] {
+      WaitUntil([&] { return Shown("btn-10"); }, 20, "the light's switch");
+      Seconds(0.5);
+      ExpectHandOn("btn-10");
       TapStepButton(10);
+      EXPECT_FALSE(Shown("hint")) << "the hand that showed the switch goes";
       EXPECT_TRUE(Object("item-9-light").animator()->enabled());
       Frames(2);
       EXPECT_TRUE(Shown("lemon-light-glow")) << "the light glows";
+      // A line says what happened before the trophy's button opens.
+      const S2_PaperCircuit& narration = *Controller().TextScript;
+      WaitUntil([&] { return !narration.lineShown().empty(); }, 3, "the line after the light");
+      EXPECT_THAT(narration.lineShown(), ::testing::HasSubstr("make electricity"));
+      EXPECT_FALSE(Shown("btn-11")) << "the line first";
+      EXPECT_FALSE(Shown("steel-spot")) << "no glow left in the empty tray";
+      WaitUntil([&] { return Shown("btn-11"); }, 10, "the trophy's button after the line");
+      Seconds(0.5);
+      ExpectHandOn("btn-11");
     });
 
     Step("celebration", [&] {

@@ -2,6 +2,8 @@
 // reactions of the placements, the jug's pour, and the pump that moves the water into the glass.
 #include "experiments/06_balloon_pump/balloon_pump.h"
 
+#include <algorithm>
+
 #include "experiments/06_balloon_pump/indices.h"
 #include "experiments/shared/falling_cap.h"
 #include "experiments/shared/liquid_level.h"
@@ -18,9 +20,11 @@ namespace {
 
 // Where each object is set down on the work place (world).
 constexpr Vec3 kBottlePlace{0, -0.73f, 0};
-constexpr Vec3 kGlassPlace{1.36f, -1.73f, 0};
+constexpr Vec3 kGlassPlace{1.36f, -1.55f, 0};  // its foot on the table, level with the bottle's
 constexpr Vec3 kDrillPlace{1.91f, -1.346f, 0};
-constexpr Vec3 kGluePlace{0.98f, 0.714f, 0};
+// Turned nozzle-down, the glue's nozzle touches the joint of the straw and the hole.
+constexpr Vec3 kGluePlace{0.62f, -0.72f, 0};
+constexpr float kGlueNozzleDown = 180;
 constexpr Vec3 kStrawPlace{0.86f, 0.05f, 0};
 constexpr Vec3 kStrawIn{0.07f, -1.43f, 0};  // down into the bottle once it is over the hole
 constexpr Vec3 kJugPlace{-0.77f, 2.02f, 0};
@@ -28,6 +32,18 @@ constexpr Vec3 kBalloonPlace{0, 1.95f, 0};
 constexpr Vec3 kBalloonSquashed{0, 1.48f, 0};
 constexpr Vec2 kRestingBottleScale{0.5f, 0.5f};
 constexpr float kJugTilt = -100;
+// A tapped cap pops up and off to the left and comes to rest on the table beside the bottle.
+constexpr Vec3 kCapPop{-1.8f, 3.0f, 0};
+constexpr float kCapSpinSeconds = 1.1f;
+// The stream is never shorter than this, so it reaches into the water even when the level is
+// close under the straw's end.
+constexpr float kShortestStream = 0.12f;
+// How far a bubble rises in its life (its preset's fastest speed times its longest life).
+constexpr float kBubbleRise = 0.55f;
+constexpr float kBubbleSpread = 0.25f;  // the preset's emission radius and a little
+
+// World height of the top of a level sprite (pivot at its bottom).
+float LevelTop(GameObject* level) { return level ? level->LocalToWorld().Apply({0, LevelOf(level)}).y : 0; }
 
 }  // namespace
 
@@ -68,6 +84,8 @@ void Experment6::Start() {
   // The cap is a tap: it comes off and falls, and the jug's button opens at once.
   AddCandidate(cap, isCap, {.arrow = ArrowHint::Off(), .handHint = false}, [this](GameObject* c, int) {
     FreeFallingCap(c);
+    if (Body* body = c->body()) body->velocity = kCapPop;
+    DoRotate(c, {0, 0, 360}, kCapSpinSeconds);
     SetCollider(c, false);
     if (selection) selection->NextPhaseButton(item::kJug);
   });
@@ -85,9 +103,13 @@ void Experment6::Start() {
            .toDefault = true,
            .atDrop = [this](GameObject*) { isDrill = false; },
            .onArrive = [this](GameObject* d) { StartChain(Drilling(d)); }});
-  AddDrop("Glue", CenterCollider, {.place = Placement::MoveTo(kGluePlace, 1), .onArrive = [this](GameObject* g) {
-                                     StartChain(GluePlaced(g));
-                                   }});
+  AddDrop("Glue", CenterCollider,
+          {.place = Placement::MoveTo(kGluePlace, 1),
+           .atDrop =
+               [](GameObject* g) {
+                 DoRotate(g, {0, 0, kGlueNozzleDown}, 1);
+               },
+           .onArrive = [this](GameObject* g) { StartChain(GluePlaced(g)); }});
   AddDrop("Straw", CenterCollider, {.place = Placement::MoveTo(kStrawPlace, 1), .onArrive = [this](GameObject* s) {
                                       StartChain(StrawPlaced(s));
                                     }});
@@ -106,13 +128,30 @@ void Experment6::OnTouchMoved() {
 
 void Experment6::RestoreOnRelease(GameObject* item) {
   if (item->name() == "Bottle") ResetReleasedBottle(item, kRestingBottleScale);
-  if (item == cap) RestartFall(item);
+  if (item == cap) {  // let go where it was pressed, it pops off afresh from there
+    RestartFall(item);
+    if (Body* body = item->body()) body->velocity = kCapPop;
+  }
 }
 
 void Experment6::ContinuousWork() {
   if (isDrink) MixtureFilling();
-  RetireFallenCap(cap);
+  LandCap();
   if (isGlassFilling) GlassFilling();
+}
+
+// The freed cap stops on the table instead of falling through it: on the frame its fall would
+// take it below the table top it is set down there and its body is static again.
+void Experment6::LandCap() {
+  if (!cap || !cap->activeSelf() || cap->parent() || !cap->body() || !cap->body()->dynamic) return;
+  Body& body = *cap->body();
+  if (body.held || body.velocity.y > 0) return;
+  const Vec3 p = cap->position();
+  const float next = p.y + (body.velocity.y + kGravity * body.gravityScale * Time::deltaTime()) * Time::deltaTime();
+  if (next > kCapResting) return;
+  cap->SetPosition({p.x, kCapResting, p.z});
+  body.velocity = {};
+  body.dynamic = false;
 }
 
 // 1. The bottle stands in the middle; the character asks for the drill.
@@ -173,6 +212,7 @@ Routine Experment6::GluePlaced(ObjectRef item) {
   Show(blob.Get(), false);
   if (selection) Show(ValueAt(selection->Items2, item2::kGlueDone), true);
   if (!item) co_return;
+  DoRotate(item.Get(), {0, 0, 0}, 1);  // upright again on its way back to the tray
   co_await Move(item.Get(), previousPosition, 1);
   isglue = true;
   stop = false;
@@ -249,12 +289,35 @@ void Experment6::AirPump() {
   if (isGlassFilling || !ballon) return;  // one pump; a second press while it runs does nothing
   if (selection) {
     Show(ValueAt(selection->Btn, item::kPump), false);
+    selection->isActive = false;  // the hand that showed the pump goes
+    selection->HandHintKilled();
     PlayParticles(ValueAt(selection->Items2, item2::kBubbles));
+    Show(ValueAt(selection->Items2, item2::kStrawStream), true);
   }
   isGlassFilling = true;
   Loop(loop::Pouring, true);
   StartChain(BalloonSquashed());
   DoScale(ballon, {0.5f, 0.5f, 0.5f}, kPumpSeconds).OnComplete([] { Task(task::WowLook); });
+}
+
+// The water running out of the straw's end, straight down to the level in the glass.
+void Experment6::DrawStream(GameObject* inGlass) {
+  GameObject* stream = selection ? ValueAt(selection->Items2, item2::kStrawStream) : nullptr;
+  GameObject* outlet = Child(straw, child::kStrawOutlet);
+  if (!stream || !stream->sprite() || !outlet) return;
+  const Vec3 top = outlet->position();
+  stream->SetPosition(top);
+  stream->sprite()->size.y = std::max(kShortestStream, top.y - LevelTop(inGlass));
+}
+
+// The bubbles rise from under the water's surface, no deeper than the bottom of the water, so they
+// burst at the surface rather than float in the empty top of the bottle.
+void Experment6::KeepBubblesInTheWater() {
+  GameObject* bubbles = selection ? ValueAt(selection->Items2, item2::kBubbles) : nullptr;
+  if (!bubbles || !water) return;
+  const Vec3 p = bubbles->position();
+  const float bottom = water->position().y;
+  bubbles->SetPosition({p.x, std::max(bottom + kBubbleSpread, LevelTop(water) - kBubbleRise - kBubbleSpread), p.z});
 }
 
 void Experment6::StopLoops() { Loop(loop::Stop, false); }
@@ -272,13 +335,18 @@ void Experment6::GlassFilling() {
     ChangeLevel(water, -kBottleDrain, dt);
     // The glass fills at its own rate and stops at its full mark rather than spilling past it.
     ChangeLevel(inGlass, kGlassFill, dt, kGlassFull);
+    DrawStream(inGlass);
+    KeepBubblesInTheWater();
     return;
   }
   Loop(loop::Stop, false);
   isGlassFilling = false;
   if (selection) {
     Show(ValueAt(selection->Items2, item2::kBubbles), false);
-    selection->NextPhaseButton(item::kPrize);
+    Show(ValueAt(selection->Items2, item2::kStrawStream), false);
+    if (cap && !cap->parent()) Show(cap, false);  // the build is done: the cap is swept off the table
+    // What happened, then the trophy's button (the hand-off of the line).
+    Narrate(text::kWhatHappened, line::kToPrize);
     selection->CallOut(ValueAt(selection->Btn, item::kPrize), text::kTapTrophy);
   }
   SetLevel(water, 0);

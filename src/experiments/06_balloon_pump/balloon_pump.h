@@ -56,6 +56,7 @@ class Experment6 : public DragScript {
   static constexpr float kGlassFill = 0.2f;
   static constexpr float kGlassFull = 1.6f;
   static constexpr float kPumpSeconds = 10.0f;
+  static constexpr float kCapResting = -2.17f;  // a cap lying on the table top (world y of its middle)
 
   Experment6();
   void Start() override;
@@ -76,6 +77,9 @@ class Experment6 : public DragScript {
   void RestoreOnRelease(GameObject* item) override;
 
  private:
+  void LandCap();
+  void DrawStream(GameObject* inGlass);
+  void KeepBubblesInTheWater();
   Routine BottlePlaced();
   Routine Drilling(ObjectRef item);
   Routine StrawPlaced(ObjectRef item);

@@ -18,10 +18,14 @@ class BalloonPumpKit final : public ExperimentKit {
   BalloonPumpKit()
       : ExperimentKit(
             {.script = "Experment6",
-             .lists = {.Items = 11, .pos = 11, .Btn = 11, .indePos = 7, .rot = 7, .pos1 = 7, .Items2 = 5, .text = 6}}) {
+             .lists = {.Items = 11, .pos = 11, .Btn = 11, .indePos = 7, .rot = 7, .pos1 = 7, .Items2 = 6, .text = 7}}) {
   }
 
   void CollectItem(GameController& gc, int id) override {
+    if (id == item::kPrize) {  // the hand that showed the trophy's button goes with it
+      gc.isActive = false;
+      gc.HandHintKilled();
+    }
     gc.FlyItem(id, [&gc, id] {
       Sound(sfx::Whoosh);
       if (id == item::kBalloon) {
@@ -34,6 +38,13 @@ class BalloonPumpKit final : public ExperimentKit {
   }
 
   bool HandOff(S2_PaperCircuit&, GameController& c, int lineId) override {
+    // The first button, the pump and the trophy: the hand taps the button as it opens.
+    if (lineId == line::kToBottle || lineId == line::kToPump || lineId == line::kToPrize) {
+      c.NextPhaseButton(lineId);
+      const Vec2 at = PositionOf(ValueAt(c.Btn, lineId)).xy();
+      c.HandHintOn(at, Vec3(at), {});
+      return true;
+    }
     if (lineId != line::kBalloonHint) return false;
     c.isActive = true;
     EffectAt(fx::Sparkle, ValueAt(c.Items, item::kBalloon));

@@ -34,6 +34,7 @@ enum : int {
   kSteelSpot = 5,        // where the steel piece waits in the tray between lemons
   kPopupSteel = 6,       // the steel piece in the popup's lemon
   kFirstPlacedWire = 7,  // the six wires in place, in the order they are dropped (7 to 12)
+  kNone = -1,            // no entry: a MiniItems that only hides
 };
 }  // namespace item2
 
@@ -46,6 +47,7 @@ enum : int {
   kWiresJoin = 3,      // wires carry electricity from lemon to lemon
   kLightClipped = 4,   // tap the light button
   kTapTrophy = 5,      // the light is on: the trophy's button
+  kWhatHappened = 6,   // the light is on: the lemons make the electricity that lights it
 };
 }  // namespace text
 
@@ -58,6 +60,7 @@ enum : int {
   kWirePairHint = 5,  // the kit's hand-off: the hint to the wire pair, its colliders on
   kToLight = item::kLight,
   kToLightSwitch = item::kLightSwitch,
+  kToPrize = item::kPrize,  // after the light: the trophy's button
 };
 }  // namespace line
 
@@ -65,10 +68,10 @@ enum : int {
 namespace place {
 enum : int { kFirst = 0, kLast = 3, kCount = 4 };
 }
-// The children of each lemon place: the marks of the three passes, and the ring that waits for a
-// lemon.
+// The children of each lemon place: the marks of the three passes, the ring that waits for a
+// lemon, and the mark of the lemon the close-up shows.
 namespace place_child {
-enum : int { kCut = 0, kCoin = 1, kSteel = 2, kRing = 3 };
+enum : int { kCut = 0, kCoin = 1, kSteel = 2, kRing = 3, kInCloseUp = 4 };
 }
 // Experment7.Wires: the six wires, dragged in any order.
 namespace wire {

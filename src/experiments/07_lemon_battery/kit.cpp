@@ -18,14 +18,25 @@ class LemonBatteryKit final : public ExperimentKit {
   // Items kLemon to kLight, and kPrize; the wire pair narrates text::kWiresJoin.
   LemonBatteryKit()
       : ExperimentKit({.script = "Experment7",
-                       .lists = {.Items = 12, .pos = 12, .Btn = 12, .indePos = 12, .rot = 12, .pos1 = 12, .text = 6}}) {
+                       .lists = {.Items = 12, .pos = 12, .Btn = 12, .indePos = 12, .rot = 12, .pos1 = 12, .text = 7}}) {
   }
 
   void CollectItem(GameController& gc, int id) override {
+    if (id == item::kPrize) {  // the hand that showed the trophy's button goes with it
+      gc.isActive = false;
+      gc.HandHintKilled();
+    }
     gc.FlyItem(id, [&gc, id] { Landed(gc, id); });
   }
 
   bool HandOff(S2_PaperCircuit&, GameController& c, int line) override {
+    // The light's switch and the trophy: the hand taps the button as it opens.
+    if (line == line::kToLightSwitch || line == line::kToPrize) {
+      c.NextPhaseButton(line);
+      const Vec2 at = PositionOf(ValueAt(c.Btn, line)).xy();
+      c.HandHintOn(at, Vec3(at), {});
+      return true;
+    }
     if (line != line::kWirePairHint) return false;
     c.isActive = true;
     EffectAt(fx::Sparkle, ValueAt(c.Items, item::kWire3));  // although the step is the wire pair's

@@ -22,6 +22,9 @@ constexpr Vec3 kLightPlace{0.412f, -1.716f, 0};
 constexpr Vec3 kKnifePlace{0, 0.16f, 0};
 constexpr Vec3 kCoinPlace{0.291f, -0.187f, 0};
 constexpr Vec3 kSteelPlace{-0.56f, -0.12f, 0};
+constexpr Vec3 kPopupLemonMiddle{0, 0, 0};
+// The close-up shows its lemon bigger than the row does; a tool picked for it grows to match.
+constexpr float kCloseUpToolScale = 1.6f;
 
 void LogCounter(int counter) { Debug::Log("counter " + std::to_string(counter)); }
 
@@ -56,10 +59,13 @@ void Experment7::Start() {
                [](GameObject* l, int) {
                  l->SetLocalScale({0.5f, 0.5f, 0});
                });
-  AddCandidate(knife, isKnife, popupTool, [this](GameObject*, int) { LogCounter(counter); });
+  AddCandidate(knife, isKnife, popupTool, [this](GameObject* k, int) {
+    LogCounter(counter);
+    SetScale(k, kCloseUpToolScale);
+  });
   AddCandidate(light, isLight, {.arrow = ArrowHint::At({0.41f, -1.78f})});
-  AddCandidate(coin, isCoin, popupTool);
-  AddCandidate(Steal, isSteal, popupTool);
+  AddCandidate(coin, isCoin, popupTool, [](GameObject* c, int) { SetScale(c, kCloseUpToolScale); });
+  AddCandidate(Steal, isSteal, popupTool, [](GameObject* s, int) { SetScale(s, kCloseUpToolScale); });
   // A lemon place is tapped, not dragged: nothing is held, so stop cannot stay set with nothing
   // in the hand.
   AddCandidate(lemons, isLemonCount, {.arrow = ArrowHint::Off(), .particle = fx::TapDots, .holds = false},
@@ -94,7 +100,15 @@ void Experment7::Start() {
            .onArrive = [this](GameObject* w) { WirePlaced(w); }});
 }
 
-void Experment7::PopupCloses() { PlayState(Items2(item2::kPopup), "MiniPopupClose"); }
+void Experment7::PopupCloses() {
+  PlayState(Items2(item2::kPopup), "MiniPopupClose");
+  for (GameObject* place : lemons) Show(Child(place, place_child::kInCloseUp), false);  // no lemon is worked on now
+}
+
+// A close-up tool let go beside the popup's lemon, or back in its tray after its work: table size.
+void Experment7::RestoreOnRelease(GameObject* item) {
+  if (item == knife || item == coin || item == Steal) SetScale(item, 1);
+}
 
 // --- the four lemons in a row ---------------------------------------------------------------------
 
@@ -146,6 +160,7 @@ void Experment7::LemonTapped(GameObject* place) {
   OpenFromStart(Items2(item2::kPopup));
   StartCoroutine(ItemsDisactive(true, item::kLemon));  // the id is read only when a pass ends
   previousPosition = place->position();
+  Show(Child(place, place_child::kInCloseUp), true);  // the row marks the lemon the close-up shows
 }
 
 Routine Experment7::KnifeCuts(ObjectRef item) {
@@ -156,6 +171,7 @@ Routine Experment7::KnifeCuts(ObjectRef item) {
   co_await Rotate(item.Get(), {0, 0, 0}, 0.5f);
   Sound(sfx::Plonk);
   Effect(fx::Sparkle);
+  DoScale(item.Get(), {1, 1, 1}, 0.5f);
   co_await Move(item.Get(), previousPosition, 0.5f);
   SetDrawLayerRecursive(item.Get(), "Default");
   const int n = counter;
@@ -186,6 +202,7 @@ void Experment7::CoinIn(GameObject* item) {
   Show(item, false);
   // Back where it was picked, away from the popup's lemon, so that the next pass needs a drag.
   item->SetPosition(previousPosition);
+  SetScale(item, 1);
   SetDrawLayerRecursive(item, "Default");
   PopupCloses();
   if (n > place::kLast) {
@@ -214,14 +231,16 @@ void Experment7::SteelIn(GameObject* item) {
   Show(Child(ValueAt(lemons, n - 1), place_child::kSteel), true);
   Show(item, false);
   item->SetPosition(previousPosition);  // as the coin: back in the tray, not over the popup's lemon
+  SetScale(item, 1);
   SetDrawLayerRecursive(item, "Default");
   PopupCloses();
   if (n > place::kLast) {
     Task(task::WellDone);
     if (selection) Show(ValueAt(selection->Items, item::kSteel), false);
     SetCollider(item, false);
-    // The steel spot hides and shows again, so it stays; the wire pair comes through the narration.
-    StartCoroutine(MiniItems(item2::kSteelSpot, item2::kSteelSpot, item::kWirePair));
+    // The steel spot goes with the last steel piece (nothing waits in that tray any more); the
+    // wire pair comes through the narration.
+    StartCoroutine(MiniItems(item2::kSteelSpot, item2::kNone, item::kWirePair));
     SetCollider(Items2(item2::kSteelSpot), false);
     Sound(sfx::Arpeggio);
     Effect(fx::Confetti);
@@ -250,7 +269,8 @@ Routine Experment7::ItemsDisactive(bool isActive, int id) {
         from = tool->position().xy();
         break;
       }
-    if (selection) selection->HandHintOn(from, {1.02f, 0.25f, 0}, {0, 0, 188});
+    // It slides to the middle of the close-up's lemon, where every tool goes in.
+    if (selection) selection->HandHintOn(from, kPopupLemonMiddle, {0, 0, 188});
     GameController::ColliderOn(knife);
     GameController::ColliderOn(coin);
     GameController::ColliderOn(Steal);
@@ -314,6 +334,7 @@ void Experment7::WirePlaced(GameObject* wire) {
 
 void Experment7::LightClipped(GameObject* item) {
   item->SetLocalScale({1, 1, item->localScale().z});
+  Show(Child(wireCollider, light_place_child::kRing), false);  // the ring gives way to the light
   SetDrawLayerRecursive(item, "Default");
   Sound(sfx::Click);
   Effect(fx::Sparkle);
@@ -329,7 +350,10 @@ void Experment7::LightOn() {
   Sound(sfx::Zap);
   if (!selection) return;
   Show(ValueAt(selection->Btn, item::kLightSwitch), false);
-  selection->NextPhaseButton(item::kPrize);
+  selection->isActive = false;  // the hand that showed the switch goes
+  selection->HandHintKilled();
+  // What happened, then the trophy's button (the hand-off of the line).
+  Narrate(text::kWhatHappened, line::kToPrize);
   selection->CallOut(ValueAt(selection->Btn, item::kPrize), text::kTapTrophy);
   SetAnimator(ValueAt(selection->Items, item::kLight), true);
 }

@@ -72,6 +72,7 @@ class Experment7 : public DragScript {
   void WirePlaced(GameObject* wire);
   // The popup's closing animation.
   void PopupCloses();
+  void RestoreOnRelease(GameObject* item) override;
   GameObject* Items2(int i) const;
 
   // The slot each flying wire was given at its drop: a second wire picked during the first one's
