@@ -11,6 +11,7 @@
 #include "experiments/04_bottle_car/bottle_car.h"
 #include "experiments/04_bottle_car/race.h"
 #include "framework/game_controller.h"
+#include "framework/s2_paper_circuit.h"
 #include "platform/core/log.h"
 #include "play/walkthrough.h"
 #include "shell/game_manager.h"
@@ -41,6 +42,23 @@ class BottleCar : public ExperimentWalkthrough {
     return *Car().carObj;
   }
   GameObject* Newest() const { return Racer().car.Get(); }
+  // The lowest stretch of the road's height in view, from `bottom` up to `top`, that no marked
+  // road piece covers; 0 when the road is marked all the way up.
+  static float UnmarkedStretch(float bottom, float top) {
+    std::vector<std::pair<float, float>> pieces;
+    for (GameObject* o : Engine::Current()->AllObjects())
+      if (o->activeInHierarchy() && o->sprite() && o->sprite()->image.starts_with("04_bottle_car/race/road_piece")) {
+        const float half = o->sprite()->size.y * o->localScale().y / 2;
+        pieces.emplace_back(o->position().y - half, o->position().y + half);
+      }
+    std::sort(pieces.begin(), pieces.end());
+    float reached = bottom;
+    for (const auto& [lo, hi] : pieces) {
+      if (lo > reached + 0.02f) break;
+      reached = std::max(reached, hi);
+    }
+    return std::max(0.0f, top - reached);
+  }
   float CarX() const { return At("race-car").x; }
   float BarWidth() const { return Object("bar").sprite()->size.x; }
   size_t Obstacles() const { return FindAllWithTag("Corn").size(); }
@@ -67,7 +85,7 @@ class BottleCar : public ExperimentWalkthrough {
     }
   }
   void RaceToTheWin() {
-    Drive(40, [&] { return Shown("btn-11"); });
+    Drive(45, [&] { return Shown("btn-11"); });
     ASSERT_TRUE(Shown("btn-11")) << "the race is not won";
   }
   // The car built and button 10 tapped: the race has just started.
@@ -213,8 +231,12 @@ class BottleCar : public ExperimentWalkthrough {
       EXPECT_GT(BarWidth(), 0) << "the bar fills";
     });
     Step("crash", [&] {
+      const float startY = At("race-car").y;
       CrashIntoTheFirstObstacle();
       EXPECT_TRUE(Shown("skip"));
+      EXPECT_TRUE(Shown("crash-word")) << "the word over the car";
+      EXPECT_LT(At("race-car").y, startY - 0.3f) << "knocked back by the bump";
+      EXPECT_NEAR(Object("race-car").eulerAngles().z, 0, 0.01f) << "the wobble is over when the controls come";
       EXPECT_FALSE(Shown("steer-left") || Shown("steer-right"));
       const float bar = BarWidth();
       const Vec2 obstacle = Newest()->position().xy();
@@ -228,6 +250,7 @@ class BottleCar : public ExperimentWalkthrough {
       Tap("retry");
       EXPECT_FALSE(Shown("retry") || Shown("skip"));
       EXPECT_TRUE(Shown("steer-left"));
+      EXPECT_FALSE(Shown("crash-word"));
       Frames(1);
       EXPECT_EQ(Obstacles(), 0u) << "the road is clear";
       EXPECT_EQ(Newest(), nullptr) << "the car forgets the removed obstacle";
@@ -237,6 +260,9 @@ class BottleCar : public ExperimentWalkthrough {
     });
     Step("race won", [&] {
       RaceToTheWin();
+      EXPECT_EQ(Obstacles(), 0u) << "the traffic cleared";
+      EXPECT_TRUE(Shown("finish-line"));
+      EXPECT_NEAR(At("finish-line").y, At("race-car").y + Experment4::kFinishLineAhead, 0.05f) << "rolled to the car";
       EXPECT_FALSE(Shown("retry") || Shown("steer-left") || Shown("steer-right"));
       EXPECT_NEAR(BarWidth(), 3.64f, 0.001f);
       EXPECT_TRUE(Shown("race-car")) << "the winner on the road";
@@ -274,9 +300,12 @@ class BottleCar : public ExperimentWalkthrough {
     EXPECT_THAT(Calls("tires on"), Contains("TaskSound 14"));
     EXPECT_THAT(Calls("race starts"), Contains("AudioSourceLoop 27 true")) << "the engine purrs";
     EXPECT_THAT(Calls("crash"), Contains("OneShotSound 26"));
+    EXPECT_THAT(Calls("crash"), Contains(::testing::StartsWith("Particles 2 "))) << "stars fly at the bump";
     EXPECT_THAT(Calls("crash"), Contains("AudioSourceLoop 0 false")) << "the engine stops";
     EXPECT_THAT(Calls("retry"), Contains("AudioSourceLoop 27 true"));
     EXPECT_THAT(Calls("race won"), Not(Contains("OneShotSound 26"))) << "no obstacle touched";
+    EXPECT_THAT(Calls("race won"), Contains("OneShotSound 10")) << "the cheer at the finish";
+    EXPECT_THAT(Calls("race won"), Contains(::testing::StartsWith("Particles 9 "))) << "confetti at the finish";
     EXPECT_THAT(Calls("celebration"), Contains("OneShotSound 10")) << "the fanfare";
   }
 
@@ -482,7 +511,7 @@ TEST_F(BottleCar, AControlHeldAtTheWinLetsGo) {
   StartTheRace();
   Drive(40, [&] { return BarWidth() > 3.5f; });
   Press(CarX() > 0 ? "steer-left" : "steer-right");
-  WaitUntil([&] { return Shown("btn-11"); }, 3, "the win");
+  WaitUntil([&] { return BarWidth() >= Experment4::kBarFull; }, 3, "the win");
   Frames(1);
   EXPECT_FALSE(Car().isCarLeft || Car().isCarRight);
   const float x = CarX();
@@ -491,18 +520,23 @@ TEST_F(BottleCar, AControlHeldAtTheWinLetsGo) {
   Release();
 }
 
-// After a crash, skip leads to the carousel; coming back and racing again starts the road and the
-// obstacles afresh although the last race left the road's flags off.
-TEST_F(BottleCar, ACrashSkippedLeavesAndTheNextVisitRacesAgain) {
+// After a crash, skip still ends the experiment with the trophy, the card and the star; coming back
+// and racing again starts the road and the obstacles afresh although the last race left the
+// road's flags off.
+TEST_F(BottleCar, ACrashSkippedReachesTheCardAndTheNextVisitRacesAgain) {
   StartTheRace();
   CrashIntoTheFirstObstacle();
   Tap("skip");
-  WaitUntil([&] { return game().engine().ActiveSceneIndex() == 2; }, 10, "the carousel");
+  EXPECT_FALSE(Shown("race")) << "back in the room";
+  WaitUntil([&] { return Shown("ending/card") && Shown("ending/star"); }, 10, "the card and the star");
+  EXPECT_TRUE(Shown("item-10-trophy"));
+  EXPECT_EQ(game().engine().ActiveSceneIndex(), 6);
   EXPECT_FALSE(PipeSpawner::isTrue);
   EXPECT_FALSE(BG::isActive);
 
   Controller().SceneLoad(6);
-  WaitUntil([&] { return game().engine().ActiveSceneIndex() == 6; }, 10, "the bottle car again");
+  WaitUntil([&] { return game().engine().ActiveSceneIndex() == 6 && !Shown("ending/card"); }, 10,
+            "the bottle car again");
   Frames(1);
   EXPECT_FALSE(Shown("race"));
   BuildTheCar("again: ");
@@ -515,6 +549,47 @@ TEST_F(BottleCar, ACrashSkippedLeavesAndTheNextVisitRacesAgain) {
   EXPECT_NE(Newest(), nullptr) << "obstacles come again";
   EXPECT_FALSE(Shown("retry"));
   EXPECT_THAT(Debug::Warnings(), IsEmpty());
+}
+
+// The road is marked all the way up the view in every frame of the race (as high as a 4:3 screen
+// shows it), from its first frame on and past the spawner's first pieces: the car is seen to drive.
+TEST_F(BottleCar, TheRoadIsMarkedInEveryFrameOfTheRace) {
+  StartTheRace();
+  int frame = 0;
+  Drive(14, [&] {
+    const float gap = UnmarkedStretch(-5.7f, 5.7f);
+    EXPECT_EQ(gap, 0) << "frame " << frame << " of the race";
+    ++frame;
+    return gap > 0;
+  });
+}
+
+// A child who does nothing is shown what to press: the steering controls while racing, retry
+// after a crash; each hint comes with its line and goes with the next touch.
+TEST_F(BottleCar, AStillChildIsShownHowToSteerAndWhereToTryAgain) {
+  auto handOn = [&](const std::string& control) {
+    const GameController& gc = Controller();
+    return gc.handIndicator && gc.handIndicator->activeInHierarchy() && gc.isActive &&
+           Object(control).ColliderBounds().Contains(gc.movePos.xy());
+  };
+  StartTheRace();
+  Seconds(Experment4::kRaceHintSeconds - 0.5);
+  EXPECT_FALSE(handOn("steer-left") || handOn("steer-right")) << "the child's own first look";
+  Seconds(1);
+  EXPECT_TRUE(handOn("steer-left") || handOn("steer-right")) << "no hand on a steering control";
+  ASSERT_NE(Controller().TextScript, nullptr);
+  WaitUntil([&] { return Controller().TextScript->lineShown().find("steer") != std::string::npos; }, 4,
+            "the steering line");
+  Press("steer-left");
+  Frames(1);
+  EXPECT_FALSE(Controller().handIndicator->activeInHierarchy()) << "the hand stays while steering";
+  Release();
+  CrashIntoTheFirstObstacle();
+  Seconds(Experment4::kRaceHintSeconds + 0.5);
+  EXPECT_TRUE(handOn("retry")) << "no hand on retry";
+  Tap("retry");
+  Frames(1);
+  EXPECT_FALSE(handOn("retry"));
 }
 
 // Back (to the carousel) or home (to the menu) in the middle of the drilling leaves cleanly, and

@@ -391,7 +391,45 @@ void Experment4::CarRace() {
   Car::isTrue = true;
 }
 
+// A child who does nothing gets the hand: on the control that steers round the nearest obstacle
+// while racing, on retry after a crash; each with its line, once a visit.
+void Experment4::RaceHints() {
+  const bool steering = leftButton && leftButton->activeInHierarchy() && isFill;
+  const bool retrying = retry && retry->activeInHierarchy();
+  const bool touched = Input::GetMouseButtonDown(0) || Input::GetMouseButton(0) || Input::GetMouseButtonUp(0);
+  if (touched || (!steering && !retrying)) {
+    raceQuiet_ = 0;
+    if (raceHintShown_ && selection) selection->HandHintKilled();
+    raceHintShown_ = false;
+    return;
+  }
+  raceQuiet_ += Time::deltaTime();
+  if (raceHintShown_ || raceQuiet_ < kRaceHintSeconds) return;
+  if (retrying) {
+    ShowRaceHint(retry, text::kTryAgain, retryLineSaid_);
+    return;
+  }
+  // Away from the newest obstacle still ahead of the car, or towards the middle.
+  GameObject* ahead = carObj ? carObj->car.Get() : nullptr;
+  const float carX = PositionOf(car).x;
+  const bool goRight = ahead && ahead->position().y > PositionOf(car).y ? ahead->position().x <= carX : carX < 0;
+  ShowRaceHint(goRight ? rightButton : leftButton, text::kSteer, steerLineSaid_);
+}
+
+void Experment4::ShowRaceHint(GameObject* control, int textIndex, bool& said) {
+  if (!selection || !control) return;
+  raceHintShown_ = true;
+  const Vec2 at = control->ColliderBounds().Center();
+  // The hand comes up from below the control and presses it.
+  selection->HandHintOn({at.x, at.y - 1.2f}, {at.x, at.y, 0}, {0, 0, 0});
+  if (!said && TextScript && TextScript->lineShown().empty()) {
+    said = true;
+    selection->Narrate(textIndex, GameController::kCallOutLine);
+  }
+}
+
 void Experment4::ContinuousWork() {
+  RaceHints();
   if (car && (isCarLeft || isCarRight)) {
     const float step = kSteerSpeed * Time::deltaTime();
     Vec3 p = car->localPosition();
@@ -417,16 +455,78 @@ void Experment4::LoadingFillin() {
   }
   isFill = false;
   bar->size.x = kBarFull;
-  if (selection) {
-    Show(ValueAt(selection->Btn, item::kPrize), true);
-    selection->CallOut(ValueAt(selection->Btn, item::kPrize), text::kTapTrophy);
-  }
   Show(skip, false);
   Show(retry, false);
   Show(leftButton, false);
   Show(rightButton, false);
   // The controls are gone: a control held at the win would otherwise steer the car into the verge.
   isCarLeft = isCarRight = false;
+  StartCoroutine(WinShow());
+}
+
+// The win: no more traffic, the finish line rolls down the road to the car, a cheer and confetti,
+// and then the trophy's button.
+Routine Experment4::WinShow() {
+  Car::isTrue = false;  // no new obstacle
+  for (GameObject* obstacle : FindAllWithTag("Corn")) {
+    SetCollider(obstacle, false);
+    DoMove(obstacle, obstacle->position() + Vec3{obstacle->position().x < PositionOf(car).x ? -6.0f : 6.0f, 0, 0},
+           0.8f)
+        .SetEase(Ease::InQuad);
+  }
+  if (finishLine && car) {
+    const Vec3 line = finishLine->localPosition();
+    finishLine->SetLocalPosition({line.x, kFinishLineStartY, line.z});
+    finishLine->SetActive(true);
+    co_await Move(finishLine, {finishLine->position().x, car->position().y + kFinishLineAhead, 0}, kFinishRollSeconds)
+        .SetEase(Ease::OutQuad);
+  }
+  for (GameObject* obstacle : FindAllWithTag("Corn")) Destroy(obstacle);
+  Sound(sfx::Fanfare);
+  Task(task::Fantastic);
+  const Vec2 at = PositionOf(car).xy();
+  Effect(fx::Confetti, at);
+  Effect(fx::Confetti, {at.x - 2.5f, at.y + 3});
+  Effect(fx::Confetti, {at.x + 2.5f, at.y + 3});
+  if (car) {
+    const Vec3 size = car->localScale();
+    co_await Scale(car, size * 1.25f, kCheerSeconds / 2).SetEase(Ease::OutBack);
+    co_await Scale(car, size, kCheerSeconds / 2);
+  }
+  if (selection) {
+    Show(ValueAt(selection->Btn, item::kPrize), true);
+    selection->NextPhaseButton(item::kPrize);
+    selection->CallOut(ValueAt(selection->Btn, item::kPrize), text::kTapTrophy);
+  }
+}
+
+void Experment4::Crashed() {
+  raceQuiet_ = 0;
+  if (selection && raceHintShown_) selection->HandHintKilled();
+  raceHintShown_ = false;
+  StartCoroutine(CrashShow());
+}
+
+// The car is knocked back and wobbles, stars fly and the word pops up; then the two controls.
+Routine Experment4::CrashShow() {
+  if (car) {
+    KillTweens(car);
+    Effect(fx::TapStars, {PositionOf(car).x, PositionOf(car).y + 0.8f});
+    Effect(fx::SteamPuff, PositionOf(car).xy());
+    if (crashWord) {
+      crashWord->SetPosition({PositionOf(car).x, PositionOf(car).y + 1.9f, 0});
+      const Vec3 size = crashWord->localScale();
+      crashWord->SetLocalScale({0, 0, size.z});
+      crashWord->SetActive(true);
+      DoScale(crashWord, size, 0.25f).SetEase(Ease::OutBack);
+    }
+    DoMove(car, car->position() + Vec3{0, -kCrashBump, 0}, 0.15f);
+    for (float turn : {14.0f, -11.0f, 7.0f, -4.0f, 0.0f}) co_await Rotate(car, {0, 0, turn}, kCrashShowSeconds / 5);
+  }
+  // A retry or a skip while the car wobbled is not possible: both are hidden until now.
+  if (!isRetry || !minigame || !minigame->activeSelf()) co_return;
+  Show(skip, true);
+  Show(retry, true);
 }
 
 void Experment4::OnTouchBegin() {
@@ -440,8 +540,10 @@ void Experment4::RaceControls() {
   if (hit(rightButton)) isCarRight = true;
   if (hit(leftButton)) isCarLeft = true;
   if (isSkip && hit(skip)) {
+    // Skipping the race still ends the experiment: the car back on the table, the trophy, the
+    // card and the star.
     isSkip = false;
-    if (selection) selection->SceneLoad(kSelectionScene);
+    ShowPrize();
   }
   if (isRetry && hit(retry)) Retry();
 }
@@ -458,7 +560,13 @@ void Experment4::Retry() {
   Show(retry, false);
   Show(leftButton, true);
   Show(rightButton, true);
-  if (car && carObj) car->SetPosition(carObj->prevPos);
+  if (car && carObj) {
+    KillTweens(car);
+    car->SetEulerAngles({0, 0, 0});
+    car->SetPosition(carObj->prevPos);
+  }
+  Show(crashWord, false);
+  raceQuiet_ = 0;
   for (GameObject* part : carComponents) SetAnimator(part, true);
   if (loadingImag && loadingImag->sprite()) loadingImag->sprite()->size.x = 0;
   for (GameObject* obstacle : FindAllWithTag("Corn")) Destroy(obstacle);

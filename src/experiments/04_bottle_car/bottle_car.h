@@ -46,7 +46,9 @@ class Experment4 : public DragScript {
   X(GameObject*, minigame)                                                                                       \
   X(GameObject*, skip)                                                                                           \
   X(GameObject*, retry)                                                                                          \
-  X(GameObject*, prize) /* arrives on the table when the race is won */
+  X(GameObject*, prize)      /* arrives on the table when the race is won */                             \
+  X(GameObject*, finishLine) /* rolls down the road to the car when the race is won */                   \
+  X(GameObject*, crashWord)  /* pops up over the car when it bumps into an obstacle */
   TL_SCENE_FIELDS(CAR_SCENE_FIELDS)
 
   // --- runtime: step flags, all back to these at Start ---
@@ -84,6 +86,19 @@ class Experment4 : public DragScript {
   void OnTouchBegin() override;
   void OnTouchEnded() override;
 
+  // The race's car touched an obstacle (Car's contact): it bumps back and wobbles, the word pops
+  // up, and only then do skip and retry come.
+  void Crashed();
+  bool racing() const { return isFill; }
+
+  static constexpr float kCrashShowSeconds = 0.8f;   // the bump and wobble before skip and retry
+  static constexpr float kFinishRollSeconds = 1.6f;  // the finish line rolling down to the car
+  static constexpr float kCheerSeconds = 1.2f;       // the cheer before the trophy's button
+  static constexpr float kRaceHintSeconds = 3.0f;    // a still child gets the hand after this
+  static constexpr float kCrashBump = 0.35f;         // how far the bump knocks the car back
+  static constexpr float kFinishLineStartY = 6.2f;   // just above the view
+  static constexpr float kFinishLineAhead = 1.2f;    // where it stops: under the car's nose
+
   static constexpr float kSteerSpeed = 1.9f;  // units per second
   static constexpr float kBarFull = 3.64f;    // the bar's width when the race is won
   static constexpr float kFillSpeed = 0.1f;   // bar units per second: 36.4 s from empty
@@ -104,6 +119,10 @@ class Experment4 : public DragScript {
   void DeclareDrops();
   void RaceControls();
   void Retry();
+  Routine CrashShow();
+  Routine WinShow();
+  void RaceHints();
+  void ShowRaceHint(GameObject* control, int textIndex, bool& said);
   Routine BottlePlaced(ObjectRef item);
   Routine Drilled(ObjectRef tool);
   Routine StrawPlaced(ObjectRef straw, int index);
@@ -119,6 +138,11 @@ class Experment4 : public DragScript {
   GameObject* Mark(int i) const;
   void ShowMark(int i);
   static constexpr float kMarkGrowSeconds = 0.3f;
+
+  float raceQuiet_ = 0;         // seconds of the race with no touch
+  bool raceHintShown_ = false;  // the hand is on a race control now
+  bool steerLineSaid_ = false;  // the steering line is said once a visit
+  bool retryLineSaid_ = false;  // the retry line is said once a visit
 };
 
 }  // namespace tl
