@@ -99,8 +99,10 @@ void Experment4::DeclarePicks() {
     SetAnimator(bottle, false);
     SetScale(bottle, 1);
   });
-  AddCandidate(motor, isMotor, {.arrow = ArrowHint::At(at({0, 1}))}, [](GameObject* m, int) { SetScale(m, 1); });
-  AddCandidate(fan, isFan, {.arrow = ArrowHint::At(at({0, 1.9f}))}, [](GameObject* f, int) { SetScale(f, 0.8f); });
+  AddCandidate(motor, isMotor, {.arrow = ArrowHint::At(at({kMotorAt.x, kMotorAt.y + 0.6f}))},
+               [](GameObject* m, int) { SetScale(m, 1); });
+  AddCandidate(fan, isFan, {.arrow = ArrowHint::At(at({kFanAt.x, kFanAt.y + 1.3f}))},
+               [](GameObject* f, int) { SetScale(f, 0.8f); });
   auto strawPick = [](GameObject* s, int) {
     SetAnimator(s, false);
     SetScale(s, 1);
@@ -116,8 +118,8 @@ void Experment4::DeclareDrops() {
   AddDrop("Bottle", CenterCollider,
           {.place = toWork({0, 0}), .onArrive = [this](GameObject* b) { StartChain(BottlePlaced(b)); }});
   AddDrop("Battery", CenterCollider, {.place = toWork({0, 0}), .onArrive = [this](GameObject*) { BatteryPlaced(); }});
-  AddDrop("Motor", CenterCollider, {.place = toWork({0, 1}), .onArrive = [this](GameObject*) { MotorPlaced(); }});
-  AddDrop("Fan", CenterCollider, {.place = toWork({0, 1.7f}), .onArrive = [this](GameObject*) { FanPlaced(); }});
+  AddDrop("Motor", CenterCollider, {.place = toWork(kMotorAt), .onArrive = [this](GameObject*) { MotorPlaced(); }});
+  AddDrop("Fan", CenterCollider, {.place = toWork(kFanAt), .onArrive = [this](GameObject*) { FanPlaced(); }});
   AddDrop("Drill", CenterCollider,
           {.place = Placement::MoveTo([this] { return Vec3(ValueAt(pos1, place::kDrill + counter)); }, 1),
            .toDefault = true,
@@ -337,6 +339,9 @@ void Experment4::FanPlaced() {
   Task(task::Super);
   SetScale(fan, 0.7f);
   SetDrawLayerRecursive(fan, "Default");
+  // Wired to the battery through the motor, the fan spins and blows the air back.
+  SetAnimator(fan, true);
+  Show(Child(fan, child::kFanAir), true);
   Sound(sfx::Plonk);
   Effect(fx::Fizz, Work().xy());
   if (selection) selection->NextPhaseButton(item::kTires);

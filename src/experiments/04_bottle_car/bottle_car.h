@@ -95,6 +95,10 @@ class Experment4 : public DragScript {
   static constexpr float kFinishRollSeconds = 1.6f;  // the finish line rolling down to the car
   static constexpr float kCheerSeconds = 1.2f;       // the cheer before the trophy's button
   static constexpr float kRaceHintSeconds = 3.0f;    // a still child gets the hand after this
+  // The motor lies on the back end of the bottle (the end away from its cap) and the fan turns
+  // behind it, blowing backwards, so the car is pushed towards its cap.
+  static constexpr Vec2 kMotorAt{-1.75f, 0};
+  static constexpr Vec2 kFanAt{-2.5f, 0};
   static constexpr float kCrashBump = 0.35f;         // how far the bump knocks the car back
   static constexpr float kFinishLineStartY = 6.2f;   // just above the view
   static constexpr float kFinishLineAhead = 1.2f;    // where it stops: under the car's nose
