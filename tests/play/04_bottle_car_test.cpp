@@ -582,15 +582,15 @@ TEST_F(BottleCar, AStillChildIsShownHowToSteerAndWhereToTryAgain) {
   WaitUntil([&] { return Controller().TextScript->lineShown().find("steer") != std::string::npos; }, 4,
             "the steering line");
   Press("steer-left");
-  Frames(1);
+  Seconds(2.5);  // past the hand's next cycle
   EXPECT_FALSE(Controller().handIndicator->activeInHierarchy()) << "the hand stays while steering";
   Release();
   CrashIntoTheFirstObstacle();
   Seconds(Experment4::kRaceHintSeconds + 0.5);
   EXPECT_TRUE(handOn("retry")) << "no hand on retry";
   Tap("retry");
-  Frames(1);
-  EXPECT_FALSE(handOn("retry"));
+  Seconds(2.5);  // past the hand's next cycle
+  EXPECT_FALSE(Controller().handIndicator->activeInHierarchy()) << "the hand stays after the touch";
 }
 
 // Back (to the carousel) or home (to the menu) in the middle of the drilling leaves cleanly, and

@@ -404,8 +404,7 @@ void Experment4::RaceHints() {
   const bool touched = Input::GetMouseButtonDown(0) || Input::GetMouseButton(0) || Input::GetMouseButtonUp(0);
   if (touched || (!steering && !retrying)) {
     raceQuiet_ = 0;
-    if (raceHintShown_ && selection) selection->HandHintKilled();
-    raceHintShown_ = false;
+    HideRaceHint();
     return;
   }
   raceQuiet_ += Time::deltaTime();
@@ -419,6 +418,14 @@ void Experment4::RaceHints() {
   const float carX = PositionOf(car).x;
   const bool goRight = ahead && ahead->position().y > PositionOf(car).y ? ahead->position().x <= carX : carX < 0;
   ShowRaceHint(goRight ? rightButton : leftButton, text::kSteer, steerLineSaid_);
+}
+
+void Experment4::HideRaceHint() {
+  if (!raceHintShown_) return;
+  raceHintShown_ = false;
+  if (!selection) return;
+  selection->isActive = false;  // the running cycle ends at its next check
+  selection->HandHintKilled();
 }
 
 void Experment4::ShowRaceHint(GameObject* control, int textIndex, bool& said) {
@@ -507,8 +514,7 @@ Routine Experment4::WinShow() {
 
 void Experment4::Crashed() {
   raceQuiet_ = 0;
-  if (selection && raceHintShown_) selection->HandHintKilled();
-  raceHintShown_ = false;
+  HideRaceHint();
   StartCoroutine(CrashShow());
 }
 

@@ -127,6 +127,7 @@ class Experment4 : public DragScript {
   Routine WinShow();
   void RaceHints();
   void ShowRaceHint(GameObject* control, int textIndex, bool& said);
+  void HideRaceHint();
   Routine BottlePlaced(ObjectRef item);
   Routine Drilled(ObjectRef tool);
   Routine StrawPlaced(ObjectRef straw, int index);
