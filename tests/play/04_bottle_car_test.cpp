@@ -218,6 +218,8 @@ class BottleCar : public ExperimentWalkthrough {
         EXPECT_FALSE(Shown("tire-" + std::to_string(i))) << "replaced by its mark";
         EXPECT_TRUE(Shown("mark-" + std::to_string(10 + i) + "-tire"));
       }
+      Seconds(0.4);
+      EXPECT_FALSE(Shown("mark-0-drill-dust") || Shown("mark-2-drill-dust")) << "the dust is swept off the car";
     });
   }
 

@@ -357,6 +357,9 @@ void Experment4::TirePlaced(ObjectRef tire, int index) {
   Show(tire.Get(), false);
   ShowMark(mark::kTire + index);
   if (index == part::kLastTire) {
+    // The car is built: the drill dust is swept off the bottle.
+    for (int dust : {mark::kFirstDrillDust, mark::kSecondDrillDust})
+      if (GameObject* d = Mark(dust)) DoScale(d, {0, 0, 1}, kMarkGrowSeconds).OnComplete([d] { d->SetActive(false); });
     Task(task::WowLook);
     Sound(sfx::Arpeggio);
     Narrate(text::kRace, line::kToRace);
@@ -578,6 +581,7 @@ void Experment4::Retry() {
   }
   Show(crashWord, false);
   raceQuiet_ = 0;
+  HideRaceHint();
   for (GameObject* part : carComponents) SetAnimator(part, true);
   if (loadingImag && loadingImag->sprite()) loadingImag->sprite()->size.x = 0;
   for (GameObject* obstacle : FindAllWithTag("Corn")) Destroy(obstacle);
@@ -608,7 +612,7 @@ void Experment4::ShowPrize() {
   if (!prize || prize->activeSelf()) return;
   Sound(sfx::Whoosh);
   prize->SetActive(true);
-  DoMove(prize, Work({2.6f, 0.2f}), 1.0f);
+  DoMove(prize, Work({3.4f, 0.2f}), 1.0f);  // clear of the car's cap
 }
 
 }  // namespace tl
