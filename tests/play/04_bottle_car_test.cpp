@@ -11,7 +11,6 @@
 #include "experiments/04_bottle_car/bottle_car.h"
 #include "experiments/04_bottle_car/race.h"
 #include "framework/game_controller.h"
-#include "framework/s2_paper_circuit.h"
 #include "platform/core/log.h"
 #include "play/walkthrough.h"
 #include "shell/game_manager.h"
@@ -568,7 +567,7 @@ TEST_F(BottleCar, TheRoadIsMarkedInEveryFrameOfTheRace) {
 }
 
 // A child who does nothing is shown what to press: the steering controls while racing, retry
-// after a crash; each hint comes with its line and goes with the next touch.
+// after a crash; each hint goes with the next touch.
 TEST_F(BottleCar, AStillChildIsShownHowToSteerAndWhereToTryAgain) {
   auto handOn = [&](const std::string& control) {
     const GameController& gc = Controller();
@@ -580,9 +579,6 @@ TEST_F(BottleCar, AStillChildIsShownHowToSteerAndWhereToTryAgain) {
   EXPECT_FALSE(handOn("steer-left") || handOn("steer-right")) << "the child's own first look";
   Seconds(1);
   EXPECT_TRUE(handOn("steer-left") || handOn("steer-right")) << "no hand on a steering control";
-  ASSERT_NE(Controller().TextScript, nullptr);
-  WaitUntil([&] { return Controller().TextScript->lineShown().find("steer") != std::string::npos; }, 4,
-            "the steering line");
   Press("steer-left");
   Seconds(2.5);  // past the hand's next cycle
   EXPECT_FALSE(Controller().handIndicator->activeInHierarchy()) << "the hand stays while steering";

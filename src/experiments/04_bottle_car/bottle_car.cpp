@@ -400,7 +400,7 @@ void Experment4::CarRace() {
 }
 
 // A child who does nothing gets the hand: on the control that steers round the nearest obstacle
-// while racing, on retry after a crash; each with its line, once a visit.
+// while racing, on retry after a crash. No line: the bubble would hide the road.
 void Experment4::RaceHints() {
   const bool steering = leftButton && leftButton->activeInHierarchy() && isFill;
   const bool retrying = retry && retry->activeInHierarchy();
@@ -413,14 +413,14 @@ void Experment4::RaceHints() {
   raceQuiet_ += Time::deltaTime();
   if (raceHintShown_ || raceQuiet_ < kRaceHintSeconds) return;
   if (retrying) {
-    ShowRaceHint(retry, text::kTryAgain, retryLineSaid_);
+    ShowRaceHint(retry);
     return;
   }
   // Away from the newest obstacle still ahead of the car, or towards the middle.
   GameObject* ahead = carObj ? carObj->car.Get() : nullptr;
   const float carX = PositionOf(car).x;
   const bool goRight = ahead && ahead->position().y > PositionOf(car).y ? ahead->position().x <= carX : carX < 0;
-  ShowRaceHint(goRight ? rightButton : leftButton, text::kSteer, steerLineSaid_);
+  ShowRaceHint(goRight ? rightButton : leftButton);
 }
 
 void Experment4::HideRaceHint() {
@@ -431,16 +431,12 @@ void Experment4::HideRaceHint() {
   selection->HandHintKilled();
 }
 
-void Experment4::ShowRaceHint(GameObject* control, int textIndex, bool& said) {
+void Experment4::ShowRaceHint(GameObject* control) {
   if (!selection || !control) return;
   raceHintShown_ = true;
   const Vec2 at = control->ColliderBounds().Center();
   // The hand comes up from below the control and presses it.
   selection->HandHintOn({at.x, at.y - 1.2f}, {at.x, at.y, 0}, {0, 0, 0});
-  if (!said && TextScript && TextScript->lineShown().empty()) {
-    said = true;
-    selection->Narrate(textIndex, GameController::kCallOutLine);
-  }
 }
 
 void Experment4::ContinuousWork() {

@@ -126,7 +126,7 @@ class Experment4 : public DragScript {
   Routine CrashShow();
   Routine WinShow();
   void RaceHints();
-  void ShowRaceHint(GameObject* control, int textIndex, bool& said);
+  void ShowRaceHint(GameObject* control);
   void HideRaceHint();
   Routine BottlePlaced(ObjectRef item);
   Routine Drilled(ObjectRef tool);
@@ -146,8 +146,6 @@ class Experment4 : public DragScript {
 
   float raceQuiet_ = 0;         // seconds of the race with no touch
   bool raceHintShown_ = false;  // the hand is on a race control now
-  bool steerLineSaid_ = false;  // the steering line is said once a visit
-  bool retryLineSaid_ = false;  // the retry line is said once a visit
 };
 
 }  // namespace tl

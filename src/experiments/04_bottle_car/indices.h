@@ -87,8 +87,6 @@ enum : int {
   kRace = 3,        // four wheels: the race's button next
   kDragBottle = 4,  // to the middle of the table
   kTapTrophy = 5,   // the race is won: the trophy's button
-  kSteer = 6,       // a still child in the race: how to steer
-  kTryAgain = 7,    // a still child after a crash: where to tap to try again
 };
 }  // namespace text
 

@@ -22,7 +22,7 @@ class BottleCarKit final : public ExperimentKit {
       : ExperimentKit(
             {.script = "Experment4",
              .lists = {
-                 .Items = 10, .pos = 10, .Btn = 12, .indePos = 10, .rot = 10, .pos1 = 10, .Items2 = 16, .text = 8}}) {}
+                 .Items = 10, .pos = 10, .Btn = 12, .indePos = 10, .rot = 10, .pos1 = 10, .Items2 = 16, .text = 6}}) {}
 
   void CollectItem(GameController& gc, int id) override {
     gc.FlyItem(id, [&gc, id] {
