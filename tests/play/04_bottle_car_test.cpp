@@ -203,11 +203,15 @@ class BottleCar : public ExperimentWalkthrough {
     });
     TapStepButton(7);
     ExpectHintOnVisibleTarget();
-    Step(visit + "motor on", [&] { PlaceOne("item-7-motor", {kWork.x + Experment4::kMotorAt.x, kWork.y + Experment4::kMotorAt.y}); });
+    Step(visit + "motor on", [&] {
+      PlaceOne("item-7-motor", {kWork.x + Experment4::kMotorAt.x, kWork.y + Experment4::kMotorAt.y});
+    });
     TapStepButton(8);
     ExpectHintOnVisibleTarget();
-    Step(visit + "fan on", [&] { PlaceOne("item-8-fan", {kWork.x + Experment4::kFanAt.x, kWork.y + Experment4::kFanAt.y});
-      EXPECT_TRUE(Object("item-8-fan").animator()->enabled() && Shown("fan-air")) << "the fan spins and blows"; });
+    Step(visit + "fan on", [&] {
+      PlaceOne("item-8-fan", {kWork.x + Experment4::kFanAt.x, kWork.y + Experment4::kFanAt.y});
+      EXPECT_TRUE(Object("item-8-fan").animator()->enabled() && Shown("fan-air")) << "the fan spins and blows";
+    });
 
     TapStepButton(9);
     ExpectHintOnVisibleTarget();

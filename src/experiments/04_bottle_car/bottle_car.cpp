@@ -481,8 +481,7 @@ Routine Experment4::WinShow() {
   Car::isTrue = false;  // no new obstacle
   for (GameObject* obstacle : FindAllWithTag("Corn")) {
     SetCollider(obstacle, false);
-    DoMove(obstacle, obstacle->position() + Vec3{obstacle->position().x < PositionOf(car).x ? -6.0f : 6.0f, 0, 0},
-           0.8f)
+    DoMove(obstacle, obstacle->position() + Vec3{obstacle->position().x < PositionOf(car).x ? -6.0f : 6.0f, 0, 0}, 0.8f)
         .SetEase(Ease::InQuad);
   }
   if (finishLine && car) {
@@ -559,6 +558,7 @@ void Experment4::RaceControls() {
 }
 
 void Experment4::Retry() {
+  StopAllCoroutines();  // a bump or a win still playing out
   Loop(loop::EnginePurr, true);
   isRetry = false;
   Car::isTrue = true;
@@ -576,6 +576,7 @@ void Experment4::Retry() {
     car->SetPosition(carObj->prevPos);
   }
   Show(crashWord, false);
+  Show(finishLine, false);
   raceQuiet_ = 0;
   HideRaceHint();
   for (GameObject* part : carComponents) SetAnimator(part, true);

@@ -46,8 +46,8 @@ class Experment4 : public DragScript {
   X(GameObject*, minigame)                                                                                       \
   X(GameObject*, skip)                                                                                           \
   X(GameObject*, retry)                                                                                          \
-  X(GameObject*, prize)      /* arrives on the table when the race is won */                             \
-  X(GameObject*, finishLine) /* rolls down the road to the car when the race is won */                   \
+  X(GameObject*, prize)      /* arrives on the table when the race is won */                                     \
+  X(GameObject*, finishLine) /* rolls down the road to the car when the race is won */                           \
   X(GameObject*, crashWord)  /* pops up over the car when it bumps into an obstacle */
   TL_SCENE_FIELDS(CAR_SCENE_FIELDS)
 
@@ -89,7 +89,6 @@ class Experment4 : public DragScript {
   // The race's car touched an obstacle (Car's contact): it bumps back and wobbles, the word pops
   // up, and only then do skip and retry come.
   void Crashed();
-  bool racing() const { return isFill; }
 
   static constexpr float kCrashShowSeconds = 0.8f;   // the bump and wobble before skip and retry
   static constexpr float kFinishRollSeconds = 1.6f;  // the finish line rolling down to the car
@@ -99,9 +98,9 @@ class Experment4 : public DragScript {
   // behind it, blowing backwards, so the car is pushed towards its cap.
   static constexpr Vec2 kMotorAt{-1.75f, 0};
   static constexpr Vec2 kFanAt{-2.5f, 0};
-  static constexpr float kCrashBump = 0.35f;         // how far the bump knocks the car back
-  static constexpr float kFinishLineStartY = 6.2f;   // just above the view
-  static constexpr float kFinishLineAhead = 1.2f;    // where it stops: under the car's nose
+  static constexpr float kCrashBump = 0.35f;        // how far the bump knocks the car back
+  static constexpr float kFinishLineStartY = 6.2f;  // just above the view
+  static constexpr float kFinishLineAhead = 1.2f;   // where it stops: under the car's nose
 
   static constexpr float kSteerSpeed = 1.9f;  // units per second
   static constexpr float kBarFull = 3.64f;    // the bar's width when the race is won
