@@ -241,6 +241,7 @@ class BottleCar : public ExperimentWalkthrough {
       CrashIntoTheFirstObstacle();
       EXPECT_TRUE(Shown("skip"));
       EXPECT_TRUE(Shown("crash-word")) << "the word over the car";
+      EXPECT_EQ(Object("crash-stars").particles()->PlayCount(), 1) << "stars fly at the bump";
       EXPECT_LT(At("race-car").y, startY - 0.3f) << "knocked back by the bump";
       EXPECT_NEAR(Object("race-car").eulerAngles().z, 0, 0.01f) << "the wobble is over when the controls come";
       EXPECT_FALSE(Shown("steer-left") || Shown("steer-right"));
@@ -267,6 +268,10 @@ class BottleCar : public ExperimentWalkthrough {
     Step("race won", [&] {
       RaceToTheWin();
       EXPECT_EQ(Obstacles(), 0u) << "the traffic cleared";
+      ASSERT_THAT(Car().cheerConfetti, Not(IsEmpty()));
+      for (GameObject* confetti : Car().cheerConfetti)
+        EXPECT_TRUE(confetti->particles()->PlayCount() == 1 && confetti->particles()->IsAlive())
+            << confetti->id() << " at the finish";
       EXPECT_TRUE(Shown("finish-line"));
       EXPECT_NEAR(At("finish-line").y, At("race-car").y + Experment4::kFinishLineAhead, 0.05f) << "rolled to the car";
       EXPECT_FALSE(Shown("retry") || Shown("steer-left") || Shown("steer-right"));
@@ -306,12 +311,12 @@ class BottleCar : public ExperimentWalkthrough {
     EXPECT_THAT(Calls("tires on"), Contains("TaskSound 14"));
     EXPECT_THAT(Calls("race starts"), Contains("AudioSourceLoop 27 true")) << "the engine purrs";
     EXPECT_THAT(Calls("crash"), Contains("OneShotSound 26"));
-    EXPECT_THAT(Calls("crash"), Contains(::testing::StartsWith("Particles 2 "))) << "stars fly at the bump";
+
     EXPECT_THAT(Calls("crash"), Contains("AudioSourceLoop 0 false")) << "the engine stops";
     EXPECT_THAT(Calls("retry"), Contains("AudioSourceLoop 27 true"));
     EXPECT_THAT(Calls("race won"), Not(Contains("OneShotSound 26"))) << "no obstacle touched";
     EXPECT_THAT(Calls("race won"), Contains("OneShotSound 10")) << "the cheer at the finish";
-    EXPECT_THAT(Calls("race won"), Contains(::testing::StartsWith("Particles 9 "))) << "confetti at the finish";
+
     EXPECT_THAT(Calls("celebration"), Contains("OneShotSound 10")) << "the fanfare";
   }
 

@@ -494,10 +494,7 @@ Routine Experment4::WinShow() {
   for (GameObject* obstacle : FindAllWithTag("Corn")) Destroy(obstacle);
   Sound(sfx::Fanfare);
   Task(task::Fantastic);
-  const Vec2 at = PositionOf(car).xy();
-  Effect(fx::Confetti, at);
-  Effect(fx::Confetti, {at.x - 2.5f, at.y + 3});
-  Effect(fx::Confetti, {at.x + 2.5f, at.y + 3});
+  for (GameObject* confetti : cheerConfetti) PlayParticles(confetti);
   if (car) {
     const Vec3 size = car->localScale();
     co_await Scale(car, size * 1.25f, kCheerSeconds / 2).SetEase(Ease::OutBack);
@@ -520,8 +517,10 @@ void Experment4::Crashed() {
 Routine Experment4::CrashShow() {
   if (car) {
     KillTweens(car);
-    Effect(fx::TapStars, {PositionOf(car).x, PositionOf(car).y + 0.8f});
-    Effect(fx::SteamPuff, PositionOf(car).xy());
+    if (crashStars) {
+      crashStars->SetPosition({PositionOf(car).x, PositionOf(car).y + 0.8f, 0});  // the car's nose
+      PlayParticles(crashStars);
+    }
     if (crashWord) {
       crashWord->SetPosition({PositionOf(car).x, PositionOf(car).y + 1.9f, 0});
       const Vec3 size = crashWord->localScale();

@@ -46,9 +46,11 @@ class Experment4 : public DragScript {
   X(GameObject*, minigame)                                                                                       \
   X(GameObject*, skip)                                                                                           \
   X(GameObject*, retry)                                                                                          \
-  X(GameObject*, prize)      /* arrives on the table when the race is won */                                     \
-  X(GameObject*, finishLine) /* rolls down the road to the car when the race is won */                           \
-  X(GameObject*, crashWord)  /* pops up over the car when it bumps into an obstacle */
+  X(GameObject*, prize)                      /* arrives on the table when the race is won */                     \
+  X(GameObject*, finishLine)                 /* rolls down the road to the car when the race is won */           \
+  X(GameObject*, crashWord)                  /* pops up over the car when it bumps into an obstacle */           \
+  X(GameObject*, crashStars)                 /* the stars of the bump, in the race layer */                      \
+  X(std::vector<GameObject*>, cheerConfetti) /* the confetti of the win, in the race layer */
   TL_SCENE_FIELDS(CAR_SCENE_FIELDS)
 
   // --- runtime: step flags, all back to these at Start ---
