@@ -311,12 +311,10 @@ class BottleCar : public ExperimentWalkthrough {
     EXPECT_THAT(Calls("tires on"), Contains("TaskSound 14"));
     EXPECT_THAT(Calls("race starts"), Contains("AudioSourceLoop 27 true")) << "the engine purrs";
     EXPECT_THAT(Calls("crash"), Contains("OneShotSound 26"));
-
     EXPECT_THAT(Calls("crash"), Contains("AudioSourceLoop 0 false")) << "the engine stops";
     EXPECT_THAT(Calls("retry"), Contains("AudioSourceLoop 27 true"));
     EXPECT_THAT(Calls("race won"), Not(Contains("OneShotSound 26"))) << "no obstacle touched";
     EXPECT_THAT(Calls("race won"), Contains("OneShotSound 10")) << "the cheer at the finish";
-
     EXPECT_THAT(Calls("celebration"), Contains("OneShotSound 10")) << "the fanfare";
   }
 
