@@ -41,6 +41,23 @@ class BottleCar : public ExperimentWalkthrough {
     return *Car().carObj;
   }
   GameObject* Newest() const { return Racer().car.Get(); }
+  // The lowest stretch of the road's height in view, from `bottom` up to `top`, that no marked
+  // road piece covers; 0 when the road is marked all the way up.
+  static float UnmarkedStretch(float bottom, float top) {
+    std::vector<std::pair<float, float>> pieces;
+    for (GameObject* o : Engine::Current()->AllObjects())
+      if (o->activeInHierarchy() && o->sprite() && o->sprite()->image.starts_with("04_bottle_car/race/road_piece")) {
+        const float half = o->sprite()->size.y * o->localScale().y / 2;
+        pieces.emplace_back(o->position().y - half, o->position().y + half);
+      }
+    std::sort(pieces.begin(), pieces.end());
+    float reached = bottom;
+    for (const auto& [lo, hi] : pieces) {
+      if (lo > reached + 0.02f) break;
+      reached = std::max(reached, hi);
+    }
+    return std::max(0.0f, top - reached);
+  }
   float CarX() const { return At("race-car").x; }
   float BarWidth() const { return Object("bar").sprite()->size.x; }
   size_t Obstacles() const { return FindAllWithTag("Corn").size(); }
@@ -67,7 +84,7 @@ class BottleCar : public ExperimentWalkthrough {
     }
   }
   void RaceToTheWin() {
-    Drive(40, [&] { return Shown("btn-11"); });
+    Drive(45, [&] { return Shown("btn-11"); });
     ASSERT_TRUE(Shown("btn-11")) << "the race is not won";
   }
   // The car built and button 10 tapped: the race has just started.
@@ -186,10 +203,15 @@ class BottleCar : public ExperimentWalkthrough {
     });
     TapStepButton(7);
     ExpectHintOnVisibleTarget();
-    Step(visit + "motor on", [&] { PlaceOne("item-7-motor", {kWork.x, kWork.y + 1}); });
+    Step(visit + "motor on", [&] {
+      PlaceOne("item-7-motor", {kWork.x + Experment4::kMotorAt.x, kWork.y + Experment4::kMotorAt.y});
+    });
     TapStepButton(8);
     ExpectHintOnVisibleTarget();
-    Step(visit + "fan on", [&] { PlaceOne("item-8-fan", {kWork.x, kWork.y + 1.7f}); });
+    Step(visit + "fan on", [&] {
+      PlaceOne("item-8-fan", {kWork.x + Experment4::kFanAt.x, kWork.y + Experment4::kFanAt.y});
+      EXPECT_TRUE(Object("item-8-fan").animator()->enabled() && Shown("fan-air")) << "the fan spins and blows";
+    });
 
     TapStepButton(9);
     ExpectHintOnVisibleTarget();
@@ -199,6 +221,8 @@ class BottleCar : public ExperimentWalkthrough {
         EXPECT_FALSE(Shown("tire-" + std::to_string(i))) << "replaced by its mark";
         EXPECT_TRUE(Shown("mark-" + std::to_string(10 + i) + "-tire"));
       }
+      Seconds(0.4);
+      EXPECT_FALSE(Shown("mark-0-drill-dust") || Shown("mark-2-drill-dust")) << "the dust is swept off the car";
     });
   }
 
@@ -213,8 +237,13 @@ class BottleCar : public ExperimentWalkthrough {
       EXPECT_GT(BarWidth(), 0) << "the bar fills";
     });
     Step("crash", [&] {
+      const float startY = At("race-car").y;
       CrashIntoTheFirstObstacle();
       EXPECT_TRUE(Shown("skip"));
+      EXPECT_TRUE(Shown("crash-word")) << "the word over the car";
+      EXPECT_EQ(Object("crash-stars").particles()->PlayCount(), 1) << "stars fly at the bump";
+      EXPECT_LT(At("race-car").y, startY - 0.3f) << "knocked back by the bump";
+      EXPECT_NEAR(Object("race-car").eulerAngles().z, 0, 0.01f) << "the wobble is over when the controls come";
       EXPECT_FALSE(Shown("steer-left") || Shown("steer-right"));
       const float bar = BarWidth();
       const Vec2 obstacle = Newest()->position().xy();
@@ -228,6 +257,7 @@ class BottleCar : public ExperimentWalkthrough {
       Tap("retry");
       EXPECT_FALSE(Shown("retry") || Shown("skip"));
       EXPECT_TRUE(Shown("steer-left"));
+      EXPECT_FALSE(Shown("crash-word"));
       Frames(1);
       EXPECT_EQ(Obstacles(), 0u) << "the road is clear";
       EXPECT_EQ(Newest(), nullptr) << "the car forgets the removed obstacle";
@@ -237,6 +267,13 @@ class BottleCar : public ExperimentWalkthrough {
     });
     Step("race won", [&] {
       RaceToTheWin();
+      EXPECT_EQ(Obstacles(), 0u) << "the traffic cleared";
+      ASSERT_THAT(Car().cheerConfetti, Not(IsEmpty()));
+      for (GameObject* confetti : Car().cheerConfetti)
+        EXPECT_TRUE(confetti->particles()->PlayCount() == 1 && confetti->particles()->IsAlive())
+            << confetti->id() << " at the finish";
+      EXPECT_TRUE(Shown("finish-line"));
+      EXPECT_NEAR(At("finish-line").y, At("race-car").y + Experment4::kFinishLineAhead, 0.05f) << "rolled to the car";
       EXPECT_FALSE(Shown("retry") || Shown("steer-left") || Shown("steer-right"));
       EXPECT_NEAR(BarWidth(), 3.64f, 0.001f);
       EXPECT_TRUE(Shown("race-car")) << "the winner on the road";
@@ -277,6 +314,7 @@ class BottleCar : public ExperimentWalkthrough {
     EXPECT_THAT(Calls("crash"), Contains("AudioSourceLoop 0 false")) << "the engine stops";
     EXPECT_THAT(Calls("retry"), Contains("AudioSourceLoop 27 true"));
     EXPECT_THAT(Calls("race won"), Not(Contains("OneShotSound 26"))) << "no obstacle touched";
+    EXPECT_THAT(Calls("race won"), Contains("OneShotSound 10")) << "the cheer at the finish";
     EXPECT_THAT(Calls("celebration"), Contains("OneShotSound 10")) << "the fanfare";
   }
 
@@ -482,7 +520,7 @@ TEST_F(BottleCar, AControlHeldAtTheWinLetsGo) {
   StartTheRace();
   Drive(40, [&] { return BarWidth() > 3.5f; });
   Press(CarX() > 0 ? "steer-left" : "steer-right");
-  WaitUntil([&] { return Shown("btn-11"); }, 3, "the win");
+  WaitUntil([&] { return BarWidth() >= Experment4::kBarFull; }, 3, "the win");
   Frames(1);
   EXPECT_FALSE(Car().isCarLeft || Car().isCarRight);
   const float x = CarX();
@@ -491,18 +529,23 @@ TEST_F(BottleCar, AControlHeldAtTheWinLetsGo) {
   Release();
 }
 
-// After a crash, skip leads to the carousel; coming back and racing again starts the road and the
-// obstacles afresh although the last race left the road's flags off.
-TEST_F(BottleCar, ACrashSkippedLeavesAndTheNextVisitRacesAgain) {
+// After a crash, skip still ends the experiment with the trophy, the card and the star; coming back
+// and racing again starts the road and the obstacles afresh although the last race left the
+// road's flags off.
+TEST_F(BottleCar, ACrashSkippedReachesTheCardAndTheNextVisitRacesAgain) {
   StartTheRace();
   CrashIntoTheFirstObstacle();
   Tap("skip");
-  WaitUntil([&] { return game().engine().ActiveSceneIndex() == 2; }, 10, "the carousel");
+  EXPECT_FALSE(Shown("race")) << "back in the room";
+  WaitUntil([&] { return Shown("ending/card") && Shown("ending/star"); }, 10, "the card and the star");
+  EXPECT_TRUE(Shown("item-10-trophy"));
+  EXPECT_EQ(game().engine().ActiveSceneIndex(), 6);
   EXPECT_FALSE(PipeSpawner::isTrue);
   EXPECT_FALSE(BG::isActive);
 
   Controller().SceneLoad(6);
-  WaitUntil([&] { return game().engine().ActiveSceneIndex() == 6; }, 10, "the bottle car again");
+  WaitUntil([&] { return game().engine().ActiveSceneIndex() == 6 && !Shown("ending/card"); }, 10,
+            "the bottle car again");
   Frames(1);
   EXPECT_FALSE(Shown("race"));
   BuildTheCar("again: ");
@@ -515,6 +558,44 @@ TEST_F(BottleCar, ACrashSkippedLeavesAndTheNextVisitRacesAgain) {
   EXPECT_NE(Newest(), nullptr) << "obstacles come again";
   EXPECT_FALSE(Shown("retry"));
   EXPECT_THAT(Debug::Warnings(), IsEmpty());
+}
+
+// The road is marked all the way up the view in every frame of the race (as high as a 4:3 screen
+// shows it), from its first frame on and past the spawner's first pieces: the car is seen to drive.
+TEST_F(BottleCar, TheRoadIsMarkedInEveryFrameOfTheRace) {
+  StartTheRace();
+  int frame = 0;
+  Drive(14, [&] {
+    const float gap = UnmarkedStretch(-5.7f, 5.7f);
+    EXPECT_EQ(gap, 0) << "frame " << frame << " of the race";
+    ++frame;
+    return gap > 0;
+  });
+}
+
+// A child who does nothing is shown what to press: the steering controls while racing, retry
+// after a crash; each hint goes with the next touch.
+TEST_F(BottleCar, AStillChildIsShownHowToSteerAndWhereToTryAgain) {
+  auto handOn = [&](const std::string& control) {
+    const GameController& gc = Controller();
+    return gc.handIndicator && gc.handIndicator->activeInHierarchy() && gc.isActive &&
+           Object(control).ColliderBounds().Contains(gc.movePos.xy());
+  };
+  StartTheRace();
+  Seconds(Experment4::kRaceHintSeconds - 0.5);
+  EXPECT_FALSE(handOn("steer-left") || handOn("steer-right")) << "the child's own first look";
+  Seconds(1);
+  EXPECT_TRUE(handOn("steer-left") || handOn("steer-right")) << "no hand on a steering control";
+  Press("steer-left");
+  Seconds(2.5);  // past the hand's next cycle
+  EXPECT_FALSE(Controller().handIndicator->activeInHierarchy()) << "the hand stays while steering";
+  Release();
+  CrashIntoTheFirstObstacle();
+  Seconds(Experment4::kRaceHintSeconds + 0.5);
+  EXPECT_TRUE(handOn("retry")) << "no hand on retry";
+  Tap("retry");
+  Seconds(2.5);  // past the hand's next cycle
+  EXPECT_FALSE(Controller().handIndicator->activeInHierarchy()) << "the hand stays after the touch";
 }
 
 // Back (to the carousel) or home (to the menu) in the middle of the drilling leaves cleanly, and

@@ -99,8 +99,10 @@ void Experment4::DeclarePicks() {
     SetAnimator(bottle, false);
     SetScale(bottle, 1);
   });
-  AddCandidate(motor, isMotor, {.arrow = ArrowHint::At(at({0, 1}))}, [](GameObject* m, int) { SetScale(m, 1); });
-  AddCandidate(fan, isFan, {.arrow = ArrowHint::At(at({0, 1.9f}))}, [](GameObject* f, int) { SetScale(f, 0.8f); });
+  AddCandidate(motor, isMotor, {.arrow = ArrowHint::At(at({kMotorAt.x, kMotorAt.y + 0.6f}))},
+               [](GameObject* m, int) { SetScale(m, 1); });
+  AddCandidate(fan, isFan, {.arrow = ArrowHint::At(at({kFanAt.x, kFanAt.y + 1.3f}))},
+               [](GameObject* f, int) { SetScale(f, 0.8f); });
   auto strawPick = [](GameObject* s, int) {
     SetAnimator(s, false);
     SetScale(s, 1);
@@ -116,8 +118,8 @@ void Experment4::DeclareDrops() {
   AddDrop("Bottle", CenterCollider,
           {.place = toWork({0, 0}), .onArrive = [this](GameObject* b) { StartChain(BottlePlaced(b)); }});
   AddDrop("Battery", CenterCollider, {.place = toWork({0, 0}), .onArrive = [this](GameObject*) { BatteryPlaced(); }});
-  AddDrop("Motor", CenterCollider, {.place = toWork({0, 1}), .onArrive = [this](GameObject*) { MotorPlaced(); }});
-  AddDrop("Fan", CenterCollider, {.place = toWork({0, 1.7f}), .onArrive = [this](GameObject*) { FanPlaced(); }});
+  AddDrop("Motor", CenterCollider, {.place = toWork(kMotorAt), .onArrive = [this](GameObject*) { MotorPlaced(); }});
+  AddDrop("Fan", CenterCollider, {.place = toWork(kFanAt), .onArrive = [this](GameObject*) { FanPlaced(); }});
   AddDrop("Drill", CenterCollider,
           {.place = Placement::MoveTo([this] { return Vec3(ValueAt(pos1, place::kDrill + counter)); }, 1),
            .toDefault = true,
@@ -337,6 +339,9 @@ void Experment4::FanPlaced() {
   Task(task::Super);
   SetScale(fan, 0.7f);
   SetDrawLayerRecursive(fan, "Default");
+  // Wired to the battery through the motor, the fan spins and blows the air back.
+  SetAnimator(fan, true);
+  Show(Child(fan, child::kFanAir), true);
   Sound(sfx::Plonk);
   Effect(fx::Fizz, Work().xy());
   if (selection) selection->NextPhaseButton(item::kTires);
@@ -352,6 +357,9 @@ void Experment4::TirePlaced(ObjectRef tire, int index) {
   Show(tire.Get(), false);
   ShowMark(mark::kTire + index);
   if (index == part::kLastTire) {
+    // The car is built: the drill dust is swept off the bottle.
+    for (int dust : {mark::kFirstDrillDust, mark::kSecondDrillDust})
+      if (GameObject* d = Mark(dust)) DoScale(d, {0, 0, 1}, kMarkGrowSeconds).OnComplete([d] { d->SetActive(false); });
     Task(task::WowLook);
     Sound(sfx::Arpeggio);
     Narrate(text::kRace, line::kToRace);
@@ -391,7 +399,48 @@ void Experment4::CarRace() {
   Car::isTrue = true;
 }
 
+// A child who does nothing gets the hand: on the control that steers round the nearest obstacle
+// while racing, on retry after a crash. No line: the bubble would hide the road.
+void Experment4::RaceHints() {
+  const bool steering = leftButton && leftButton->activeInHierarchy() && isFill;
+  const bool retrying = retry && retry->activeInHierarchy();
+  const bool touched = Input::GetMouseButtonDown(0) || Input::GetMouseButton(0) || Input::GetMouseButtonUp(0);
+  if (touched || (!steering && !retrying)) {
+    raceQuiet_ = 0;
+    HideRaceHint();
+    return;
+  }
+  raceQuiet_ += Time::deltaTime();
+  if (raceHintShown_ || raceQuiet_ < kRaceHintSeconds) return;
+  if (retrying) {
+    ShowRaceHint(retry);
+    return;
+  }
+  // Away from the newest obstacle still ahead of the car, or towards the middle.
+  GameObject* ahead = carObj ? carObj->car.Get() : nullptr;
+  const float carX = PositionOf(car).x;
+  const bool goRight = ahead && ahead->position().y > PositionOf(car).y ? ahead->position().x <= carX : carX < 0;
+  ShowRaceHint(goRight ? rightButton : leftButton);
+}
+
+void Experment4::HideRaceHint() {
+  if (!raceHintShown_) return;
+  raceHintShown_ = false;
+  if (!selection) return;
+  selection->isActive = false;  // the running cycle ends at its next check
+  selection->HandHintKilled();
+}
+
+void Experment4::ShowRaceHint(GameObject* control) {
+  if (!selection || !control) return;
+  raceHintShown_ = true;
+  const Vec2 at = control->ColliderBounds().Center();
+  // The hand comes up from below the control and presses it.
+  selection->HandHintOn({at.x, at.y - 1.2f}, {at.x, at.y, 0}, {0, 0, 0});
+}
+
 void Experment4::ContinuousWork() {
+  RaceHints();
   if (car && (isCarLeft || isCarRight)) {
     const float step = kSteerSpeed * Time::deltaTime();
     Vec3 p = car->localPosition();
@@ -417,16 +466,75 @@ void Experment4::LoadingFillin() {
   }
   isFill = false;
   bar->size.x = kBarFull;
-  if (selection) {
-    Show(ValueAt(selection->Btn, item::kPrize), true);
-    selection->CallOut(ValueAt(selection->Btn, item::kPrize), text::kTapTrophy);
-  }
   Show(skip, false);
   Show(retry, false);
   Show(leftButton, false);
   Show(rightButton, false);
   // The controls are gone: a control held at the win would otherwise steer the car into the verge.
   isCarLeft = isCarRight = false;
+  StartCoroutine(WinShow());
+}
+
+// The win: no more traffic, the finish line rolls down the road to the car, a cheer and confetti,
+// and then the trophy's button.
+Routine Experment4::WinShow() {
+  Car::isTrue = false;  // no new obstacle
+  for (GameObject* obstacle : FindAllWithTag("Corn")) {
+    SetCollider(obstacle, false);
+    DoMove(obstacle, obstacle->position() + Vec3{obstacle->position().x < PositionOf(car).x ? -6.0f : 6.0f, 0, 0}, 0.8f)
+        .SetEase(Ease::InQuad);
+  }
+  if (finishLine && car) {
+    const Vec3 line = finishLine->localPosition();
+    finishLine->SetLocalPosition({line.x, kFinishLineStartY, line.z});
+    finishLine->SetActive(true);
+    co_await Move(finishLine, {finishLine->position().x, car->position().y + kFinishLineAhead, 0}, kFinishRollSeconds)
+        .SetEase(Ease::OutQuad);
+  }
+  for (GameObject* obstacle : FindAllWithTag("Corn")) Destroy(obstacle);
+  Sound(sfx::Fanfare);
+  Task(task::Fantastic);
+  for (GameObject* confetti : cheerConfetti) PlayParticles(confetti);
+  if (car) {
+    const Vec3 size = car->localScale();
+    co_await Scale(car, size * 1.25f, kCheerSeconds / 2).SetEase(Ease::OutBack);
+    co_await Scale(car, size, kCheerSeconds / 2);
+  }
+  if (selection) {
+    Show(ValueAt(selection->Btn, item::kPrize), true);
+    selection->NextPhaseButton(item::kPrize);
+    selection->CallOut(ValueAt(selection->Btn, item::kPrize), text::kTapTrophy);
+  }
+}
+
+void Experment4::Crashed() {
+  raceQuiet_ = 0;
+  HideRaceHint();
+  StartCoroutine(CrashShow());
+}
+
+// The car is knocked back and wobbles, stars fly and the word pops up; then the two controls.
+Routine Experment4::CrashShow() {
+  if (car) {
+    KillTweens(car);
+    if (crashStars) {
+      crashStars->SetPosition({PositionOf(car).x, PositionOf(car).y + 0.8f, 0});  // the car's nose
+      PlayParticles(crashStars);
+    }
+    if (crashWord) {
+      crashWord->SetPosition({PositionOf(car).x, PositionOf(car).y + 1.9f, 0});
+      const Vec3 size = crashWord->localScale();
+      crashWord->SetLocalScale({0, 0, size.z});
+      crashWord->SetActive(true);
+      DoScale(crashWord, size, 0.25f).SetEase(Ease::OutBack);
+    }
+    DoMove(car, car->position() + Vec3{0, -kCrashBump, 0}, 0.15f);
+    for (float turn : {14.0f, -11.0f, 7.0f, -4.0f, 0.0f}) co_await Rotate(car, {0, 0, turn}, kCrashShowSeconds / 5);
+  }
+  // A retry or a skip while the car wobbled is not possible: both are hidden until now.
+  if (!isRetry || !minigame || !minigame->activeSelf()) co_return;
+  Show(skip, true);
+  Show(retry, true);
 }
 
 void Experment4::OnTouchBegin() {
@@ -440,13 +548,16 @@ void Experment4::RaceControls() {
   if (hit(rightButton)) isCarRight = true;
   if (hit(leftButton)) isCarLeft = true;
   if (isSkip && hit(skip)) {
+    // Skipping the race still ends the experiment: the car back on the table, the trophy, the
+    // card and the star.
     isSkip = false;
-    if (selection) selection->SceneLoad(kSelectionScene);
+    ShowPrize();
   }
   if (isRetry && hit(retry)) Retry();
 }
 
 void Experment4::Retry() {
+  StopAllCoroutines();  // a bump or a win still playing out
   Loop(loop::EnginePurr, true);
   isRetry = false;
   Car::isTrue = true;
@@ -458,7 +569,15 @@ void Experment4::Retry() {
   Show(retry, false);
   Show(leftButton, true);
   Show(rightButton, true);
-  if (car && carObj) car->SetPosition(carObj->prevPos);
+  if (car && carObj) {
+    KillTweens(car);
+    car->SetEulerAngles({0, 0, 0});
+    car->SetPosition(carObj->prevPos);
+  }
+  Show(crashWord, false);
+  Show(finishLine, false);
+  raceQuiet_ = 0;
+  HideRaceHint();
   for (GameObject* part : carComponents) SetAnimator(part, true);
   if (loadingImag && loadingImag->sprite()) loadingImag->sprite()->size.x = 0;
   for (GameObject* obstacle : FindAllWithTag("Corn")) Destroy(obstacle);
@@ -489,7 +608,7 @@ void Experment4::ShowPrize() {
   if (!prize || prize->activeSelf()) return;
   Sound(sfx::Whoosh);
   prize->SetActive(true);
-  DoMove(prize, Work({2.6f, 0.2f}), 1.0f);
+  DoMove(prize, Work({3.4f, 0.2f}), 1.0f);  // clear of the car's cap
 }
 
 }  // namespace tl

@@ -46,7 +46,11 @@ class Experment4 : public DragScript {
   X(GameObject*, minigame)                                                                                       \
   X(GameObject*, skip)                                                                                           \
   X(GameObject*, retry)                                                                                          \
-  X(GameObject*, prize) /* arrives on the table when the race is won */
+  X(GameObject*, prize)                      /* arrives on the table when the race is won */                     \
+  X(GameObject*, finishLine)                 /* rolls down the road to the car when the race is won */           \
+  X(GameObject*, crashWord)                  /* pops up over the car when it bumps into an obstacle */           \
+  X(GameObject*, crashStars)                 /* the stars of the bump, in the race layer */                      \
+  X(std::vector<GameObject*>, cheerConfetti) /* the confetti of the win, in the race layer */
   TL_SCENE_FIELDS(CAR_SCENE_FIELDS)
 
   // --- runtime: step flags, all back to these at Start ---
@@ -84,6 +88,22 @@ class Experment4 : public DragScript {
   void OnTouchBegin() override;
   void OnTouchEnded() override;
 
+  // The race's car touched an obstacle (Car's contact): it bumps back and wobbles, the word pops
+  // up, and only then do skip and retry come.
+  void Crashed();
+
+  static constexpr float kCrashShowSeconds = 0.8f;   // the bump and wobble before skip and retry
+  static constexpr float kFinishRollSeconds = 1.6f;  // the finish line rolling down to the car
+  static constexpr float kCheerSeconds = 1.2f;       // the cheer before the trophy's button
+  static constexpr float kRaceHintSeconds = 3.0f;    // a still child gets the hand after this
+  // The motor lies on the back end of the bottle (the end away from its cap) and the fan turns
+  // behind it, blowing backwards, so the car is pushed towards its cap.
+  static constexpr Vec2 kMotorAt{-1.75f, 0};
+  static constexpr Vec2 kFanAt{-2.5f, 0};
+  static constexpr float kCrashBump = 0.35f;        // how far the bump knocks the car back
+  static constexpr float kFinishLineStartY = 6.2f;  // just above the view
+  static constexpr float kFinishLineAhead = 1.2f;   // where it stops: under the car's nose
+
   static constexpr float kSteerSpeed = 1.9f;  // units per second
   static constexpr float kBarFull = 3.64f;    // the bar's width when the race is won
   static constexpr float kFillSpeed = 0.1f;   // bar units per second: 36.4 s from empty
@@ -104,6 +124,11 @@ class Experment4 : public DragScript {
   void DeclareDrops();
   void RaceControls();
   void Retry();
+  Routine CrashShow();
+  Routine WinShow();
+  void RaceHints();
+  void ShowRaceHint(GameObject* control);
+  void HideRaceHint();
   Routine BottlePlaced(ObjectRef item);
   Routine Drilled(ObjectRef tool);
   Routine StrawPlaced(ObjectRef straw, int index);
@@ -119,6 +144,9 @@ class Experment4 : public DragScript {
   GameObject* Mark(int i) const;
   void ShowMark(int i);
   static constexpr float kMarkGrowSeconds = 0.3f;
+
+  float raceQuiet_ = 0;         // seconds of the race with no touch
+  bool raceHintShown_ = false;  // the hand is on a race control now
 };
 
 }  // namespace tl

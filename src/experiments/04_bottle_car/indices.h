@@ -70,9 +70,12 @@ namespace glue1 {
 enum : int { kFirst = 0, kLast = 1 };
 }
 
-// Children of Experment4.drill.
+// Children of Experment4.drill and Experment4.fan.
 namespace child {
-enum : int { kDrillBit = 0 };  // its animation player turns the bit
+enum : int {
+  kDrillBit = 0,  // the drill's: its animation player turns the bit
+  kFanAir = 0,    // the fan's: the air it blows back while it spins
+};
 }
 
 // GameController.text: the narration texts.

@@ -85,14 +85,14 @@ void Car::Contact(GameObject* other) {
     exp4->isFill = false;
     exp4->isSkip = true;
     exp4->isRetry = true;
-    Show(exp4->skip, true);
-    Show(exp4->retry, true);
     Show(exp4->leftButton, false);
     Show(exp4->rightButton, false);
     exp4->isCarLeft = exp4->isCarRight = false;
     for (GameObject* part : exp4->carComponents) SetAnimator(part, false);
   }
   SetCollider(other, false);
+  // The bump, the word and then skip and retry.
+  if (exp4) exp4->Crashed();
 }
 
 // --- BG ---
