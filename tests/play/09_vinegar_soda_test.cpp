@@ -222,6 +222,7 @@ class VinegarSoda : public ExperimentWalkthrough {
           },
           10, "the bottle to drain");
       EXPECT_FLOAT_EQ(level.sprite()->size.y, 0.0f);
+      EXPECT_FALSE(Shown("basin-phase-fountain")) << "the jet stops with an empty bottle";
     });
     Step("celebration", [&] {
       TapStepButton(11);

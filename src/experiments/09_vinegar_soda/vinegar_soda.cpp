@@ -198,7 +198,9 @@ void Experment9::BottleFilling() {
   isBottleWater = false;
   Narrate(text::kAllDone, line::kThenPrize);
   if (selection) {
+    // An empty bottle has nothing left to push out: the jet and the fizz stop with the drain.
     Show(ValueAt(selection->Items2, item2::kSpray), false);
+    Show(ValueAt(selection->Items2, item2::kFountain), false);
     Show(ValueAt(selection->Items2, item2::kFizz), false);
   }
 }
