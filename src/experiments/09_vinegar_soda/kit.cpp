@@ -75,7 +75,8 @@ class VinegarSodaKit final : public ExperimentKit {
     if (line == line::kVinegarMayPour) {
       c.isActive = true;
       // From the vinegar where it stands to the funnel.
-      HintBetween(c, {-0.63f, 0.79f}, e ? PositionOf(e->vinegar).xy() : Vec2{-2.53f, -0.42f}, {0, 0, -70});
+      HintBetween(c, {-0.63f, 0.79f}, e && e->vinegar ? PositionOf(e->vinegar).xy() : Vec2{-2.53f, -0.42f},
+                  {0, 0, -70});
       if (e) {
         e->isVinsgar = true;
         e->stop = false;

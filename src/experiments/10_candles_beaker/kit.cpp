@@ -47,9 +47,11 @@ class CandlesBeakerKit final : public ExperimentKit {
     Experment10* e = As<Experment10>(n.exp10);
     if (line == line::kTiltBeaker) {
       c.isActive = true;
-      // From the beaker to the first lit candle.
-      const Vec3 candle = e ? PositionOf(ValueAt(e->candles, place::kFirst)) : Vec3{};
-      HintBetween(c, candle.xy(), e ? PositionOf(e->beaker).xy() : Vec2{0.12f, -0.85f}, {0, 0, 115.9f});
+      // From the beaker to the first lit candle (without them, beside the first arrow point).
+      GameObject* candle = e ? ValueAt(e->candles, place::kFirst) : nullptr;
+      const Vec2 p0 = e ? ValueAt(e->pos1, place::kFirst) : Vec2{};
+      const Vec2 end = candle ? PositionOf(candle).xy() : Vec2{p0.x + 1, p0.y - 0.5f};
+      HintBetween(c, end, e && e->beaker ? PositionOf(e->beaker).xy() : Vec2{0.12f, -0.85f}, {0, 0, 115.9f});
       if (e) {
         e->isBeaker = true;
         e->beakerId = beakerStep::kOverCandles;
