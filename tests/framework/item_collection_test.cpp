@@ -578,15 +578,17 @@ INSTANTIATE_TEST_SUITE_P(
         })),
     LandingName);
 
-// Experiment 10: effect sound 18, the sparkle, the standard hint; every item but 4 animates.
+// Experiment 10: effect sound 18, the sparkle, the standard hint; every item but 4 animates. The
+// lamp, which nothing drags, has its line instead.
 std::vector<Landing> CandlesBeaker() {
   std::vector<Landing> rows;
-  for (int id : {0, 1, 2, 3, 4, 9})
+  for (int id : {0, 1, 2, 3, 4})
     rows.push_back({.id = id,
                     .cues = {Sound(18), Effect(6)},
                     .hint = kStandardHint,
                     .colliders = {kThisItem},
                     .animations = id == 4 ? std::vector<Thing>{} : std::vector<Thing>{kThisItem}});
+  rows.push_back({.id = 9, .cues = {Sound(18), Effect(6)}, .narration = 6});
   // The prize lands and the scene's celebration follows.
   rows.push_back({.id = 11, .cues = {Sound(18), Effect(6), Sound(10), {"TaskSound 7"}}});
   return rows;
@@ -681,8 +683,8 @@ TEST(VinegarSodaItems, Button8MovesItems6And0ThenOpensButton9) {
   stage.Seconds(0.95);
   EXPECT_FALSE(Shown(gc.Btn[9]));
   stage.Seconds(0.1);
-  EXPECT_THAT(gc.Items[6]->position(), Near(-2.37f, -1.83f));
-  EXPECT_THAT(gc.Items[0]->position(), Near(4.13f, -1.4f));
+  EXPECT_THAT(gc.Items[6]->position(), Near(-1.9f, -1.83f));
+  EXPECT_THAT(gc.Items[0]->position(), Near(2.5f, -1.4f)) << "aside, still on the mat";
   EXPECT_TRUE(Shown(gc.Btn[9]));
   stage.Seconds(0.35);  // the animation of button 8's row lays the arrow on the right
   EXPECT_TRUE(Shown(gc.arrowIndicator));
@@ -690,7 +692,7 @@ TEST(VinegarSodaItems, Button8MovesItems6And0ThenOpensButton9) {
   EXPECT_THAT(stage.Cues(), ElementsAre("OneShotSound 5"));
 }
 
-// Button 9 pours for 1 + 6 + 1 s: item 7 flies in, pours into item 6 while loop 11 plays, flies out;
+// Button 9 pours for 1 + 6 + 1 s: item 7 flies in, pours into item 6 while loop 11 plays, flies back;
 // only then the narration line starts.
 TEST(VinegarSodaItems, Button9PoursForEightSecondsBeforeItsLine) {
   Stage stage(11);
@@ -708,7 +710,7 @@ TEST(VinegarSodaItems, Button9PoursForEightSecondsBeforeItsLine) {
   stage.Seconds(0.95);
   EXPECT_EQ(flow->particles()->PlayCount(), 0);
   stage.Seconds(0.1);
-  EXPECT_THAT(jug->position(), Near(-3.56f, 1.34f));
+  EXPECT_THAT(jug->position(), Near(-3.09f, 1.34f));
   EXPECT_EQ(flow->particles()->PlayCount(), 1);
   EXPECT_THAT(stage.Cues(), ElementsAre("OneShotSound 5", "AudioSourceLoop 11 true"));
   stage.Seconds(5.9);  // 6.95 s
@@ -722,7 +724,7 @@ TEST(VinegarSodaItems, Button9PoursForEightSecondsBeforeItsLine) {
   stage.Seconds(0.9);  // 7.95 s
   EXPECT_EQ(gc.TextScript->MyAutoType, before);
   stage.Seconds(0.1);  // 8.05 s
-  EXPECT_THAT(jug->position(), Near(-3.56f, 6.91f));
+  EXPECT_THAT(jug->position(), Near(4.6f, -2.3f)) << "back on its tray";
   EXPECT_EQ(gc.TextScript->MyAutoType, line);
   EXPECT_TRUE(gc.isCharacter);
 }

@@ -316,15 +316,20 @@ INSTANTIATE_TEST_SUITE_P(Rows, HandOff,
                                                        6,
                                                        {},
                                                        {},
-                                                       Hint{{2.5f, 1.5f}, {0.12f, -0.85f}, {0, 0, 115.9f}},
+                                                       // From the beaker to the first candle (both
+                                                       // stand at the origin in this scene).
+                                                       Hint{{0, 0, 0}, {0.12f, -0.85f}, {0, 0, 115.9f}},
                                                        [](NarrationTest& t) {
                                                          Experment10* e = As<Experment10>(t.narration->exp10);
                                                          ASSERT_NE(e, nullptr);
+                                                         ASSERT_FALSE(e->candles.empty());
+                                                         EXPECT_THAT(t.gc->movePos,
+                                                                     Near3(e->candles[0]->position(), 1e-5f));
                                                          EXPECT_TRUE(e->isBeaker);
                                                          EXPECT_EQ(e->beakerId, 1);
                                                          EXPECT_FALSE(e->stop);
                                                        }},
-                                           HandOffCase{"CandlesNine", 12, 9, {9, 10}, {9}, std::nullopt, Nothing},
+                                           HandOffCase{"CandlesNine", 12, 9, {9}, {9}, std::nullopt, Nothing},
                                            Default(5, 3), Default(8, 5), Default(9, 7), Default(10, 6), Default(11, 3),
                                            Default(12, 10), Default(4, 12)),
                          [](const auto& info) {

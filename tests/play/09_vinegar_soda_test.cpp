@@ -5,6 +5,8 @@
 // script, replay through the program to the same final state.
 #include <gmock/gmock.h>
 
+#include <cmath>
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -57,7 +59,10 @@ class VinegarSoda : public ExperimentWalkthrough {
     ExpectHintOnVisibleTarget();
     Step("colour poured", [&] {
       Drag("item-1-color", "fizz-vinegar");
-      Seconds(5.2);
+      // The colour goes in through the open mouth: the cap is off before the drop falls.
+      WaitUntil([&] { return !Shown("fizz-vinegar-clear"); }, 5, "the colour to drop in");
+      EXPECT_NE(Object("fizz-vinegar-cap").parent(), &Object("fizz-vinegar")) << "the cap is off";
+      Seconds(2.0);
       EXPECT_TRUE(Shown("fizz-vinegar-colored"));
       EXPECT_FALSE(Shown("fizz-vinegar-clear"));
       EXPECT_FALSE(Shown("item-1-color")) << "put away";
@@ -76,7 +81,13 @@ class VinegarSoda : public ExperimentWalkthrough {
       Seconds(3.0);
       EXPECT_GT(LevelHeight(), 0) << "the level rises";
       EXPECT_LT(LevelHeight(), 2);
-      WaitUntil([&] { return !Script().isDrink; }, 10, "the bottle to fill");
+      WaitUntil(
+          [&] {
+            if (Shown("fizz-vinegar-pour"))
+              EXPECT_NE(Object("fizz-vinegar-cap").parent(), &Object("fizz-vinegar")) << "poured with its cap on";
+            return !Script().isDrink;
+          },
+          10, "the bottle to fill");
       EXPECT_FLOAT_EQ(LevelHeight(), 2.0f);
       WaitUntil([&] { return Shown("btn-3"); }, 40, "the soda's button");
       EXPECT_FALSE(Shown("fizz-vinegar"));
@@ -177,16 +188,41 @@ class VinegarSoda : public ExperimentWalkthrough {
       EXPECT_NEAR(At("item-4-cap").y, 0.34f, 0.05f);
     });
     TapStepButton(8);
-    TapStepButton(9);
+    Step("basin filled", [&] {
+      TapStepButton(9);
+      WaitUntil([&] { return Shown("btn-10"); }, 30, "the play button");
+      // The jug and the basin stand on the table, in view; the basin's water is inside its rim.
+      const Vec2 jug = At("item-7-jug");
+      EXPECT_LT(std::abs(jug.x), 7.5f - 0.82f) << "the jug is in view";
+      EXPECT_GT(jug.y, -4.2f);
+      EXPECT_LT(jug.y, -0.9f) << "the jug is back on the table";
+      const Vec2 basin = At("item-6-basin");
+      EXPECT_GT(basin.x - 1.32f, -3.5f) << "the basin stands on the mat";
+      EXPECT_LT(At("fizz-basin-water").y + 0.22f, basin.y + 0.62f - 0.14f) << "the water stays below the rim";
+      EXPECT_LT(At("item-0-bottle").x + 0.3f, 3.5f) << "the bottle stands on the mat";
+    });
     Step("play", [&] {
       TapStepButton(10);
       EXPECT_TRUE(Shown("basin-phase"));
+      EXPECT_TRUE(Shown("basin-phase-fizz")) << "it fizzes at once";
       WaitUntil([&] { return Script().isBottleWater; }, 30, "the line about the gas");
       Seconds(2);
       EXPECT_TRUE(Shown("basin-phase-fountain"));
-      EXPECT_LT(Object("basin-phase-liquid").sprite()->size.x, 0.96f) << "the liquid drains";
-      WaitUntil([&] { return !Script().isBottleWater; }, 10, "the bottle to drain");
-      EXPECT_FLOAT_EQ(Object("basin-phase-liquid").sprite()->size.x, 0.0f);
+      // The liquid's top edge falls every frame of the drain; its width stays.
+      const GameObject& level = Object("basin-phase-liquid");
+      float top = INFINITY;
+      WaitUntil(
+          [&] {
+            if (!Script().isBottleWater) return true;
+            const float now = level.position().y + level.sprite()->size.y;
+            EXPECT_LT(now, top) << "the level falls";
+            EXPECT_FLOAT_EQ(level.sprite()->size.x, 0.96f) << "not thinner";
+            top = now;
+            return false;
+          },
+          10, "the bottle to drain");
+      EXPECT_FLOAT_EQ(level.sprite()->size.y, 0.0f);
+      EXPECT_FALSE(Shown("basin-phase-fountain")) << "the jet stops with an empty bottle";
     });
     Step("celebration", [&] {
       TapStepButton(11);

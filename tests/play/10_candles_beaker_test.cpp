@@ -26,6 +26,9 @@ constexpr Vec2 kAside{-3.0f, 1.0f};  // on the wall, beside every target
 
 std::string Place(int i) { return "candle-place-" + std::to_string(i); }
 std::string Flame(int i) { return Place(i) + "-flame"; }
+std::string Smoke(int i) { return Place(i) + "-smoke"; }
+std::string Curl(int i) { return Place(i) + "-curl"; }
+std::string Tipped(int k) { return "candles-beaker-tipped-" + std::to_string(k); }
 
 constexpr char kFolder[] = "10_candles_beaker";
 
@@ -54,6 +57,8 @@ class CandlesBeaker : public ExperimentWalkthrough {
       });
       EXPECT_TRUE(Object(Place(i)).sprite()->enabled) << "the candle stands on its place";
       EXPECT_FALSE(Object(Place(i)).collider()->enabled);
+      EXPECT_FALSE(Shown(Place(i) + "-ring")) << "its ring goes with its step";
+      if (i < 2) EXPECT_TRUE(Shown(Place(i + 1) + "-ring")) << "the next place is still marked";
       if (i < 2) {
         EXPECT_NEAR(At("item-0-candle").x, home.x, 1e-3) << "the candle is back for the next place";
         EXPECT_TRUE(Ready("item-0-candle"));
@@ -98,26 +103,68 @@ class CandlesBeaker : public ExperimentWalkthrough {
     Step("vinegar", [&] {
       TapStepButton(4);
       Drag("item-4-vinegar", kWorkPlace);
-      Seconds(3.0);
-      EXPECT_GT(Level(), 0.05f) << "the level rises while it pours";
-      EXPECT_LT(Level(), Experment10::kFull);
-      EXPECT_FLOAT_EQ(Object("candles-liquid-back").sprite()->size.y, Level()) << "its layers rise with it";
+      // Every frame the vinegar pours, its cap is off it; the fizz and the froth come with the pour.
+      int pouring = 0;
+      WaitUntil(
+          [&] {
+            if (Shown("candles-vinegar-stream")) {
+              ++pouring;
+              EXPECT_NE(Object("candles-vinegar-cap").parent(), &Object("item-4-vinegar")) << "poured with its cap on";
+              EXPECT_TRUE(Shown("candles-beaker-fizz"));
+              EXPECT_TRUE(Shown("candles-beaker-froth"));
+              EXPECT_NEAR(Object("candles-beaker-froth").localPosition().y,
+                          Object("candles-beaker-liquid").localPosition().y + Level(), 1e-4)
+                  << "the froth rides on the liquid";
+            }
+            return Level() >= Experment10::kFull;
+          },
+          10, "the beaker to fill");
+      EXPECT_GT(pouring, 60) << "the pour is seen";
       WaitUntil([&] { return Script().beakerId == 1; }, 30, "the beaker's phase");
     });
+    EXPECT_EQ(Object("candles-vinegar-cap").parent(), &Object("item-4-vinegar")) << "the cap went back on";
     EXPECT_FLOAT_EQ(Level(), Experment10::kFull);
     EXPECT_FALSE(Shown("item-4-vinegar"));
     ExpectHintOnVisibleTarget();
   }
+  // Frame by frame while the beaker tips over candle i: the liquid shown in the tipped beaker is a
+  // level pool, the gas is poured before the flame goes, and the flame gutters and goes out with
+  // its smoke.
+  void WatchTheTilt(int i) {
+    bool gasSeen = false, guttered = false, out = false;
+    const int smokeBefore = Object(Smoke(i)).particles()->PlayCount();
+    for (int f = 0; f < 60 * 4; ++f) {
+      Frames(1);
+      const float tilt = Object("item-2-beaker").localEulerAngles().z;
+      if (tilt > Experment10::kTilt * 0.5f) {
+        int pools = 0;
+        for (int k = 0; k < 4; ++k) pools += Shown(Tipped(k)) ? 1 : 0;
+        EXPECT_EQ(pools, 1) << "one level pool in the tipped beaker at frame " << f;
+        EXPECT_LT(Object("candles-beaker-liquid").sprite()->color.a, 0.5f) << "the upright liquid gives way";
+      }
+      gasSeen = gasSeen || Shown("candles-beaker-gas");
+      if (Shown(Flame(i)) && Object(Flame(i)).animator()->CurrentState() == "Gutter") {
+        EXPECT_TRUE(gasSeen) << "the flame gutters under the gas";
+        guttered = true;
+      }
+      if (!out && !Shown(Flame(i))) {
+        out = true;
+        EXPECT_TRUE(guttered) << "the flame flickers before it goes";
+        EXPECT_EQ(Object(Smoke(i)).particles()->PlayCount(), smokeBefore + 1) << "it goes out with its smoke";
+        EXPECT_TRUE(Shown(Curl(i))) << "a curl of smoke rises";
+      }
+    }
+    EXPECT_TRUE(out) << "the flame is out";
+  }
+
   void PutOutTheFlames() {
     for (int i = 0; i < 3; ++i) {
       SCOPED_TRACE(Flame(i));
       ASSERT_TRUE(Ready("item-2-beaker"));
       Step("tilt " + std::to_string(i), [&] {
         Drag("item-2-beaker", Place(i));
-        Seconds(2.2);
-        EXPECT_FALSE(Shown(Flame(i))) << "the flame is out";
-        EXPECT_TRUE(Shown("candles-beaker-gas"));
-        Seconds(5.0);
+        WatchTheTilt(i);
+        Seconds(3.2);
       });
       EXPECT_NEAR(Level(), Experment10::kFull - 0.26f * static_cast<float>(i + 1), 1e-4);
       if (i < 2) {
@@ -133,12 +180,12 @@ class CandlesBeaker : public ExperimentWalkthrough {
     LightTheCandles();
     FillTheBeaker();
     PutOutTheFlames();
-    Step("light", [&] {
+    Step("lamp", [&] {
+      EXPECT_FALSE(Shown("btn-10")) << "one step at a time: the light comes after the lamp";
       TapStepButton(9);
-      EXPECT_TRUE(Shown("btn-10"));
-      ExpectHintOnVisibleTarget();  // the lamp's hint points at the light button
-      Tap("btn-10");
-      Frames(2);
+    });
+    Step("light", [&] {
+      TapStepButton(10);
       EXPECT_TRUE(Shown("candles-lamp-glow"));
       EXPECT_FALSE(Shown("btn-10"));
     });
@@ -252,24 +299,27 @@ TEST_F(CandlesBeaker, AMissedSodaLeavesTheBeakerInPlace) {
   EXPECT_THAT(Debug::Warnings(), IsEmpty());
 }
 
-// The light button shows with the lamp's button; pressed before the lamp is there it waits.
-TEST_F(CandlesBeaker, TheLightWaitsForTheLamp) {
+// The lamp and the light are two steps, each with its line: after the flames' line only the
+// lamp's button shows; the light's button comes with the lamp's own line, and the trophy's after.
+TEST_F(CandlesBeaker, TheLampAndTheLightComeOneAtATime) {
   OpenThroughMenu();
   Candles();
   LightTheCandles();
   FillTheBeaker();
   PutOutTheFlames();
-  WaitUntil([&] { return Shown("btn-10"); }, 30, "the light button");
-  Frames(30);
-  Tap("btn-10");
-  Frames(2);
-  EXPECT_TRUE(Shown("btn-10")) << "still there for when the lamp has come";
+  WaitUntil([&] { return Shown("btn-9"); }, 30, "the lamp's button");
+  Frames(120);
+  EXPECT_FALSE(Shown("btn-10"));
+  Tap("btn-9");
+  WaitUntil([&] { return Shown("item-9-lamp"); }, 3, "the lamp");
+  EXPECT_FALSE(Shown("btn-10")) << "the light waits for the lamp's line";
+  WaitUntil([&] { return Shown("btn-10"); }, 30, "the light button after the lamp's line");
   EXPECT_FALSE(Shown("btn-11"));
-  TapStepButton(9);
+  Seconds(0.5);
   Tap("btn-10");
   Frames(2);
   EXPECT_TRUE(Shown("candles-lamp-glow"));
-  EXPECT_FALSE(HintCycles()) << "the lamp's hint ends with the light";
+  EXPECT_FALSE(HintCycles()) << "the light's hint ends with the light";
 }
 
 // Leaving while the beaker is tipped over a flame leaves cleanly, by Back or by Home.

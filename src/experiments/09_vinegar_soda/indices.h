@@ -47,7 +47,8 @@ enum : int {
   kFountain = 9,    // the jet out of the straw
   kSpray = 10,      // its particles; hidden once the bottle is drained
   kLiquid = 11,     // the liquid in the bottle (animated) while it drains
-  kCount = 12,
+  kFizz = 12,       // the bottle's fizz, from the play button until it is drained
+  kCount = 13,
 };
 }  // namespace item2
 
@@ -105,6 +106,7 @@ enum : int {
   kBottleFoam = 3,     // bottle: the foam once the soda is in
   kVinegarColoured = 1,
   kVinegarPour = 2,  // vinegar: the stream into the funnel
+  kVinegarCap = 3,   // vinegar: off from the colour's drop on
   kSodaPowder = 0,
   kDrillBit = 0,
   kJugPour = 0,

@@ -16,6 +16,9 @@ using namespace fizz;
 
 namespace {
 
+constexpr float kBasinX = -1.9f;           // the basin stands on the mat, left of the middle
+constexpr Vec3 kJugTray{4.6f, -2.3f, 0};  // the right tray
+
 class VinegarSodaKit final : public ExperimentKit {
  public:
   // What each button does is in indices.h; the prize's landing ends the experiment.
@@ -48,12 +51,13 @@ class VinegarSodaKit final : public ExperimentKit {
     } else if (id == item::kBasin) {
       if (GameObject* basin = ObjectEntry(gc.Items, item::kBasinItem, "Items")) {
         basin->SetActive(true);
-        DoMove(basin, {-2.37f, -1.83f, 0}, 1.0f).OnComplete([&gc] {
+        DoMove(basin, {kBasinX, -1.83f, 0}, 1.0f).OnComplete([&gc] {
           Show(ObjectEntry(gc.Btn, item::kJug, "Btn"), true);
           gc.StartCoroutine(gc.ButtonAnimation(item::kBasin));
         });
       }
-      if (GameObject* first = ObjectEntry(gc.Items, item::kBottle, "Items")) DoMove(first, {4.13f, -1.4f, 0}, 1.0f);
+      // The bottle steps aside on the mat to make room for the basin.
+      if (GameObject* first = ObjectEntry(gc.Items, item::kBottle, "Items")) DoMove(first, {2.5f, -1.4f, 0}, 1.0f);
     } else if (id == item::kJug) {
       gc.StartChain(PourVinegar(gc));
     }
@@ -70,7 +74,9 @@ class VinegarSodaKit final : public ExperimentKit {
     Experment9* e = As<Experment9>(n.exp9);
     if (line == line::kVinegarMayPour) {
       c.isActive = true;
-      HintBetween(c, {-0.63f, 0.79f}, {-2.53f, -0.42f}, {0, 0, -70});
+      // From the vinegar where it stands to the funnel.
+      HintBetween(c, {-0.63f, 0.79f}, e && e->vinegar ? PositionOf(e->vinegar).xy() : Vec2{-2.53f, -0.42f},
+                  {0, 0, -70});
       if (e) {
         e->isVinsgar = true;
         e->stop = false;
@@ -108,14 +114,14 @@ class VinegarSodaKit final : public ExperimentKit {
     }
   }
 
-  // The jug flies over the basin and pours until the basin's level is full (6 s), then leaves
-  // upwards; its line opens the play button.
+  // The jug flies over the basin and pours until the basin's level is full (6 s), then goes back
+  // to the tray; its line opens the play button.
   static Routine PourVinegar(GameController& gc) {
     // Held by handle across the awaits: a removed object reads as none.
     const ObjectRef jug = ObjectEntry(gc.Items, item::kJugItem, "Items");
     if (!jug) co_return;
     jug->SetActive(true);
-    co_await Move(jug.Get(), {-3.56f, 1.34f, 0}, 1.0f);
+    co_await Move(jug.Get(), {kBasinX - 1.19f, 1.34f, 0}, 1.0f);
     const ObjectRef flow = Child(jug.Get(), child::kJugPour);
     if (flow && flow->particles()) flow->particles()->Play();
     Loop(loop::Pouring, true);
@@ -124,7 +130,7 @@ class VinegarSodaKit final : public ExperimentKit {
     Show(flow.Get(), false);
     Loop(loop::Pouring, false);
     Task(task::WellDone);
-    co_await Move(jug.Get(), {-3.56f, 6.91f, 0}, 1.0f);
+    co_await Move(jug.Get(), kJugTray, 1.0f);  // back onto the tray
     gc.Narrate(text::kAllReady, line::kThenPlay);
   }
 };

@@ -2,7 +2,9 @@
 // vinegar's level rises and, at the end, the liquid drains while the gas pushes it out.
 #include "experiments/09_vinegar_soda/vinegar_soda.h"
 
+#include "experiments/shared/liquid_level.h"
 #include "experiments/shared/pouring.h"
+#include "experiments/shared/screw_cap.h"
 #include "framework/game_controller.h"
 #include "framework/s2_paper_circuit.h"
 #include "framework/scene_access.h"
@@ -24,6 +26,7 @@ constexpr Vec3 kDrillOn{0.34f, 1.25f, 0}, kDrillIn{0.34f, 0.9f, 0};
 constexpr Vec3 kStrawOn{0.02f, 0.32f, 0}, kStrawIn{0.02f, -0.79f, 0};
 // Where the cap's hand hint slides to: the bottle's mouth, a point above the bottle's middle.
 constexpr float kBottleMouth = 1.2f;
+constexpr Vec3 kVinegarCapRest{-3.0f, -2.6f, 0};  // on the mat beside the vinegar
 
 }  // namespace
 
@@ -39,6 +42,7 @@ void Experment9::Bind(FieldBinder& b) {
 void Experment9::Start() {
   ResetState();
   stop = false;
+  vinegarCap_ = Child(vinegar, child::kVinegarCap);
   AddTablePicks();
   AddCloseUpPicks();
   AddTableDrops();
@@ -188,11 +192,17 @@ void Experment9::MixtureFilling() {
   StartCoroutine(ChemicalActive());
 }
 
+// The level falls as the gas pushes the liquid up the straw.
 void Experment9::BottleFilling() {
-  if (!DrainLevel(water1, kDrainRate, Time::deltaTime())) return;
+  if (ChangeLevel(water1, -kDrainRate, Time::deltaTime()) > 0) return;
   isBottleWater = false;
   Narrate(text::kAllDone, line::kThenPrize);
-  if (selection) Show(ValueAt(selection->Items2, item2::kSpray), false);
+  if (selection) {
+    // An empty bottle has nothing left to push out: the jet and the fizz stop with the drain.
+    Show(ValueAt(selection->Items2, item2::kSpray), false);
+    Show(ValueAt(selection->Items2, item2::kFountain), false);
+    Show(ValueAt(selection->Items2, item2::kFizz), false);
+  }
 }
 
 void Experment9::RestoreOnRelease(GameObject* item) {
@@ -207,6 +217,9 @@ void Experment9::PlayGame() {
   Show(ValueAt(selection->Items, item::kBottle), false);
   Show(ValueAt(selection->Items, item::kBasinItem), false);
   Show(ValueAt(selection->Items, item::kFountainItem), true);
+  // The vinegar and the soda fizz at once; the short line then lets the fountain go.
+  Show(ValueAt(selection->Items2, item2::kFizz), true);
+  Sound(sfx::BubblePop);
   Narrate(text::kGasPushes, line::kFountain);
 }
 
@@ -252,6 +265,8 @@ Routine Experment9::BottlePlaced(ObjectRef item) {
 Routine Experment9::ColourPoured(ObjectRef item) {
   const Vec3 home = previousPosition;
   ToDefault(item.Get());
+  // The vinegar's cap comes off first; it stays off until the vinegar has poured.
+  StartChain(CapOff(vinegarCap_, kVinegarCapRest));
   co_await PourColour(item, vinegar, [this] { stop = false; });
   Task(task::GreatJob);
   co_await Move(item.Get(), home, 1);
@@ -295,6 +310,7 @@ Routine Experment9::ChemicalActive() {
   Task(task::Super);
   co_await Move(jar.Get(), home, 1);
   Show(jar.Get(), false);
+  Show(vinegarCap_.Get(), false);  // the empty vinegar and its cap are put away together
   Narrate(text::kSodaNext, line::kThenSoda);
   Sound(sfx::Arpeggio);
   Effect(fx::Sparkle);
@@ -385,7 +401,8 @@ Routine Experment9::ItemsDisactive(bool isActive) {
   GameController::ColliderOn(cap);
   GameController::AnimationOn(cap);
   const Vec3 mouth = PositionOf(bottle) + Vec3{0, kBottleMouth, 0};
-  selection->HandHintOn({-2.53f, -0.42f}, mouth, {0, 0, -70});
+  // The hand starts on the cap where it lies.
+  selection->HandHintOn(PositionOf(cap).xy(), mouth, {0, 0, -70});
 }
 
 // 11. The cap comes down onto the bottle's mouth and stays on it.

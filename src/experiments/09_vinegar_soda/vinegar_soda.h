@@ -25,7 +25,7 @@ class Experment9 : public DragScript {
   X(GameObject*, funel)       /* "Funel" */                                                                        \
   X(GameObject*, soda)        /* "Soda" */                                                                         \
   X(GameObject*, water)       /* liquid in the bottle; its height grows while pouring */                           \
-  X(GameObject*, water1)      /* its width shrinks to 0 in the last phase */                                       \
+  X(GameObject*, water1)      /* its level falls to 0 in the last phase */                                          \
   X(GameObject*, drill)       /* "Drill", in the close-up */                                                       \
   X(GameObject*, cap)         /* "Cap" */                                                                          \
   X(GameObject*, straw)       /* "Straw", in the close-up */                                                       \
@@ -57,7 +57,7 @@ class Experment9 : public DragScript {
 
   static constexpr float kRiseRate = 0.5f;   // the vinegar's level, units a second
   static constexpr float kRiseTop = 2.0f;    // its height when the bottle is filled
-  static constexpr float kDrainRate = 0.2f;  // the drain, units of width a second
+  static constexpr float kDrainRate = 0.32f;  // the drain: the level falls this many units a second
 
   Experment9();
   void Bind(FieldBinder& b) override;
@@ -93,6 +93,8 @@ class Experment9 : public DragScript {
   Routine ChemicalActive();
   Routine SaltRotation();
   Routine ItemsDisactive(bool isActive);
+
+  ObjectRef vinegarCap_;  // comes off the vinegar before the colour goes in
 };
 
 }  // namespace tl

@@ -3,7 +3,12 @@
 // place ends the phase. The vinegar's level rises in the beaker and sinks a step at each tilt.
 #include "experiments/10_candles_beaker/candles_beaker.h"
 
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
 #include "experiments/shared/pouring.h"
+#include "experiments/shared/screw_cap.h"
 #include "framework/game_controller.h"
 #include "framework/s2_paper_circuit.h"
 #include "framework/scene_access.h"
@@ -18,8 +23,12 @@ constexpr Vec3 kWorkPlace{0, 0, 0};
 constexpr Vec3 kSodaPlace{-0.55f, 1.93f, 0};
 constexpr Vec3 kSodaHigh{-0.692f, 2.033f, 0}, kSodaLow{-0.512f, 1.929f, 0};
 constexpr Vec3 kVinegarPlace{-0.77f, 1.89f, 0};
-constexpr Vec3 kBeakerHintFrom{0.12f, -0.85f, 0};
 constexpr Vec3 kBeakerHintRot{0, 0, 115.9f};
+constexpr Vec3 kVinegarCapRest{-2.3f, -1.3f, 0};  // on the table, beside the candles
+constexpr Vec3 kCapOnVinegar{0, 0.83f, 0};        // its place on the vinegar's mouth
+// After the gas leaves the lip it takes a moment to reach the flame; the flame gutters, then dies.
+constexpr float kToWick = 0.5f;  // from a candle place's middle up to its wick
+constexpr double kGasReachesFlame = 0.5, kGutter = 0.6;
 
 Vec3 Plus(Vec2 p, float dx, float dy) { return {p.x + dx, p.y + dy, 0}; }
 
@@ -44,6 +53,11 @@ void Experment10::Start() {
   stop = false;
   counter = place::kFirst;
   ResetState();
+  vinegarCap_ = Child(vinegar, child::kVinegarCap);
+  GameObject* layers[] = {water, selection ? ValueAt(selection->Items2, item2::kLiquidBack) : nullptr,
+                          selection ? ValueAt(selection->Items2, item2::kLiquidTop) : nullptr};
+  for (size_t i = 0; i < std::size(layers); ++i)
+    uprightAlpha_[i] = layers[i] && layers[i]->sprite() ? layers[i]->sprite()->color.a : 1.0f;
 
   auto atCandle = ArrowHint::At([this](int) { return ValueAt(pos1, counter); });
   auto small = [this](GameObject* o, int) {
@@ -62,7 +76,11 @@ void Experment10::Start() {
                  // Upright and at its own size, however the wobble left it.
                  o->SetLocalScale({1, 1, o->localScale().z});
                  o->SetLocalEulerAngles({0, 0, 0});
-                 if (beakerId == beakerStep::kOverCandles) SetCollider(ValueAt(candles, counter), true);
+                 if (beakerId != beakerStep::kOverCandles) return;
+                 SetCollider(ValueAt(candles, counter), true);
+                 // The fizzing is over by the time the gas is poured.
+                 Show(Child(o, child::kBeakerFizz), false);
+                 Show(Child(o, child::kBeakerFroth), false);
                });
   AddCandidate(soda, isSoda, {.arrow = ArrowHint::At({0, 1.2f})},
                [this](GameObject*, int) { SetCollider(beaker, true); });
@@ -111,6 +129,31 @@ void Experment10::Start() {
 
 void Experment10::ContinuousWork() {
   if (isDrink) MixtureFilling();
+  ShowTippedLiquid();
+}
+
+// The liquid keeps a level surface while the beaker tips: as the beaker turns, the upright layers
+// fade out and the pooled picture of the current level fades in, fully shown at the full tilt.
+void Experment10::ShowTippedLiquid() {
+  if (!beaker || !beaker->activeInHierarchy() || beakerId != beakerStep::kOverCandles) return;
+  const float angle = beaker->localEulerAngles().z;
+  const float tipped = std::clamp(angle / kTilt, 0.0f, 1.0f);
+  const bool shown = tipped > 0.15f;
+  const int level = TippedLevel();
+  for (int i = 0; i < child::kTippedLevels; ++i) {
+    GameObject* pool = Child(beaker, child::kBeakerTipped + i);
+    Show(pool, shown && i == level);
+    if (pool && pool->sprite()) pool->sprite()->color.a = tipped;
+  }
+  GameObject* layers[] = {water, selection ? ValueAt(selection->Items2, item2::kLiquidBack) : nullptr,
+                          selection ? ValueAt(selection->Items2, item2::kLiquidTop) : nullptr};
+  for (size_t i = 0; i < std::size(layers); ++i)
+    if (layers[i] && layers[i]->sprite()) layers[i]->sprite()->color.a = uprightAlpha_[i] * (1 - tipped);
+}
+
+int Experment10::TippedLevel() const {
+  const int poured = static_cast<int>(std::lround((kFull - waterSize) / kTiltStep));
+  return std::clamp(poured, 0, child::kTippedLevels - 1);
 }
 
 void Experment10::SetLevel(float height) {
@@ -123,7 +166,12 @@ void Experment10::SetLevel(float height) {
 
 void Experment10::MixtureFilling() {
   const bool full = RiseLevel(water, kRiseRate, kFull, Time::deltaTime());
-  if (water && water->sprite()) SetLevel(water->sprite()->size.y);
+  if (water && water->sprite()) {
+    SetLevel(water->sprite()->size.y);
+    // The froth rides on the rising liquid.
+    if (GameObject* froth = Child(beaker, child::kBeakerFroth))
+      froth->SetLocalPosition({froth->localPosition().x, water->localPosition().y + water->sprite()->size.y, 0});
+  }
   if (!full) return;
   isDrink = false;
   StartCoroutine(ChemicalActive());
@@ -139,6 +187,7 @@ void Experment10::CandlePlaced(GameObject* c) {
     SetCollider(c, true);
     if (place && place->sprite()) place->sprite()->enabled = true;
     SetCollider(place, false);
+    Show(Child(place, child::kPlaceRing), false);
     Sound(sfx::Plonk);
     EffectAt(fx::Sparkle, place);
     counter = k + 1;
@@ -152,6 +201,7 @@ void Experment10::CandlePlaced(GameObject* c) {
     Show(c, false);
     if (place && place->sprite()) place->sprite()->enabled = true;
     SetCollider(place, false);
+    Show(Child(place, child::kPlaceRing), false);
     Sound(sfx::Arpeggio);
     Effect(fx::Sparkle);
     Narrate(text::kCandlesPlaced, line::kThenLighter);
@@ -178,8 +228,10 @@ Routine Experment10::Letter(ObjectRef other) {
     counter = k + 1;
     if (selection) {
       selection->isActive = true;
+      // To the next candle's wick.
       selection->HandHintOn(PositionOf(ValueAt(selection->indePos, item::kLighter)).xy(),
-                            Plus(ValueAt(pos1, k + 1), 1, -0.5f), ValueAt(selection->rot, item::kLighter));
+                            PositionOf(ValueAt(candles, k + 1)) + Vec3{0, kToWick, 0},
+                            ValueAt(selection->rot, item::kLighter));
     }
   } else {
     Show(other.Get(), false);
@@ -235,9 +287,14 @@ Routine Experment10::SaltRotation() {
 // 5. The vinegar tips over the beaker and pours until the level is full.
 Routine Experment10::VinegarPoured(ObjectRef item) {
   ToDefault(item.Get());
+  co_await CapOff(vinegarCap_, kVinegarCapRest);
+  if (!item) co_return;
   co_await Rotate(item.Get(), {0, 0, -110}, 1);
   Loop(loop::Pouring, true);
   Show(Child(item.Get(), child::kVinegarStream), true);
+  // The vinegar meets the soda: it bubbles and froths from the first drop.
+  Show(Child(beaker, child::kBeakerFizz), true);
+  Show(Child(beaker, child::kBeakerFroth), true);
   if (selection) {
     Show(ValueAt(selection->Items2, item2::kLiquidBack), true);
     Show(ValueAt(selection->Items2, item2::kLiquidTop), true);
@@ -254,6 +311,8 @@ Routine Experment10::ChemicalActive() {
   Loop(loop::Stop, false);
   if (!jar) co_return;
   co_await Rotate(jar.Get(), {0, 0, 0}, 1);
+  co_await CapBackOn(vinegarCap_, jar, kCapOnVinegar);
+  if (!jar) co_return;
   Task(task::Awesome);
   co_await Move(jar.Get(), home, 1);
   Show(jar.Get(), false);
@@ -264,17 +323,29 @@ Routine Experment10::ChemicalActive() {
   Narrate(text::kItFizzes, line::kTiltBeaker);
 }
 
-// 6. The beaker tips over a candle: the gas pours out and the flame goes out with a puff of smoke.
+// 6. The beaker tips over a candle, its liquid held back at a level surface: the gas pours out over
+// the lip and down onto the flame.
 Routine Experment10::TiltedOverCandle(ObjectRef item) {
   const int k = counter;
   ToDefault(item.Get());
-  co_await Rotate(item.Get(), {0, 0, 100}, 1);
+  co_await Rotate(item.Get(), {0, 0, kTilt}, 1);
   Sound(sfx::CandlesOut);
   Show(Child(item.Get(), child::kBeakerGas), true);
-  GameObject* place = ValueAt(candles, k);
-  Show(Child(place, child::kPlaceFlame), false);
-  PlayParticles(Child(place, child::kPlaceSmoke));
+  StartCoroutine(FlameOut(k));
   StartCoroutine(Beaker(item, k));
+}
+
+// The gas flows down onto the flame: it flickers and shrinks, goes out, and smoke curls up.
+Routine Experment10::FlameOut(int k) {
+  const ObjectRef place = ValueAt(candles, k);
+  co_await Wait(kGasReachesFlame);
+  if (!place) co_return;
+  PlayState(Child(place.Get(), child::kPlaceFlame), "Gutter");
+  co_await Wait(kGutter);
+  if (!place) co_return;
+  Show(Child(place.Get(), child::kPlaceFlame), false);
+  PlayParticles(Child(place.Get(), child::kPlaceSmoke));
+  OpenFromStart(Child(place.Get(), child::kPlaceCurl));
 }
 
 Routine Experment10::Beaker(ObjectRef item, int c) {
@@ -297,7 +368,8 @@ Routine Experment10::Beaker(ObjectRef item, int c) {
     counter = c + 1;
     if (selection) {
       selection->isActive = true;
-      selection->HandHintOn(kBeakerHintFrom.xy(), Plus(ValueAt(pos1, c + 1), 1, -0.5f), kBeakerHintRot);
+      // From the beaker to the candle whose flame is next.
+      selection->HandHintOn(PositionOf(item.Get()).xy(), PositionOf(ValueAt(candles, c + 1)), kBeakerHintRot);
     }
   } else {
     Task(task::WowLook);

@@ -19,6 +19,9 @@ class Experment10 : public DragScript {
   static constexpr float kRiseRate = 0.4f;   // the vinegar's level, units a second
   static constexpr float kFull = 0.85f;      // the level when the vinegar is in
   static constexpr float kTiltStep = 0.26f;  // how much each tilt pours out
+  // How far the beaker tips over a candle, degrees: enough for the heavy gas to flow over the lip,
+  // not so far that the vinegar spills onto the candle.
+  static constexpr float kTilt = 40.0f;
 
   // --- set in the scene (the children the script reaches: candles::child) ---
 #define CANDLES_SCENE_FIELDS(X)                                                                                 \
@@ -67,6 +70,8 @@ class Experment10 : public DragScript {
  private:
   void CandlePlaced(GameObject* c);
   void SetLevel(float height);
+  void ShowTippedLiquid();
+  int TippedLevel() const;  // which pooled picture shows the current level
 
   Routine Letter(ObjectRef other);
   Routine BeakerPlaced();
@@ -76,6 +81,10 @@ class Experment10 : public DragScript {
   Routine ChemicalActive();
   Routine TiltedOverCandle(ObjectRef item);
   Routine Beaker(ObjectRef item, int c);
+  Routine FlameOut(int k);
+
+  ObjectRef vinegarCap_;            // off the vinegar while it pours
+  float uprightAlpha_[3] = {1, 1, 1};  // the upright liquid layers' own opacity
 };
 
 }  // namespace tl

@@ -13,11 +13,11 @@ enum : int {
   kBeaker = 2,
   kSoda = 3,
   kVinegar = 4,  // its landing leaves its animation player off
-  kLamp = 9,     // child 0 its glow
-  kLight = 10,   // button only, bound to Experment10::LightOn; shown, not animated
+  kLamp = 9,     // child 0 its glow; its landing narrates text::kLampHere
+  kLight = 10,   // button only, bound to Experment10::LightOn
   kPrize = 11,
   kCount = 12,
-  kHintedCount = kLamp + 1,  // the items with a standard hand hint (indePos, rot, pos1)
+  kHintedCount = kLamp,  // the items dragged after landing, with a standard hand hint (indePos, rot, pos1)
 };
 }  // namespace item
 
@@ -35,6 +35,8 @@ enum : int {
   kFlamesOut = 3,
   kHoldLighter = 4,  // in the scene, narrated by no step
   kTapTrophy = 5,    // the lamp is lit: the trophy's button
+  kLampHere = 6,     // the lamp has landed: the light button
+  kCount = 7,
 };
 }  // namespace text
 
@@ -44,8 +46,9 @@ namespace line {
 enum : int {
   kThenLighter = item::kLighter,
   kThenSoda = item::kSoda,
-  kTiltBeaker = 6,          // hand-off: the beaker may be tipped over the candles
-  kThenLamp = item::kLamp,  // hand-off: the lamp's button and the light button show
+  kTiltBeaker = 6,  // hand-off: the beaker may be tipped over the candles
+  kThenLamp = item::kLamp,
+  kThenLight = item::kLight,
 };
 }  // namespace line
 
@@ -68,14 +71,21 @@ enum : int { kToWorkPlace = 0, kOverCandles = 1 };
 // Children of the scene objects the script reaches by index.
 namespace child {
 enum : int {
-  kPlaceFlame = 0,  // a candle place's flame
+  kPlaceFlame = 0,  // a candle place's flame; state "Gutter" before it goes out
   kPlaceSmoke = 1,  // its smoke once the gas puts the flame out
+  kPlaceRing = 2,   // the dashed ring that marks the place until its candle stands there
+  kPlaceCurl = 3,   // a curl of smoke rising from the wick once the flame is out
   kLighterFlame = 0,
   kBeakerFoam = 0,
-  kBeakerGas = 1,
+  kBeakerGas = 1,     // the gas that pours over the lip, hanging straight down
+  kBeakerFizz = 5,    // bubbles while the vinegar meets the soda
+  kBeakerFroth = 6,   // foam riding on the liquid's top while it fizzes
+  kBeakerTipped = 7,  // 7 to 10: the liquid pooled level in the tipped beaker, one per level
+  kTippedLevels = 4,
   kSodaPowder = 0,
   kVinegarLiquid = 0,
   kVinegarStream = 1,
+  kVinegarCap = 2,  // off while the vinegar pours
   kLampGlow = 0,
 };
 }  // namespace child

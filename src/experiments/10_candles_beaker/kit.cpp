@@ -1,5 +1,5 @@
-// The candles and beaker's item presses (scene 12) and the hand-offs of the beaker's line and the
-// lamp's.
+// The candles and beaker's item presses (scene 12), the lamp's line and the hand-off of the
+// beaker's line.
 #include "experiments/10_candles_beaker/candles_beaker.h"
 #include "experiments/10_candles_beaker/indices.h"
 #include "experiments/shared/landings.h"
@@ -17,7 +17,8 @@ namespace {
 
 class CandlesBeakerKit final : public ExperimentKit {
  public:
-  // The items the buttons bring are in indices.h; the lamp's line also shows the light button.
+  // The items the buttons bring are in indices.h; the lamp's landing has its line, which shows
+  // the light button.
   CandlesBeakerKit()
       : ExperimentKit({.script = "Experment10",
                        .lists = {.Items = item::kCount,
@@ -26,13 +27,14 @@ class CandlesBeakerKit final : public ExperimentKit {
                                  .indePos = item::kHintedCount,
                                  .rot = item::kHintedCount,
                                  .pos1 = item::kHintedCount,
-                                 .text = text::kTapTrophy + 1}}) {}
+                                 .text = text::kCount}}) {}
 
   void CollectItem(GameController& gc, int id) override {
     gc.FlyItem(id, [&gc, id] {
       GameObject* landed = ObjectEntry(gc.Items, id, "Items");
       Sound(sfx::Twinkle);
       EffectAt(fx::Sparkle, landed);
+      if (id == item::kLamp) gc.Narrate(text::kLampHere, line::kThenLight);
       if (id >= item::kHintedCount) return;
       gc.isActive = true;
       gc.StandardHint(id);
@@ -45,18 +47,16 @@ class CandlesBeakerKit final : public ExperimentKit {
     Experment10* e = As<Experment10>(n.exp10);
     if (line == line::kTiltBeaker) {
       c.isActive = true;
+      // From the beaker to the first lit candle (without them, beside the first arrow point).
+      GameObject* candle = e ? ValueAt(e->candles, place::kFirst) : nullptr;
       const Vec2 p0 = e ? ValueAt(e->pos1, place::kFirst) : Vec2{};
-      HintBetween(c, {p0.x + 1, p0.y - 0.5f}, {0.12f, -0.85f}, {0, 0, 115.9f});
+      const Vec2 end = candle ? PositionOf(candle).xy() : Vec2{p0.x + 1, p0.y - 0.5f};
+      HintBetween(c, end, e && e->beaker ? PositionOf(e->beaker).xy() : Vec2{0.12f, -0.85f}, {0, 0, 115.9f});
       if (e) {
         e->isBeaker = true;
         e->beakerId = beakerStep::kOverCandles;
         e->stop = false;
       }
-      return true;
-    }
-    if (line == line::kThenLamp) {
-      n.ShowStepButton(item::kLamp);
-      Show(ValueAt(c.Btn, item::kLight), true);  // shown, not animated
       return true;
     }
     return false;
