@@ -55,7 +55,8 @@ set(TL_PACKED_DIR ${CMAKE_BINARY_DIR}/packed)  # the experiments' files, before 
 set(TL_STAGED)
 
 file(GLOB_RECURSE tl_web_data RELATIVE ${CMAKE_SOURCE_DIR}/assets CONFIGURE_DEPENDS
-     ${CMAKE_SOURCE_DIR}/assets/scenes/*.json ${CMAKE_SOURCE_DIR}/assets/particles/*.json)
+     ${CMAKE_SOURCE_DIR}/assets/scenes/*.json ${CMAKE_SOURCE_DIR}/assets/particles/*.json
+     ${CMAKE_SOURCE_DIR}/assets/text/*.json)
 foreach(rel ${tl_web_data})
   set(out ${TL_STAGE_DIR}/assets/${rel})
   add_custom_command(OUTPUT ${out}
@@ -116,7 +117,7 @@ list(APPEND TL_STAGED ${tl_package_list})
 set(tl_font ${TL_STAGE_DIR}/font/andika.ttf)
 add_custom_command(OUTPUT ${tl_font}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${TL_STAGE_DIR}/font
-  COMMAND ${TL_PYFTSUBSET} ${TL_FONT_PATH} --unicodes=U+0020-007E,U+00A0-00FF,U+2013-2014,U+2018-201D,U+2022,U+2026
+  COMMAND ${TL_PYFTSUBSET} ${TL_FONT_PATH} --unicodes=U+0020-007E,U+00A0-00FF,U+2013-2014,U+2018-201D,U+2022,U+2026,U+0400-045F
           --output-file=${tl_font}
   DEPENDS ${TL_FONT_PATH} VERBATIM)
 list(APPEND TL_STAGED ${tl_font})

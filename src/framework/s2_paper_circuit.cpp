@@ -10,6 +10,7 @@
 #include "framework/game_controller.h"
 #include "framework/services.h"
 #include "platform/core/log.h"
+#include "platform/text/texts.h"
 #include "shell/sound_switches.h"
 
 namespace tl {
@@ -121,6 +122,15 @@ Vec3 S2_PaperCircuit::StandFor(const TextLabel* line) {
 S2_PaperCircuit::~S2_PaperCircuit() {
   // The engine is current while it frees a scene's objects, and its sound device outlives it.
   if (Engine* engine = Engine::Current(); engine && spoke_) engine->audio().StopVoice();
+}
+
+// The first line is a field of this script rather than a label, so it takes its language here.
+void S2_PaperCircuit::Awake() {
+  Engine* engine = Engine::Current();
+  if (MyAutoType.empty() || !engine || !gameObject()) return;
+  const std::string key = FieldTextKey(engine->ScenePath(engine->ActiveSceneIndex()), gameObject()->id(), "MyAutoType");
+  Texts::Met(key, MyAutoType);
+  MyAutoType = Texts::Get(key, MyAutoType);
 }
 
 void S2_PaperCircuit::Start() {

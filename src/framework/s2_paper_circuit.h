@@ -42,6 +42,7 @@ class S2_PaperCircuit : public Script {
   std::vector<GameObject*> subjects;
 
   ~S2_PaperCircuit() override;  // a line still speaking stops with the scene
+  void Awake() override;
   void Start() override;
   void Update() override;
   // Starts TextShow(id) for the text in MyAutoType.
