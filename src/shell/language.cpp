@@ -26,10 +26,10 @@ std::string LanguageChoice::AtLaunch(Settings& settings, const std::string& forc
     Debug::Warn("settings: Language " + std::to_string(i) + " is none of the game's languages: English");
     return "en";
   }
-  std::string code = LanguageOfLocale(deviceLocale);
-  if (code.empty()) code = "en";
-  settings.SetInt(kKey, LanguageIndex(code));
-  return code;
+  // Nothing is stored until the player chooses: a device that changes its language takes the game
+  // along until then.
+  const std::string code = LanguageOfLocale(deviceLocale);
+  return code.empty() ? "en" : code;
 }
 
 bool LanguageChoice::Choose(const std::string& code) {

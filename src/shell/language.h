@@ -18,8 +18,7 @@ struct LanguageChoice {
   static constexpr const char* kKey = "Language";
 
   // The language of a launch: `forced` (the --lang option, for this run only) when given, else
-  // the stored choice, else the device's language when it is one of the seven (then stored, so
-  // the first launch decides), else English.
+  // the stored choice, else the device's language when it is one of the seven, else English.
   static std::string AtLaunch(Settings& settings, const std::string& forced, const std::string& deviceLocale);
   // Stores `code` and applies it to the live scene at once. Unknown codes are refused.
   static bool Choose(const std::string& code);
