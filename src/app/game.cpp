@@ -170,6 +170,7 @@ json Game::State() const {
       j["sprite"] = {{"size", {o->sprite()->size.x, o->sprite()->size.y}}, {"layer", o->sprite()->LayerName()}};
     if (o->collider()) j["collider"] = {{"enabled", o->collider()->enabled}};
     if (o->text()) j["text"] = o->text()->text;
+    if (o->text() && !o->text()->key.empty()) j["textKey"] = o->text()->key;
     json scripts = json::array();
     for (auto& sc : o->scripts()) {
       DumpBinder b;

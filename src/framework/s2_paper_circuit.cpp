@@ -130,6 +130,7 @@ void S2_PaperCircuit::Awake() {
   if (MyAutoType.empty() || !engine || !gameObject()) return;
   const std::string key = FieldTextKey(engine->ScenePath(engine->ActiveSceneIndex()), gameObject()->id(), "MyAutoType");
   Texts::Met(key, MyAutoType);
+  englishLine_ = MyAutoType;
   MyAutoType = Texts::Get(key, MyAutoType);
 }
 
@@ -196,10 +197,20 @@ Routine S2_PaperCircuit::TextShow(int id) {
   const std::string line = MyAutoType;
   lineShown_ = line;
   Speak();
-  for (size_t i = 0; i < line.size();) {
-    const size_t next = NextLetter(line, i);
-    if (Infotext) Infotext->text.append(line, i, next - i);
-    i = next;
+  // A line types in the time its English takes, so that every language keeps the same beat.
+  auto letters = [](const std::string& s) {
+    size_t n = 0;
+    for (size_t i = 0; i < s.size(); i = NextLetter(s, i)) ++n;
+    return n;
+  };
+  const size_t total = letters(line), beats = englishLine_.empty() ? total : letters(englishLine_);
+  size_t at = 0, shown = 0;
+  for (size_t beat = 1; beat <= beats; ++beat) {
+    for (const size_t due = total * beat / beats; shown < due; ++shown) {
+      const size_t next = NextLetter(line, at);
+      if (Infotext) Infotext->text.append(line, at, next - at);
+      at = next;
+    }
     co_await Wait(kLetterSeconds);
   }
   if (selection) selection->isCharacter = false;  // the talking routine ends in the idle pose
@@ -210,6 +221,7 @@ Routine S2_PaperCircuit::TextShow(int id) {
   if (selection && selection->dialog) selection->dialog->SetLocalScale({0, 0, 0});
   if (Infotext) Infotext->text.clear();
   MyAutoType.clear();
+  englishLine_.clear();
   lineShown_.clear();
   GameObject* character = selection ? At(selection->character, 0) : nullptr;
   if (character) co_await Move(character, {character->position().x, kBelowView, 0}, 1.0f);
@@ -220,11 +232,13 @@ void S2_PaperCircuit::NarrationStep(int textIndex, int line) {
   if (!selection) return;
   selection->isCharacter = true;
   TextLabel* label = At(selection->text, textIndex);
-  if (label)
+  if (label) {
     MyAutoType = label->text;
-  else {
+    englishLine_ = label->key.empty() ? label->text : label->source;
+  } else {
     Debug::Warn("narration: no text " + std::to_string(textIndex) + " in the scene");
     MyAutoType.clear();
+    englishLine_.clear();
   }
   StartChain(WalkIn(line, StandFor(label)));
 }

@@ -95,6 +95,7 @@ class S2_PaperCircuit : public Script {
   static bool OnPicture(const GameObject* root, Vec2 p);
 
   std::string lineShown_;
+  std::string englishLine_;  // the scene's English of the line typed next: it sets the typing time
   bool spoke_ = false;  // this narration gave the voice a line
   bool pressed_ = false;
   Vec2 pressAt_;
