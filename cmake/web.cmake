@@ -161,7 +161,7 @@ target_link_options(tinkerlab PRIVATE
   -O2 -fexceptions -lopenal
   -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_tl_probe -sEXPORTED_RUNTIME_METHODS=ccall
-  --pre-js ${CMAKE_SOURCE_DIR}/web/packages.js --preload-file ${TL_STAGE_DIR}@/)
+  --pre-js ${CMAKE_SOURCE_DIR}/web/packages.js --pre-js ${CMAKE_SOURCE_DIR}/web/speech.js --preload-file ${TL_STAGE_DIR}@/)
 set_target_properties(tinkerlab PROPERTIES
   SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${TL_SITE_DIR}
   LINK_DEPENDS "${tl_stage_stamp};${CMAKE_SOURCE_DIR}/web/packages.js"

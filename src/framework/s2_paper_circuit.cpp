@@ -10,6 +10,7 @@
 #include "framework/game_controller.h"
 #include "framework/services.h"
 #include "platform/core/log.h"
+#include "platform/text/device_voice.h"
 #include "platform/text/texts.h"
 #include "shell/sound_switches.h"
 
@@ -181,6 +182,8 @@ void S2_PaperCircuit::SpeakAgain() {
 // the channel the typing loop plays on.
 void S2_PaperCircuit::Speak() {
   if (!SoundSwitches::VoiceHeard() || lineShown_.find_first_not_of(" \t\n\r\f\v") == std::string::npos) return;
+  // A browser's own voice for the language reads the line; the browser ships no clips.
+  if (SpeakWithDeviceVoice(lineShown_)) return;
   Engine* engine = Engine::Current();
   if (!VoiceShipped(*engine)) return;
   GameManager* gm = GameManager::Instance();

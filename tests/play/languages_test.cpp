@@ -14,7 +14,9 @@
 #include <sstream>
 
 #include "app/game.h"
+#include "framework/s2_paper_circuit.h"
 #include "platform/settings/settings.h"
+#include "platform/text/device_voice.h"
 #include "platform/text/texts.h"
 #include "shell/grown_up_gate.h"
 #include "shell/language.h"
@@ -181,6 +183,26 @@ TEST(GateLanguage, AnOpenQuestionIsToldAgainInTheNewLanguage) {
   EXPECT_EQ(russian.rfind("Нажми ", 0), 0u) << russian;
   EXPECT_EQ(std::count(russian.begin(), russian.end(), ','), 2) << "three numbers as words: " << russian;
   EXPECT_EQ(russian.find_first_of("0123456789"), std::string::npos) << russian;
+}
+
+// Where the device has a voice for the language (a phone's browser), it reads the line.
+TEST(DeviceVoice, ReadsTheLineInTheLanguageInUse) {
+  std::vector<std::pair<std::string, std::string>> heard;
+  SetDeviceVoice([&](const std::string& text, const std::string& lang) {
+    heard.emplace_back(text, lang);
+    return true;
+  });
+  GameSetup setup;
+  setup.language = "de";
+  Game game(std::move(setup));
+  game.Start(5);
+  game.Seconds(8);
+  SetDeviceVoice(nullptr);
+  ASSERT_FALSE(heard.empty()) << "the first line was read";
+  const std::string* line = Table("de").Find("05-cola-fountain/narration/MyAutoType");
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(heard.front().first, *line);
+  EXPECT_EQ(heard.front().second, "de");
 }
 
 TEST(LanguageAtLaunch, OptionThenStoredChoiceThenDeviceThenEnglish) {
