@@ -133,6 +133,7 @@ void S2_PaperCircuit::Awake() {
   Texts::Met(key, MyAutoType);
   englishLine_ = MyAutoType;
   MyAutoType = Texts::Get(key, MyAutoType);
+  englishOf_ = MyAutoType;
 }
 
 void S2_PaperCircuit::Start() {
@@ -206,7 +207,8 @@ Routine S2_PaperCircuit::TextShow(int id) {
     for (size_t i = 0; i < s.size(); i = NextLetter(s, i)) ++n;
     return n;
   };
-  const size_t total = letters(line), beats = englishLine_.empty() ? total : letters(englishLine_);
+  // A line set by other code than the narration's own steps keeps its own length.
+  const size_t total = letters(line), beats = line == englishOf_ ? letters(englishLine_) : total;
   size_t at = 0, shown = 0;
   for (size_t beat = 1; beat <= beats; ++beat) {
     for (const size_t due = total * beat / beats; shown < due; ++shown) {
@@ -238,6 +240,7 @@ void S2_PaperCircuit::NarrationStep(int textIndex, int line) {
   if (label) {
     MyAutoType = label->text;
     englishLine_ = label->key.empty() ? label->text : label->source;
+    englishOf_ = MyAutoType;
   } else {
     Debug::Warn("narration: no text " + std::to_string(textIndex) + " in the scene");
     MyAutoType.clear();

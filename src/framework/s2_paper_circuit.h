@@ -96,6 +96,7 @@ class S2_PaperCircuit : public Script {
 
   std::string lineShown_;
   std::string englishLine_;  // the scene's English of the line typed next: it sets the typing time
+  std::string englishOf_;    // the line (in the language in use) that englishLine_ is the English of
   bool spoke_ = false;  // this narration gave the voice a line
   bool pressed_ = false;
   Vec2 pressAt_;
