@@ -143,7 +143,7 @@ file(GLOB_RECURSE tl_web_src CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/src/platform/input/*.cpp ${CMAKE_SOURCE_DIR}/src/platform/render/*.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/audio/*.cpp ${CMAKE_SOURCE_DIR}/src/platform/settings/*.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/ads/*.cpp ${CMAKE_SOURCE_DIR}/src/platform/engine/*.cpp
-  ${CMAKE_SOURCE_DIR}/src/platform/host/web/*.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/text/*.cpp ${CMAKE_SOURCE_DIR}/src/platform/host/web/*.cpp
   ${CMAKE_SOURCE_DIR}/src/shell/*.cpp ${CMAKE_SOURCE_DIR}/src/framework/*.cpp ${CMAKE_SOURCE_DIR}/src/experiments/*.cpp)
 add_executable(tinkerlab ${tl_web_src} ${CMAKE_SOURCE_DIR}/src/app/game.cpp ${CMAKE_SOURCE_DIR}/src/app/web/main.cpp
                ${CMAKE_SOURCE_DIR}/src/app/web/web_packages.cpp)
@@ -161,10 +161,11 @@ target_link_options(tinkerlab PRIVATE
   -O2 -fexceptions -lopenal
   -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_tl_probe -sEXPORTED_RUNTIME_METHODS=ccall
-  --pre-js ${CMAKE_SOURCE_DIR}/web/packages.js --pre-js ${CMAKE_SOURCE_DIR}/web/speech.js --preload-file ${TL_STAGE_DIR}@/)
+  --pre-js ${CMAKE_SOURCE_DIR}/web/packages.js "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/speech.js"
+  --preload-file ${TL_STAGE_DIR}@/)
 set_target_properties(tinkerlab PROPERTIES
   SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${TL_SITE_DIR}
-  LINK_DEPENDS "${tl_stage_stamp};${CMAKE_SOURCE_DIR}/web/packages.js"
+  LINK_DEPENDS "${tl_stage_stamp};${CMAKE_SOURCE_DIR}/web/packages.js;${CMAKE_SOURCE_DIR}/web/speech.js"
   # emcc's JavaScript optimiser needs Debian's node modules (acorn).
   RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
 
