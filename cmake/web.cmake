@@ -55,8 +55,18 @@ set(TL_PACKED_DIR ${CMAKE_BINARY_DIR}/packed)  # the experiments' files, before 
 set(TL_STAGED)
 
 file(GLOB_RECURSE tl_web_data RELATIVE ${CMAKE_SOURCE_DIR}/assets CONFIGURE_DEPENDS
-     ${CMAKE_SOURCE_DIR}/assets/scenes/*.json ${CMAKE_SOURCE_DIR}/assets/particles/*.json
-     ${CMAKE_SOURCE_DIR}/assets/text/*.json)
+     ${CMAKE_SOURCE_DIR}/assets/scenes/*.json ${CMAKE_SOURCE_DIR}/assets/particles/*.json)
+# The text tables the game reads; their back-translations (text/back/) are for review only.
+file(GLOB tl_web_texts RELATIVE ${CMAKE_SOURCE_DIR}/assets CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/text/*.json)
+list(REMOVE_ITEM tl_web_texts text/en.json)  # English is the scene files' own
+foreach(rel ${tl_web_texts})
+  set(out ${TL_STAGE_DIR}/assets/${rel})
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${TL_STAGE_DIR}/assets/text
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/texts/web_table.py ${CMAKE_SOURCE_DIR}/assets/${rel} ${out}
+    DEPENDS ${CMAKE_SOURCE_DIR}/assets/${rel} ${CMAKE_SOURCE_DIR}/tools/texts/web_table.py VERBATIM)
+  list(APPEND TL_STAGED ${out})
+endforeach()
 foreach(rel ${tl_web_data})
   set(out ${TL_STAGE_DIR}/assets/${rel})
   add_custom_command(OUTPUT ${out}

@@ -137,8 +137,8 @@ class PlanTest(Fixture):
         self.assertEqual(p["first"], [voice("Hello!")])
         self.assertEqual(p["packages"], {"01-a": [voice("Drag the stick.")], "02-b": [], "shared": [voice("Well done!")]})
 
-    def test_each_languages_spoken_clips_travel_in_a_package_of_their_own(self):
-        # The translated lines' clips and a language's task words stay out of the first download.
+    def test_each_languages_spoken_clips_stay_out_of_the_packages(self):
+        # The translated lines' clips and a language's task words stay out of the downloads.
         texts = os.path.join(self.dir, "text")
         os.makedirs(texts)
         self.write(os.path.join(texts, "en.json"), {"language": "en", "name": "English", "texts": {"00-menu/a": "Hello!"}})
@@ -153,8 +153,8 @@ class PlanTest(Fixture):
         p = self.plan()
         voice = lambda text: "generated/audio/voice/%s.ogg" % scenepack.clip_hash(text)
         self.assertEqual(p["first"], sorted([voice("Hello!"), voice("OK"), "generated/audio/task/00.ogg"]))
-        self.assertEqual(p["packages"]["language-de"], sorted([voice("Hallo!"), "generated/audio/task/de/00.ogg"]))
-        self.assertEqual(p["languages"], {"de": "language-de"})
+        self.assertEqual(p["languages"], {"de": sorted([voice("Hallo!"), "generated/audio/task/de/00.ogg"])})
+        self.assertEqual(p["packages"], {})
 
     def test_faults_name_the_file_and_place(self):
         cases = [

@@ -17,8 +17,9 @@
 # only one experiment names goes into that experiment's package; one that several experiments
 # share goes into the package "shared", fetched along with any of them. The spoken clips of each
 # language but English (its narration lines, found through the text tables beside the scene
-# folder, text/<code>.json, and its task words, audio/task/<code>/) travel in a package of their
-# own, "language-<code>", which only a player of that language needs.
+# folder, text/<code>.json, and its task words, audio/task/<code>/) stay out of every package:
+# the plan lists them under "languages", for a package of their own once the program fetches one
+# for the chosen language; until then the browser's own voice reads those languages.
 import argparse
 import json
 import os
@@ -192,10 +193,8 @@ def plan(scene_dir, particle_dir, generated, first_scenes=3):
     shared = sorted(f for f, u in users.items() if len(u) > 1)
     if shared:
         packages[SHARED] = shared
-    for code, files in sorted(languages.items()):
-        packages["language-" + code] = sorted(files - first)
     return {"first": sorted(first), "packages": packages, "scenes": scenes,
-            "languages": {code: "language-" + code for code in sorted(languages)}}
+            "languages": {code: sorted(files - first) for code, files in sorted(languages.items())}}
 
 
 def write_cmake(result, out):
