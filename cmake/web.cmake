@@ -56,6 +56,17 @@ set(TL_STAGED)
 
 file(GLOB_RECURSE tl_web_data RELATIVE ${CMAKE_SOURCE_DIR}/assets CONFIGURE_DEPENDS
      ${CMAKE_SOURCE_DIR}/assets/scenes/*.json ${CMAKE_SOURCE_DIR}/assets/particles/*.json)
+# The text tables the game reads; their back-translations (text/back/) are for review only.
+file(GLOB tl_web_texts RELATIVE ${CMAKE_SOURCE_DIR}/assets CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/text/*.json)
+list(REMOVE_ITEM tl_web_texts text/en.json)  # English is the scene files' own
+foreach(rel ${tl_web_texts})
+  set(out ${TL_STAGE_DIR}/assets/${rel})
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${TL_STAGE_DIR}/assets/text
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/texts/web_table.py ${CMAKE_SOURCE_DIR}/assets/${rel} ${out}
+    DEPENDS ${CMAKE_SOURCE_DIR}/assets/${rel} ${CMAKE_SOURCE_DIR}/tools/texts/web_table.py VERBATIM)
+  list(APPEND TL_STAGED ${out})
+endforeach()
 foreach(rel ${tl_web_data})
   set(out ${TL_STAGE_DIR}/assets/${rel})
   add_custom_command(OUTPUT ${out}
@@ -116,7 +127,7 @@ list(APPEND TL_STAGED ${tl_package_list})
 set(tl_font ${TL_STAGE_DIR}/font/andika.ttf)
 add_custom_command(OUTPUT ${tl_font}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${TL_STAGE_DIR}/font
-  COMMAND ${TL_PYFTSUBSET} ${TL_FONT_PATH} --unicodes=U+0020-007E,U+00A0-00FF,U+2013-2014,U+2018-201D,U+2022,U+2026
+  COMMAND ${TL_PYFTSUBSET} ${TL_FONT_PATH} --unicodes=U+0020-007E,U+00A0-00FF,U+2013-2014,U+2018-201D,U+2022,U+2026,U+0400-045F
           --output-file=${tl_font}
   DEPENDS ${TL_FONT_PATH} VERBATIM)
 list(APPEND TL_STAGED ${tl_font})
@@ -142,7 +153,7 @@ file(GLOB_RECURSE tl_web_src CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/src/platform/input/*.cpp ${CMAKE_SOURCE_DIR}/src/platform/render/*.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/audio/*.cpp ${CMAKE_SOURCE_DIR}/src/platform/settings/*.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/ads/*.cpp ${CMAKE_SOURCE_DIR}/src/platform/engine/*.cpp
-  ${CMAKE_SOURCE_DIR}/src/platform/host/web/*.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/text/*.cpp ${CMAKE_SOURCE_DIR}/src/platform/host/web/*.cpp
   ${CMAKE_SOURCE_DIR}/src/shell/*.cpp ${CMAKE_SOURCE_DIR}/src/framework/*.cpp ${CMAKE_SOURCE_DIR}/src/experiments/*.cpp)
 add_executable(tinkerlab ${tl_web_src} ${CMAKE_SOURCE_DIR}/src/app/game.cpp ${CMAKE_SOURCE_DIR}/src/app/web/main.cpp
                ${CMAKE_SOURCE_DIR}/src/app/web/web_packages.cpp)
@@ -160,10 +171,11 @@ target_link_options(tinkerlab PRIVATE
   -O2 -fexceptions -lopenal
   -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_tl_probe -sEXPORTED_RUNTIME_METHODS=ccall
-  --pre-js ${CMAKE_SOURCE_DIR}/web/packages.js --preload-file ${TL_STAGE_DIR}@/)
+  --pre-js ${CMAKE_SOURCE_DIR}/web/packages.js "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/speech.js"
+  --preload-file ${TL_STAGE_DIR}@/)
 set_target_properties(tinkerlab PROPERTIES
   SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${TL_SITE_DIR}
-  LINK_DEPENDS "${tl_stage_stamp};${CMAKE_SOURCE_DIR}/web/packages.js"
+  LINK_DEPENDS "${tl_stage_stamp};${CMAKE_SOURCE_DIR}/web/packages.js;${CMAKE_SOURCE_DIR}/web/speech.js"
   # emcc's JavaScript optimiser needs Debian's node modules (acorn).
   RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
 

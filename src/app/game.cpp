@@ -2,6 +2,7 @@
 #include "app/game.h"
 
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 
 #include "experiments/experiments.h"
@@ -12,7 +13,10 @@
 #include "platform/core/run_state.h"
 #include "platform/render/picture_prefetch.h"
 #include "platform/scene/scene_loader.h"
+#include "platform/text/text_check.h"
+#include "platform/text/texts.h"
 #include "shell/experiment_table.h"
+#include "shell/language.h"
 #include "shell/scene_flow.h"
 #include "shell/scenes.h"
 
@@ -31,6 +35,9 @@ Game::Game(GameSetup setup) : registry_(MakeScriptRegistry()) {
   if (!storage) storage = setup.settingsFile.empty() ? MakeMemoryStorage() : MakeFileStorage(setup.settingsFile);
   settings_ = std::make_unique<Settings>(std::move(storage));
   settings_->Load();
+  // The texts of the scenes about to load are already in the player's language.
+  LanguageChoice::SetTextDir(setup.assetDir + "/text");
+  Texts::Use(LanguageChoice::TextDir(), LanguageChoice::AtLaunch(*settings_, setup.language, setup.deviceLocale));
   if (setup.headless) {
     auto recording = std::make_unique<RecordingAudio>();
     recording_ = recording.get();
@@ -163,6 +170,7 @@ json Game::State() const {
       j["sprite"] = {{"size", {o->sprite()->size.x, o->sprite()->size.y}}, {"layer", o->sprite()->LayerName()}};
     if (o->collider()) j["collider"] = {{"enabled", o->collider()->enabled}};
     if (o->text()) j["text"] = o->text()->text;
+    if (o->text() && !o->text()->key.empty()) j["textKey"] = o->text()->key;
     json scripts = json::array();
     for (auto& sc : o->scripts()) {
       DumpBinder b;
@@ -208,6 +216,7 @@ void CheckAssets(const Engine& e, const std::string& file, const std::string& ge
 }  // namespace
 
 int CheckScenes(const GameSetup& setup) {
+  Texts::ClearMet();
   GameSetup s;
   s.assetDir = setup.assetDir;
   s.generatedDir = setup.generatedDir;
@@ -241,11 +250,37 @@ int CheckScenes(const GameSetup& setup) {
         ++bad;
       }
     }
+    const TextCheck texts = CheckTextTables(setup.assetDir + "/text", EnglishTexts(Texts::MetTexts()));
+    for (const std::string& w : texts.warnings) std::cerr << "warning: " << w << "\n";
+    for (const std::string& f : texts.faults) std::cerr << f << "\n";
+    if (!texts.faults.empty()) ++bad;
   } catch (const SceneError& err) {
     std::cerr << err.what() << "\n";
     return 1;
   }
   return bad;
+}
+
+int WriteEnglishTable(const GameSetup& setup, const std::string& path) {
+  Texts::ClearMet();
+  GameSetup s;
+  s.assetDir = setup.assetDir;
+  s.generatedDir = setup.generatedDir;
+  s.language = "en";
+  try {
+    Game game(std::move(s));
+    for (int i = 0; i < game.engine().SceneCount(); ++i) game.engine().LoadSceneNow(i);
+  } catch (const SceneError& err) {
+    std::cerr << err.what() << "\n";
+    return 1;
+  }
+  std::ofstream out(path, std::ios::binary);
+  out << EnglishTableText(EnglishTexts(Texts::MetTexts()));
+  if (!out) {
+    std::cerr << path << ": cannot be written\n";
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace tl

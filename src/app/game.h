@@ -25,6 +25,8 @@ struct GameSetup {
   bool checkFiles = false;                         // scene loads verify that named clip files exist
   bool keepRecords = true;                         // keep the call log, recorded sounds and log lines (tests, --state)
   uint64_t seed = SeededRandom::kDefaultSeed;      // of the engine's random source
+  std::string language;                            // --lang: this run's language, not stored
+  std::string deviceLocale;                        // the device's language ("de_DE.UTF-8"); empty: none
 };
 
 ScriptRegistry MakeScriptRegistry();
@@ -83,5 +85,7 @@ class Game {
 // list lengths the scripts use, control bindings) plus the pictures and clips it names.
 // Prints each fault; returns the number of faulty scenes.
 int CheckScenes(const GameSetup& setup);
+// Loads every scene in English and writes the English text table (en.json) to `path`; 0 on success.
+int WriteEnglishTable(const GameSetup& setup, const std::string& path);
 
 }  // namespace tl

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/core/seeded_random.h"
+#include "platform/text/texts.h"
 
 namespace tl {
 namespace {
@@ -46,6 +47,8 @@ const char* UsageText() {
          "                     headless, scripted and bounded runs, a fresh one for a player's run)\n"
          "  --check-scenes     load every scene of the build list, check it, and exit\n"
          "  --assets DIR       read scene files and presets from DIR\n"
+         "  --lang CODE        play this run in one language: en, es, fr, de, pt, it or ru (not stored)\n"
+         "  --write-english FILE  load every scene, write the English text table to FILE, and exit\n"
          "  --verbose          print the game's diagnostic log\n"
          "  --stats            at exit, print frames, update and render CPU time, draw calls, triangles,\n"
          "                     overdraw, texture memory, peak live objects and the first frame's time\n"
@@ -101,6 +104,13 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
       if (!value(o.settingsFile)) return false;
     } else if (a == "--assets") {
       if (!value(o.assetDir)) return false;
+    } else if (a == "--lang") {
+      if (!value(v)) return false;
+      if (LanguageIndex(v) < 0)
+        return error = "--lang: expected one of en, es, fr, de, pt, it, ru, got '" + v + "'", false;
+      o.language = v;
+    } else if (a == "--write-english") {
+      if (!value(o.englishTable)) return false;
     } else if (a == "--seed") {
       int64_t n;
       if (!value(v)) return false;
@@ -126,7 +136,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
   if (o.headless && (windowed || o.fullscreen)) return error = "--headless: has no window to size", false;
   if (o.headless && !o.screenshotFile.empty()) return error = "--screenshot: needs a window (drop --headless)", false;
   if (o.frames >= 0 && o.seconds >= 0) return error = "--frames and --seconds: choose one", false;
-  if (o.headless && o.frames < 0 && o.seconds < 0 && !o.checkScenes)
+  if (o.headless && o.frames < 0 && o.seconds < 0 && !o.checkScenes && o.englishTable.empty())
     return error = "--headless: needs --frames or --seconds", false;
   return true;
 }

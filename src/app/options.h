@@ -22,6 +22,8 @@ struct Options {
   bool verbose = false;
   bool stats = false;            // print the run's frame figures at exit
   std::string assetDir;          // scene files and presets; default: the source tree's assets
+  std::string language;          // --lang: one of the seven codes; empty: the stored or device's
+  std::string englishTable;      // --write-english: where to write the English text table
   std::optional<uint64_t> seed;  // the random source's seed; none: see RandomSeedFor
 };
 

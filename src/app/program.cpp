@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <future>
 #include <iostream>
@@ -18,11 +19,19 @@
 #include "platform/host/headless/headless_host.h"
 #include "platform/host/host.h"
 #include "platform/scene/scene_loader.h"
+#include "platform/text/texts.h"
 
 extern char** environ;
 
 namespace tl {
 namespace {
+// The desktop's language, as the C library's locale variables name it.
+std::string DesktopLocale() {
+  for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"})
+    if (const char* v = std::getenv(var); v && *v) return v;
+  return "";
+}
+
 
 // Opens web links with the desktop's handler, with no shell in between; other schemes (the
 // store's market:// links) have no handler on a desktop and are only logged.
@@ -145,6 +154,7 @@ int RunProgram(const std::vector<std::string>& args) {
   Debug::SetVerbose(o.verbose);
   GameSetup setup;
   if (!o.assetDir.empty()) setup.assetDir = o.assetDir;
+  if (!o.englishTable.empty()) return WriteEnglishTable(setup, o.englishTable);
   if (o.checkScenes) {
     const int bad = CheckScenes(setup);
     if (bad == 0) std::cout << "tinkerlab: every scene of the build list loads and checks out\n";
@@ -162,6 +172,10 @@ int RunProgram(const std::vector<std::string>& args) {
   // keeps none, so a long play holds the same memory in its tenth hour as in its first.
   setup.keepRecords = !o.stateFile.empty();
   setup.settingsFile = o.settingsFile;
+  setup.language = o.language;
+  // A player's run starts in the desktop's language; scripted and headless runs in English, so
+  // that they replay the same on every machine.
+  if (!o.headless && o.inputFile.empty() && o.frames < 0 && o.seconds < 0) setup.deviceLocale = DesktopLocale();
   if (setup.settingsFile.empty() && !o.headless) setup.settingsFile = Settings::DefaultPath();
 
   int code = 0;
@@ -189,6 +203,9 @@ int RunProgram(const std::vector<std::string>& args) {
       }
     }
   } catch (const SceneError& e) {
+    std::cerr << "tinkerlab: " << e.what() << "\n";
+    return 1;
+  } catch (const TextError& e) {
     std::cerr << "tinkerlab: " << e.what() << "\n";
     return 1;
   }

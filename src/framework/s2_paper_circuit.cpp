@@ -10,6 +10,8 @@
 #include "framework/game_controller.h"
 #include "framework/services.h"
 #include "platform/core/log.h"
+#include "platform/text/device_voice.h"
+#include "platform/text/texts.h"
 #include "shell/sound_switches.h"
 
 namespace tl {
@@ -123,6 +125,17 @@ S2_PaperCircuit::~S2_PaperCircuit() {
   if (Engine* engine = Engine::Current(); engine && spoke_) engine->audio().StopVoice();
 }
 
+// The first line is a field of this script rather than a label, so it takes its language here.
+void S2_PaperCircuit::Awake() {
+  Engine* engine = Engine::Current();
+  if (MyAutoType.empty() || !engine || !gameObject()) return;
+  const std::string key = FieldTextKey(engine->ScenePath(engine->ActiveSceneIndex()), gameObject()->id(), "MyAutoType");
+  Texts::Met(key, MyAutoType);
+  englishLine_ = MyAutoType;
+  MyAutoType = Texts::Get(key, MyAutoType);
+  englishOf_ = MyAutoType;
+}
+
 void S2_PaperCircuit::Start() {
   Camera::SetAspect(1.5f);
   SoundSwitches::Apply();  // a scene opened directly has not passed the menu's switches
@@ -170,6 +183,8 @@ void S2_PaperCircuit::SpeakAgain() {
 // the channel the typing loop plays on.
 void S2_PaperCircuit::Speak() {
   if (!SoundSwitches::VoiceHeard() || lineShown_.find_first_not_of(" \t\n\r\f\v") == std::string::npos) return;
+  // A browser's own voice for the language reads the line; the browser ships no clips.
+  if (SpeakWithDeviceVoice(lineShown_)) return;
   Engine* engine = Engine::Current();
   if (!VoiceShipped(*engine)) return;
   GameManager* gm = GameManager::Instance();
@@ -186,10 +201,21 @@ Routine S2_PaperCircuit::TextShow(int id) {
   const std::string line = MyAutoType;
   lineShown_ = line;
   Speak();
-  for (size_t i = 0; i < line.size();) {
-    const size_t next = NextLetter(line, i);
-    if (Infotext) Infotext->text.append(line, i, next - i);
-    i = next;
+  // A line types in the time its English takes, so that every language keeps the same beat.
+  auto letters = [](const std::string& s) {
+    size_t n = 0;
+    for (size_t i = 0; i < s.size(); i = NextLetter(s, i)) ++n;
+    return n;
+  };
+  // A line set by other code than the narration's own steps keeps its own length.
+  const size_t total = letters(line), beats = line == englishOf_ ? letters(englishLine_) : total;
+  size_t at = 0, shown = 0;
+  for (size_t beat = 1; beat <= beats; ++beat) {
+    for (const size_t due = total * beat / beats; shown < due; ++shown) {
+      const size_t next = NextLetter(line, at);
+      if (Infotext) Infotext->text.append(line, at, next - at);
+      at = next;
+    }
     co_await Wait(kLetterSeconds);
   }
   if (selection) selection->isCharacter = false;  // the talking routine ends in the idle pose
@@ -200,6 +226,7 @@ Routine S2_PaperCircuit::TextShow(int id) {
   if (selection && selection->dialog) selection->dialog->SetLocalScale({0, 0, 0});
   if (Infotext) Infotext->text.clear();
   MyAutoType.clear();
+  englishLine_.clear();
   lineShown_.clear();
   GameObject* character = selection ? At(selection->character, 0) : nullptr;
   if (character) co_await Move(character, {character->position().x, kBelowView, 0}, 1.0f);
@@ -210,11 +237,14 @@ void S2_PaperCircuit::NarrationStep(int textIndex, int line) {
   if (!selection) return;
   selection->isCharacter = true;
   TextLabel* label = At(selection->text, textIndex);
-  if (label)
+  if (label) {
     MyAutoType = label->text;
-  else {
+    englishLine_ = label->key.empty() ? label->text : label->source;
+    englishOf_ = MyAutoType;
+  } else {
     Debug::Warn("narration: no text " + std::to_string(textIndex) + " in the scene");
     MyAutoType.clear();
+    englishLine_.clear();
   }
   StartChain(WalkIn(line, StandFor(label)));
 }

@@ -42,6 +42,7 @@ class S2_PaperCircuit : public Script {
   std::vector<GameObject*> subjects;
 
   ~S2_PaperCircuit() override;  // a line still speaking stops with the scene
+  void Awake() override;
   void Start() override;
   void Update() override;
   // Starts TextShow(id) for the text in MyAutoType.
@@ -94,6 +95,8 @@ class S2_PaperCircuit : public Script {
   static bool OnPicture(const GameObject* root, Vec2 p);
 
   std::string lineShown_;
+  std::string englishLine_;  // the scene's English of the line typed next: it sets the typing time
+  std::string englishOf_;    // the line (in the language in use) that englishLine_ is the English of
   bool spoke_ = false;  // this narration gave the voice a line
   bool pressed_ = false;
   Vec2 pressAt_;

@@ -4,6 +4,8 @@
 #include <iterator>
 #include <utility>
 
+#include "platform/text/texts.h"
+
 namespace tl {
 
 void GrownUpGate::Bind(FieldBinder& b) {
@@ -18,6 +20,10 @@ void GrownUpGate::Start() {
 }
 
 void GrownUpGate::Update() {
+  // A new language tells the same question again in its words.
+  if (check_.Asking() && textGeneration_ != Texts::Generation() && question && question->text())
+    question->text()->text = check_.Question();
+  textGeneration_ = Texts::Generation();
   if (check_.Asking() && !openedThisFrame_ && Input::GetBackKeyUp()) Close();
   openedThisFrame_ = false;
 }
@@ -32,6 +38,7 @@ void GrownUpGate::Ask(std::function<void()> onPass) {
 void GrownUpGate::AskQuestion() {
   check_.Ask([](int lo, int hi) { return Random::Range(lo, hi); });
   if (question && question->text()) question->text()->text = check_.Question();
+  textGeneration_ = Texts::Generation();
 }
 
 namespace {

@@ -42,6 +42,7 @@ class GrownUpGate : public Script {
 
   GrownUpCheck check_;
   std::function<void()> onPass_;
+  int textGeneration_ = 0;         // the language the question was told in
   bool openedThisFrame_ = false;  // the back key of the frame that asked is not an answer
   bool homeKnown_ = false;        // the question's place and ink, as the scene file has them
   Vec3 home_;

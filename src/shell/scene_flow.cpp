@@ -1,4 +1,5 @@
 // Start-up scene flow: loading bar, privacy consent, exit panel, and the ad calls tied to them.
+#include "shell/language.h"
 #include "shell/scene_flow.h"
 
 #include <algorithm>
@@ -175,6 +176,7 @@ void RegisterShellScripts(ScriptRegistry& registry) {
   registry.Add<RateUsScript>();
   registry.Add<SoundSwitch>();
   registry.Add<PackageNotice>();
+  registry.Add<LanguagePanel>();
 }
 
 }  // namespace tl

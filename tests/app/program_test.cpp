@@ -108,6 +108,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadOptions{"SeedNegative", {"--headless", "--frames", "1", "--seed", "-1"}, "--seed"},
         BadOptions{"SeedNotANumber", {"--headless", "--frames", "1", "--seed", "x"}, "--seed"},
         BadOptions{"Unknown", {"--headless", "--frames", "1", "--bogus"}, "--bogus"},
+        BadOptions{"LanguageUnknown", {"--headless", "--frames", "1", "--lang", "xx"}, "--lang"},
+        BadOptions{"LanguageAsLocale", {"--headless", "--frames", "1", "--lang", "de_DE"}, "--lang"},
+        BadOptions{"LanguageWithoutValue", {"--headless", "--frames", "1", "--lang"}, "--lang"},
         BadOptions{"HeadlessWithoutLimit", {"--headless"}, "--headless"},
         BadOptions{"HeadlessScreenshot", {"--headless", "--frames", "1", "--screenshot", "a.png"}, "--screenshot"}),
     [](const auto& info) { return std::string(info.param.name); });

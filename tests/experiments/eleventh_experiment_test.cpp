@@ -77,6 +77,14 @@ class EleventhExperiment : public ::testing::Test {
                                     {"title", "Fixture"},
                                     {"picture", "selection/exp03_cola"}});
     std::ofstream(tablePath) << table.dump(2);
+    // Its title on the selection page, in every language.
+    fs::copy(TL_SOURCE_ASSETS "/text", dir_ / "text", fs::copy_options::recursive);
+    for (const char* lang : {"es", "fr", "de", "pt", "it", "ru"}) {
+      const fs::path textPath = dir_ / "text" / (std::string(lang) + ".json");
+      nlohmann::json texts = nlohmann::json::parse(ReadWholeFile(textPath));
+      texts["texts"]["02-selection/page-11/title"] = {{"text", "Fixture"}, {"en", "Fixture"}};
+      std::ofstream(textPath) << texts.dump(2);
+    }
     // The scene: a controller with its character and three step buttons, and the experiment's own
     // script.
     std::ofstream(dir_ / "scenes/13-fixture.json") << R"({

@@ -8,6 +8,7 @@
 
 #include "framework/game_controller.h"
 #include "framework/s2_paper_circuit.h"
+#include "platform/text/texts.h"
 #include "play/walkthrough.h"
 #include "shell/game_manager.h"
 
@@ -34,10 +35,13 @@ bool ClipBuilt(const std::string& name) {
 TEST(VoiceClips, EveryNarrationLineOfEverySceneHasItsClipAndNoOtherClipShips) {
   std::set<std::string> lines;
   const size_t scenes = Game(GameSetup{}).engine().BuildList().size();
-  for (size_t n = 0; n < scenes; ++n) {
-    Game game{GameSetup{}};
+  for (size_t k = 0; k < Languages().size() * scenes; ++k) {  // each language's lines have clips
+    const size_t n = k % scenes;
+    GameSetup setup;
+    setup.language = Languages()[k / scenes].code;
+    SCOPED_TRACE(setup.language + " scene " + std::to_string(n));
+    Game game{std::move(setup)};
     game.Start(static_cast<int>(n));
-    SCOPED_TRACE("scene " + std::to_string(n));
     if (GameController* gc = game.engine().FindScript<GameController>())
       for (const TextLabel* label : gc->text) {
         ASSERT_NE(label, nullptr);

@@ -137,6 +137,25 @@ class PlanTest(Fixture):
         self.assertEqual(p["first"], [voice("Hello!")])
         self.assertEqual(p["packages"], {"01-a": [voice("Drag the stick.")], "02-b": [], "shared": [voice("Well done!")]})
 
+    def test_each_languages_spoken_clips_stay_out_of_the_packages(self):
+        # The translated lines' clips and a language's task words stay out of the downloads.
+        texts = os.path.join(self.dir, "text")
+        os.makedirs(texts)
+        self.write(os.path.join(texts, "en.json"), {"language": "en", "name": "English", "texts": {"00-menu/a": "Hello!"}})
+        self.write(os.path.join(texts, "de.json"), {"language": "de", "name": "Deutsch", "texts": {
+            "00-menu/a": {"text": "Hallo!", "en": "Hello!"}, "00-menu/b": {"text": "OK", "en": "OK"}}})
+        for text in ("Hello!", "Hallo!", "OK"):
+            self.clip("voice/" + scenepack.clip_hash(text), ".ogg")
+        self.clip("task/00", ".ogg")
+        self.clip("task/de/00", ".ogg")
+        self.scene("00-menu.json", extra=[{"id": "n", "scripts": [{"type": "X", "fields": {"t": ["Hello!", "OK"]}}]}])
+        self.build("00-menu.json")
+        p = self.plan()
+        voice = lambda text: "generated/audio/voice/%s.ogg" % scenepack.clip_hash(text)
+        self.assertEqual(p["first"], sorted([voice("Hello!"), voice("OK"), "generated/audio/task/00.ogg"]))
+        self.assertEqual(p["languages"], {"de": sorted([voice("Hallo!"), "generated/audio/task/de/00.ogg"])})
+        self.assertEqual(p["packages"], {})
+
     def test_faults_name_the_file_and_place(self):
         cases = [
             ("prefab", {"id": "p", "prefab": "prefabs/gone.json"}, r"01-a\.json: objects\[0\]\.prefab: prefab \"prefabs/gone\.json\" does not exist"),

@@ -15,7 +15,11 @@
 # The split: the first package holds every asset of the first scenes (loading, menu, selection)
 # and every asset no scene names (the program's own, such as the house ad's card); an asset that
 # only one experiment names goes into that experiment's package; one that several experiments
-# share goes into the package "shared", fetched along with any of them.
+# share goes into the package "shared", fetched along with any of them. The spoken clips of each
+# language but English (its narration lines, found through the text tables beside the scene
+# folder, text/<code>.json, and its task words, audio/task/<code>/) stay out of every package:
+# the plan lists them under "languages", for a package of their own once the program fetches one
+# for the chosen language; until then the browser's own voice reads those languages.
 import argparse
 import json
 import os
@@ -130,6 +134,32 @@ def scene_assets(scene_file, scene_dir, particle_dir, assets):
     return found
 
 
+def language_clips(scene_dir, assets):
+    """{code: files} of the spoken clips of each language but English."""
+    text_dir = os.path.join(os.path.dirname(os.path.abspath(scene_dir)), "text")
+    found = {}
+    if not os.path.isdir(text_dir):
+        return found
+    for name in sorted(os.listdir(text_dir)):
+        if not name.endswith(".json") or name == "en.json":
+            continue
+        path = os.path.join(text_dir, name)
+        table = _load_json(path, path)
+        code = table.get("language") if isinstance(table, dict) else None
+        texts = table.get("texts") if isinstance(table, dict) else None
+        if not isinstance(code, str) or not isinstance(texts, dict):
+            raise PlanError("%s: expected {\"language\": CODE, \"texts\": {...}}" % path)
+        files = found.setdefault(code, set())
+        for entry in texts.values():
+            text = entry.get("text") if isinstance(entry, dict) else None
+            if isinstance(text, str) and text != entry.get("en") and "voice/" + clip_hash(text) in assets.clips:
+                files.add(assets.clips["voice/" + clip_hash(text)])
+        for clip, file in assets.clips.items():
+            if clip.startswith("task/%s/" % code):
+                files.add(file)
+    return found
+
+
 def plan(scene_dir, particle_dir, generated, first_scenes=3):
     """Splits the assets into packages. Returns a dict:
     first: files of the first package; packages: {name: files}; scenes: {index: [package names]}."""
@@ -145,8 +175,10 @@ def plan(scene_dir, particle_dir, generated, first_scenes=3):
     for i in range(first_scenes, len(names)):
         for f in needs[i] - first:
             users.setdefault(f, []).append(i)
+    languages = language_clips(scene_dir, assets)
+    spoken = set().union(*languages.values()) if languages else set()
     every = set(assets.pictures.values()) | set(assets.clips.values())
-    first |= every - first - set(users)
+    first |= every - first - set(users) - spoken
 
     packages = {}
     scenes = {}
@@ -161,7 +193,8 @@ def plan(scene_dir, particle_dir, generated, first_scenes=3):
     shared = sorted(f for f, u in users.items() if len(u) > 1)
     if shared:
         packages[SHARED] = shared
-    return {"first": sorted(first), "packages": packages, "scenes": scenes}
+    return {"first": sorted(first), "packages": packages, "scenes": scenes,
+            "languages": {code: sorted(files - first) for code, files in sorted(languages.items())}}
 
 
 def write_cmake(result, out):

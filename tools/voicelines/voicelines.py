@@ -7,11 +7,16 @@ GameController's `text` list names, and the first line an S2_PaperCircuit starts
 bytes, as 16 lowercase hex digits), the same name the game asks for, so a changed line gets a new
 clip.
 
-  voicelines.py BUILD_LIST TEXT_DIR
+  voicelines.py BUILD_LIST TEXT_DIR [--lang CODE TABLE_DIR]
 
 reads the scenes of BUILD_LIST (assets/scenes/build.json), writes each line's text, ready to be
 spoken, to TEXT_DIR/<hash>.txt (rewritten only when it differs), and prints one hash a line,
 sorted, without repeats. Errors name the file and the place in it and exit with status 1.
+
+With --lang, the lines are those of that language: each English line becomes the text of every
+entry of TABLE_DIR/<CODE>.json translated from it (the entries keep their English under "en").
+A line with no translation yet is left out: the game speaks nothing for a line it shows in English
+while the rest of the scene is in another language, and the scene check names the missing key.
 """
 
 import json
@@ -166,12 +171,36 @@ def write_if_changed(path, text):
         f.write(text)
 
 
+def translated(lines, table_path):
+    """The lines in another language, through a text table's English sources."""
+    try:
+        with open(table_path, encoding="utf-8") as f:
+            table = json.load(f)
+        entries = table["texts"]
+        by_english = {}
+        for key, entry in entries.items():
+            by_english.setdefault(entry["en"], []).append(entry["text"])
+    except (OSError, ValueError, KeyError, TypeError) as e:
+        raise SceneError("%s: cannot be read as a text table: %s" % (table_path, e))
+    out = []
+    for text, place in lines:
+        for t in sorted(set(by_english.get(text, []))):
+            out.append((t, place))
+    return out
+
+
 def main(argv):
-    if len(argv) != 3:
-        sys.stderr.write("usage: voicelines.py BUILD_LIST TEXT_DIR\n")
+    if len(argv) == 6 and argv[3] == "--lang":
+        lang, table_dir = argv[4], argv[5]
+    elif len(argv) == 3:
+        lang = None
+    else:
+        sys.stderr.write("usage: voicelines.py BUILD_LIST TEXT_DIR [--lang CODE TABLE_DIR]\n")
         return 2
     try:
         lines = build_lines(argv[1])
+        if lang:
+            lines = translated(lines, os.path.join(table_dir, lang + ".json"))
     except SceneError as e:
         sys.stderr.write("voicelines: %s\n" % e)
         return 1

@@ -16,7 +16,9 @@
 #include "platform/core/seeded_random.h"
 #include "platform/engine/frame_stats_pump.h"
 #include "platform/host/web/web_host.h"
+#include "platform/host/web/web_speech.h"
 #include "platform/scene/scene_loader.h"
+#include "platform/text/device_voice.h"
 #include "shell/scenes.h"
 
 namespace tl {
@@ -176,6 +178,8 @@ int main() {
   setup.headless = false;
   setup.seed = SeededRandom::UnpredictableSeed();  // a player's run: the gate asks anew each visit
   setup.storage = MakeLocalStorage("tinkerlab.settings");
+  setup.deviceLocale = BrowserLanguage();  // the first launch speaks the browser's language
+  SetDeviceVoice(SpeakInBrowser);          // a local voice of the language reads the lines
   const bool packaged = LoadPackageList();
   if (packaged) ScenePackages::SetSource(&thePackages);
   try {

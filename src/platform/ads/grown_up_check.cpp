@@ -3,12 +3,12 @@
 
 #include <algorithm>
 
+#include "platform/text/texts.h"
+
 namespace tl {
 
-const char* GrownUpCheck::Word(int digit) {
-  static constexpr const char* kWords[] = {"zero", "one", "two",   "three", "four",
-                                           "five", "six", "seven", "eight", "nine"};
-  return digit >= 0 && digit <= 9 ? kWords[digit] : "";
+std::string GrownUpCheck::Word(int digit) {
+  return digit >= 0 && digit <= 9 ? Texts::Game("game:digit-" + std::to_string(digit)) : "";
 }
 
 void GrownUpCheck::Ask(const std::function<int(int, int)>& random) {
@@ -41,12 +41,9 @@ GrownUpCheck::Result GrownUpCheck::Tap(int digit) {
 }
 
 std::string GrownUpCheck::Question() const {
-  std::string q = "Tap ";
-  for (int i = 0; i < kLength; ++i) {
-    if (i > 0) q += ", then ";
-    q += Word(digits_[static_cast<size_t>(i)]);
-  }
-  return q + ".";
+  std::vector<std::string> words;
+  for (int d : digits_) words.push_back(Word(d));
+  return Texts::Game("game:gate-question", words);
 }
 
 }  // namespace tl

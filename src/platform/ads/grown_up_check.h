@@ -28,7 +28,7 @@ class GrownUpCheck {
   int Tapped() const { return tapped_; }  // right digits so far
   std::string Question() const;           // "Tap seven, then two, then five."
 
-  static const char* Word(int digit);  // "one" .. "nine"
+  static std::string Word(int digit);  // "one" .. "nine", in the language in use
 
  private:
   std::array<int, kLength> digits_{};

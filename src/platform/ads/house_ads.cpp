@@ -5,6 +5,7 @@
 
 #include "platform/ads/ads.h"
 #include "platform/core/seeded_random.h"
+#include "platform/text/texts.h"
 
 namespace tl {
 namespace {
@@ -64,12 +65,12 @@ class HouseAds final : public AdService {
     canvas.DrawRect(kAdTag, kTagBack);
     TextStyle tag;
     tag.size = 0.4f;
-    canvas.DrawText("Ad", kAdTag.Center(), tag);
+    canvas.DrawText(Texts::Game("game:ad-tag"), kAdTag.Center(), tag);
     canvas.DrawImage("ui/button_link", kLink, Tint(kLinkTarget));
     TextStyle link;
     link.size = 0.4f;
     link.color = kWhite;
-    canvas.DrawText("Find out more", kLink.Center(), link);
+    canvas.DrawText(Texts::Game("game:ad-link"), kLink.Center(), link);
     canvas.DrawImage("ui/button_close", Rect::FromCenter(kCloseCentre, kCloseSize), Tint(kClose));
   }
 
@@ -153,7 +154,7 @@ class HouseAds final : public AdService {
     TextStyle title;
     title.size = 0.55f;
     title.color = kWhite;
-    canvas.DrawText("Ask a grown-up", {0, 2.62f}, title);
+    canvas.DrawText(Texts::Game("game:ad-gate-title"), {0, 2.62f}, title);
     TextStyle question;
     question.size = 0.45f;
     question.color = kNavy;
@@ -164,7 +165,7 @@ class HouseAds final : public AdService {
     note.size = 0.3f;
     note.color = kNavy;
     note.wrapWidth = 2.9f;
-    canvas.DrawText("Grown-ups only: this leaves the game.", {-3.1f, -2.05f}, note);
+    canvas.DrawText(Texts::Game("game:ad-gate-note"), {-3.1f, -2.05f}, note);
     TextStyle digit;
     digit.size = 0.62f;
     digit.color = kNavy;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "platform/text/texts.h"
 #include "platform/core/log.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/scene/script_registry.h"
@@ -323,7 +324,8 @@ void Engine::OpenURL(const std::string& url) {
   if (urlOpener_) urlOpener_(url);
 }
 
-ClipId Engine::LoadClip(const std::string& name) {
+ClipId Engine::LoadClip(const std::string& clip) {
+  const std::string name = ClipInLanguage(clip);  // the spoken task words come per language
   auto it = clips_.find(name);
   if (it != clips_.end()) return it->second;
   const ClipId id = config_.loadAudio ? audio_.LoadClip(config_.generatedDir + "/audio/" + name + ".ogg") : 0;

@@ -137,6 +137,7 @@ bool Font::Load(const std::string& path, std::string* error) {
   for (uint32_t cp = 32; cp <= 126; ++cp) add(cp);
   for (uint32_t cp = 160; cp <= 255; ++cp) add(cp);
   for (uint32_t cp : kExtraCodePoints) add(cp);
+  for (uint32_t cp = 0x0400; cp <= 0x045F; ++cp) add(cp);  // Cyrillic, for the Russian texts
   if (latin_['?'] < 0 || latin_[' '] < 0) return fail("font has no '?' or space: " + path);
   question_ = latin_['?'];
   kern_.assign(glyphs_.size() * glyphs_.size(), std::numeric_limits<float>::quiet_NaN());

@@ -2,9 +2,12 @@
 // keys against the same declaration; nine-piece slices, animators and particle effects by hand.
 #include "platform/scene/component_readers.h"
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 
 #include "platform/scene/game_object.h"
+#include "platform/text/texts.h"
 
 namespace tl::scenefile {
 
@@ -61,6 +64,19 @@ void ReadSlice(const json& j, const Ctx& c, Sprite& s) {
 void ReadSprite(const json& j, const Ctx& k, Sprite& s) {
   ReadPlain(j, k, s, {"slice"});
   if (j.contains("slice")) ReadSlice(j["slice"], k.At("slice"), s);
+}
+
+// The label keeps the scene's English and its key, and shows the language in use.
+void UseLanguage(TextLabel& t, std::string key) {
+  // Numbers, marks and the labels that code fills in read the same in every language.
+  const bool words = std::any_of(t.text.begin(), t.text.end(), [](char ch) {
+    return std::isalpha(static_cast<unsigned char>(ch)) || static_cast<unsigned char>(ch) >= 0x80;
+  });
+  if (key.empty() || !words) return;
+  t.key = std::move(key);
+  t.source = t.text;
+  Texts::Met(t.key, t.source);
+  t.text = Texts::Get(t.key, t.source);
 }
 
 void ReadText(const json& j, const Ctx& k, TextLabel& t) {
@@ -208,7 +224,10 @@ void ReadComponents(GameObject& obj, const json& node, const Ctx& c, ParticlePre
   if (node.contains("sprite")) ReadSprite(node["sprite"], c.At("sprite"), obj.AddSprite());
   if (node.contains("collider")) ReadPlain(node["collider"], c.At("collider"), obj.AddCollider());
   if (node.contains("body")) ReadPlain(node["body"], c.At("body"), obj.AddBody());
-  if (node.contains("text")) ReadText(node["text"], c.At("text"), obj.AddText());
+  if (node.contains("text")) {
+    ReadText(node["text"], c.At("text"), obj.AddText());
+    UseLanguage(*obj.text(), TextKey(c.At("text").file, obj.id(), c.scope));
+  }
   if (node.contains("button")) ReadPlain(node["button"], c.At("button"), obj.AddButton(), {"onClick"});
   if (node.contains("image")) ReadPlain(node["image"], c.At("image"), obj.AddImage());
   if (node.contains("scroll")) ReadPlain(node["scroll"], c.At("scroll"), obj.AddScrollView(), {"content"});

@@ -77,6 +77,8 @@ struct TextLabel {
   enum class Align { Left, Center, Right } align = Align::Center;
   DrawLayer layer = DrawLayer::Overlay;
   int order = 0;
+  std::string key;     // the text's id in the text tables ("" for a text made in code)
+  std::string source;  // the scene file's own (English) text of a keyed label
 
   void Bind(FieldBinder& b);  // all but "align", a name the scene file gives
 };
