@@ -367,7 +367,9 @@ class CanvasTest : public testing::Test {
   void SetUp() override {
     Debug::Clear();
     fs::create_directories(dir_ / "pics");
-    const uint8_t px[3 * 2 * 4] = {255, 255, 255, 255};
+    // Soft white all over: nothing to trim, and not opaque.
+    uint8_t px[3 * 2 * 4];
+    for (size_t i = 0; i < sizeof px; i += 4) px[i] = px[i + 1] = px[i + 2] = 255, px[i + 3] = 128;
     ASSERT_TRUE(WritePng(dir_ / "pics/star.png", 3, 2, px, nullptr));
   }
   ScratchDir dir_;

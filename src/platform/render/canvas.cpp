@@ -38,7 +38,7 @@ Canvas::ImageInfo Canvas::Image(const std::string& name) {
   if (!prefetch_ || !prefetch_->Take(name, p)) p = PreparePicture(path);
   ImageInfo& info = p.info;
   if (p.ok) {
-    const int w = info.width, h = info.height;
+    const int w = p.textureWidth, h = p.textureHeight;
     // Opaque art (the full-screen rooms) is flat colour that 5-6-5 bits keep; pictures with soft
     // edges stay at 8 bits a channel.
     const TextureFormat format = info.opaque ? TextureFormat::Rgb565 : TextureFormat::Rgba8;
@@ -81,13 +81,59 @@ void Canvas::KeepOnly(const std::unordered_set<std::string>& names) {
   }
 }
 
-void Canvas::DrawImage(const std::string& name, const Vec2 corners[4], Color tint, float u0, float v0, float u1,
+namespace {
+
+// The part [s0, s1] of the way from a0 to a1 (texture coordinates along one axis) that lies in
+// [lo, hi]; false when none does.
+bool PartIn(float a0, float a1, float lo, float hi, float& s0, float& s1) {
+  if (a0 == a1) {
+    s0 = 0, s1 = 1;
+    return a0 >= lo && a0 <= hi;
+  }
+  const float from = std::max(std::min(a0, a1), lo), to = std::min(std::max(a0, a1), hi);
+  if (!(from < to)) return false;
+  const float sa = (from - a0) / (a1 - a0), sb = (to - a0) / (a1 - a0);
+  s0 = std::clamp(std::min(sa, sb), 0.0f, 1.0f);
+  s1 = std::clamp(std::max(sa, sb), 0.0f, 1.0f);
+  return true;
+}
+
+// The point at s across (top edge corners 0 to 1) and t down (corners 0 to 3) of a quad.
+Vec2 QuadPoint(const Vec2 c[4], float s, float t) {
+  const Vec2 top{c[0].x + (c[1].x - c[0].x) * s, c[0].y + (c[1].y - c[0].y) * s};
+  const Vec2 bottom{c[3].x + (c[2].x - c[3].x) * s, c[3].y + (c[2].y - c[3].y) * s};
+  return {top.x + (bottom.x - top.x) * t, top.y + (bottom.y - top.y) * t};
+}
+
+}  // namespace
+
+void Canvas::DrawImage(const std::string& name, const Vec2 givenCorners[4], Color tint, float u0, float v0, float u1,
                        float v1, bool hides) {
   // An unseen picture is not even loaded.
-  if (!backend_ || list_.Culled(corners)) return;
+  if (!backend_ || list_.Culled(givenCorners)) return;
   const ImageInfo info = Image(name);
+  Vec2 corners[4] = {givenCorners[0], givenCorners[1], givenCorners[2], givenCorners[3]};
+  // Texture coordinates of the texture itself: the picture's, moved into its trimmed part.
+  float tu0 = u0, tv0 = v0, tu1 = u1, tv1 = v1;
+  if (info.Trimmed()) {
+    // Only the part of the quad over the picture's visible part is drawn; the rest would only
+    // have blended transparent texels.
+    float s0, s1, t0, t1;
+    if (!PartIn(u0, u1, info.trim[0], info.trim[2], s0, s1) || !PartIn(v0, v1, info.trim[1], info.trim[3], t0, t1))
+      return;
+    for (int i = 0; i < 4; ++i) {
+      const bool right = i == 1 || i == 2, bottom = i >= 2;
+      corners[i] = QuadPoint(givenCorners, right ? s1 : s0, bottom ? t1 : t0);
+    }
+    const float nu0 = u0 + (u1 - u0) * s0, nu1 = u0 + (u1 - u0) * s1;
+    const float nv0 = v0 + (v1 - v0) * t0, nv1 = v0 + (v1 - v0) * t1;
+    u0 = nu0, u1 = nu1, v0 = nv0, v1 = nv1;
+    const float tw = info.trim[2] - info.trim[0], th = info.trim[3] - info.trim[1];
+    tu0 = (u0 - info.trim[0]) / tw, tu1 = (u1 - info.trim[0]) / tw;
+    tv0 = (v0 - info.trim[1]) / th, tv1 = (v1 - info.trim[1]) / th;
+  }
   const size_t before = list_.QuadCount();
-  list_.AddQuad(info.texture, corners, u0, v0, u1, v1, tint, info.opaque);
+  list_.AddQuad(info.texture, corners, tu0, tv0, tu1, tv1, tint, info.opaque);
   // An upright, unflipped piece at full alpha: the part of the picture's opaque middle it shows
   // is a world rectangle (all of the piece for the middle of a sliced card).
   const bool upright = corners[0].y == corners[1].y && corners[2].y == corners[3].y && corners[0].x == corners[3].x &&

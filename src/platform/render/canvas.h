@@ -37,6 +37,11 @@ class Canvas {
     bool opaque = false;        // no pixel of it is transparent (kept in 16-bit RGB on the device)
     bool hasInterior = false;   // a large part inside it is opaque:
     float interior[4] = {};     // that part as u0, v0, u1, v1
+    // The texture holds only this part of the picture (u0, v0, u1, v1 of the whole): its wholly
+    // transparent margins were cut off, and the canvas draws only the quad's part over the rest.
+    // Every other field, and the coordinates callers give, are of the whole picture.
+    float trim[4] = {0, 0, 1, 1};
+    bool Trimmed() const { return trim[0] > 0 || trim[1] > 0 || trim[2] < 1 || trim[3] < 1; }
   };
   // A missing picture gives one warning naming the file and draws as a white box.
   ImageInfo Image(const std::string& name);

@@ -26,6 +26,9 @@ class CountingBackend final : public RenderBackend {
   void UpdateTexture(TextureId id, int width, int height, const uint8_t* rgba) override;
   void DeleteTexture(TextureId id) override;
   void Draw(const DrawList& list, const Viewport& viewport) override;
+  void SetSurfaceSize(int widthPx, int heightPx) override {
+    if (inner_) inner_->SetSurfaceSize(widthPx, heightPx);
+  }
   bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) override {
     return inner_ && inner_->ReadPixels(rgba, width, height);
   }

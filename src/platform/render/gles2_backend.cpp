@@ -124,6 +124,8 @@ class Gles2Backend final : public RenderBackend {
 
   ~Gles2Backend() override {
     for (const Texture& t : textures_) glDeleteTextures(1, &t.name);
+    if (target_.fbo) glDeleteFramebuffers(1, &target_.fbo);
+    if (target_.texture) glDeleteTextures(1, &target_.texture);
     if (vertexBuffer_) glDeleteBuffers(1, &vertexBuffer_);
     if (indexBuffer_) glDeleteBuffers(1, &indexBuffer_);
     if (program_) glDeleteProgram(program_);
@@ -159,9 +161,25 @@ class Gles2Backend final : public RenderBackend {
     free_.push_back(id);
   }
 
+  void SetSurfaceSize(int widthPx, int heightPx) override {
+    surfaceW_ = std::max(widthPx, 0);
+    surfaceH_ = std::max(heightPx, 0);
+  }
+
   void Draw(const DrawList& list, const Viewport& viewport) override {
     width_ = std::max(viewport.widthPx, 1);
     height_ = std::max(viewport.heightPx, 1);
+    const bool stretched = (surfaceW_ > width_ || surfaceH_ > height_) && BindTarget(width_, height_);
+    if (!stretched) glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    DrawFrame(list, viewport);
+    if (stretched) {
+      Stretch();
+      width_ = surfaceW_;
+      height_ = surfaceH_;
+    }
+  }
+
+  void DrawFrame(const DrawList& list, const Viewport& viewport) {
     glViewport(0, 0, width_, height_);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -218,6 +236,7 @@ class Gles2Backend final : public RenderBackend {
 
   bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) override {
     if (width_ <= 0 || height_ <= 0) return false;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     width = width_;
     height = height_;
     const size_t row = static_cast<size_t>(width) * 4;
@@ -300,6 +319,52 @@ class Gles2Backend final : public RenderBackend {
     }
   }
 
+  // Binds the off-screen target, (re)made at w x h; false where the device cannot make one.
+  bool BindTarget(int w, int h) {
+    if (!target_.fbo) {
+      glGenFramebuffers(1, &target_.fbo);
+      glGenTextures(1, &target_.texture);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, target_.fbo);
+    if (target_.width != w || target_.height != h) {
+      glBindTexture(GL_TEXTURE_2D, target_.texture);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target_.texture, 0);
+      target_.width = w;
+      target_.height = h;
+      target_.complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+      if (!target_.complete) Debug::Warn("GLES2: no off-screen target; large windows are drawn at full size");
+    }
+    if (!target_.complete) glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return target_.complete;
+  }
+
+  // Draws the off-screen target over the whole surface, filtered, without blending.
+  void Stretch() {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, surfaceW_, surfaceH_);
+    glDisable(GL_BLEND);
+    glUseProgram(program_);
+    glUniform4f(uTransform_, 1, 1, 0, 0);  // the quad is in clip space already
+    // The target's rows run bottom to top, as GL draws them: v = 1 is its top.
+    const DrawVertex quad[4] = {{-1, 1, 0, 1, 0xffffffffu, 0},
+                                {1, 1, 1, 1, 0xffffffffu, 0},
+                                {1, -1, 1, 0, 0xffffffffu, 0},
+                                {-1, -1, 0, 0, 0xffffffffu, 0}};
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    for (GLuint a : {kPosition, kTexCoord, kColor, kAdd}) glEnableVertexAttribArray(a);
+    PointAttributes(0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, target_.texture);
+    glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
+  }
+
   static void PointAttributes(size_t base) {
     const auto at = [base](size_t field) { return reinterpret_cast<const void*>(base + field); };
     glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, sizeof(DrawVertex), at(offsetof(DrawVertex, x)));
@@ -313,7 +378,13 @@ class Gles2Backend final : public RenderBackend {
   std::vector<Texture> textures_;  // index = TextureId; a deleted one has name 0
   std::vector<TextureId> free_;    // deleted ids, given out again
   std::vector<uint16_t> packed_;   // 16-bit pixels on their way to the device
-  int width_ = 0, height_ = 0;     // drawable of the last Draw
+  int width_ = 0, height_ = 0;     // what the last Draw left on the surface
+  int surfaceW_ = 0, surfaceH_ = 0;  // SetSurfaceSize; 0: drawn straight on the surface
+  struct Target {
+    GLuint fbo = 0, texture = 0;
+    int width = 0, height = 0;
+    bool complete = false;
+  } target_;  // the frame drawn smaller than the surface, before it is stretched
 };
 
 }  // namespace

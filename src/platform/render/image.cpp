@@ -95,6 +95,43 @@ bool FindOpaqueInterior(const uint8_t* rgba, int width, int height, float out[4]
   return false;
 }
 
+bool FindVisibleBounds(const uint8_t* rgba, int width, int height, int out[4]) {
+  int x0 = width, y0 = height, x1 = -1, y1 = -1;
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* row = rgba + static_cast<size_t>(y) * width * 4;
+    int first = -1, last = -1;
+    for (int x = 0; x < width; ++x) {
+      if (row[x * 4 + 3] == 0) continue;
+      if (first < 0) first = x;
+      last = x;
+    }
+    if (first < 0) continue;
+    x0 = std::min(x0, first);
+    x1 = std::max(x1, last);
+    y0 = std::min(y0, y);
+    y1 = y;
+  }
+  if (x1 < 0) return false;
+  out[0] = std::max(x0 - 1, 0);
+  out[1] = std::max(y0 - 1, 0);
+  out[2] = std::min(x1 + 2, width);
+  out[3] = std::min(y1 + 2, height);
+  return true;
+}
+
+Image Crop(const uint8_t* rgba, int width, int height, const int b[4]) {
+  Image out;
+  if (b[0] < 0 || b[1] < 0 || b[2] > width || b[3] > height || b[0] >= b[2] || b[1] >= b[3]) return out;
+  out.width = b[2] - b[0];
+  out.height = b[3] - b[1];
+  out.rgba.resize(static_cast<size_t>(out.width) * out.height * 4);
+  for (int y = 0; y < out.height; ++y) {
+    const uint8_t* from = rgba + (static_cast<size_t>(b[1] + y) * width + b[0]) * 4;
+    std::memcpy(out.rgba.data() + static_cast<size_t>(y) * out.width * 4, from, static_cast<size_t>(out.width) * 4);
+  }
+  return out;
+}
+
 void BleedTransparentEdges(Image& image) {
   const int w = image.width, h = image.height;
   if (w <= 0 || h <= 0) return;

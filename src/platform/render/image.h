@@ -41,6 +41,13 @@ bool DecodePngFile(const std::string& path, DecodedPng& out, std::string* error)
 // {u0, v0, u1, v1} (v = 0 at the top) and returns true; false when there is none worth having.
 bool FindOpaqueInterior(const uint8_t* rgba, int width, int height, float out[4]);
 
+// The smallest rectangle of pixels holding every one that is not wholly transparent, grown by one
+// pixel on each side where there is room (the transparent rim that filtering reads), as pixel
+// bounds x0, y0 (inclusive), x1, y1 (exclusive). False when every pixel is transparent.
+bool FindVisibleBounds(const uint8_t* rgba, int width, int height, int out[4]);
+// The rows x0 <= x < x1, y0 <= y < y1 of `image` as a picture of their own.
+Image Crop(const uint8_t* rgba, int width, int height, const int bounds[4]);
+
 // Writes w x h RGBA pixels (rows top to bottom) as a PNG. False and *error on failure.
 bool WritePng(const std::string& path, int w, int h, const uint8_t* rgba, std::string* error);
 

@@ -20,6 +20,8 @@ PreparedPicture PreparePicture(const std::string& path) {
   info.width = w;
   info.height = h;
   info.opaque = true;
+  p.textureWidth = w;
+  p.textureHeight = h;
   for (size_t i = 3; decoded.alphaInFile && i < size; i += 4) {
     if (rgba[i] != 255) {
       info.opaque = false;
@@ -33,13 +35,28 @@ PreparedPicture PreparePicture(const std::string& path) {
   }
   // Large pictures with an opaque middle (cards, panels) hide what is drawn under it.
   if (w * h >= 65536) info.hasInterior = FindOpaqueInterior(rgba, w, h, info.interior);
+  // Wholly transparent margins are cut off: they cost texture memory and, drawn, fill pixels
+  // that change nothing. Margins of a few percent are not worth a second picture size.
+  int bounds[4] = {0, 0, w, h};
+  const bool visible = FindVisibleBounds(rgba, w, h, bounds);
+  const int64_t kept = static_cast<int64_t>(bounds[2] - bounds[0]) * (bounds[3] - bounds[1]);
   Image bled;
-  bled.width = w;
-  bled.height = h;
-  bled.rgba.assign(rgba, rgba + size);
+  if (visible && kept * 10 < static_cast<int64_t>(w) * h * 9) {
+    bled = Crop(rgba, w, h, bounds);
+    info.trim[0] = static_cast<float>(bounds[0]) / w;
+    info.trim[1] = static_cast<float>(bounds[1]) / h;
+    info.trim[2] = static_cast<float>(bounds[2]) / w;
+    info.trim[3] = static_cast<float>(bounds[3]) / h;
+  } else {
+    bled.width = w;
+    bled.height = h;
+    bled.rgba.assign(rgba, rgba + size);
+  }
   decoded.rgba.reset();
   BleedTransparentEdges(bled);
   p.rgba = std::move(bled.rgba);
+  p.textureWidth = bled.width;
+  p.textureHeight = bled.height;
   return p;
 }
 

@@ -25,6 +25,7 @@ struct PreparedPicture {
   Canvas::ImageInfo info;        // all of it but the texture, which the upload makes
   std::vector<uint16_t> packed;  // opaque pictures: RGB 5-6-5, as the device keeps them
   std::vector<uint8_t> rgba;     // the others: RGBA, the invisible pixels coloured
+  int textureWidth = 0, textureHeight = 0;  // of packed or rgba: info.trim's part of the picture
 };
 // Decodes and prepares art/<name>.png at `path`. Safe on any thread.
 PreparedPicture PreparePicture(const std::string& path);

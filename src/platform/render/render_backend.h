@@ -56,6 +56,13 @@ class RenderBackend {
   virtual void DeleteTexture(TextureId id) { (void)id; }
   // Clears to list.clearColor and draws every run in order, alpha-blended unless it is opaque.
   virtual void Draw(const DrawList& list, const Viewport& viewport) = 0;
+  // The frame is shown on a surface of this many pixels. While it is larger than a Draw's
+  // viewport, the frame is drawn off screen at the viewport's size and stretched over the whole
+  // surface (the pixel budget of very large windows); 0 x 0, the default, draws straight on it.
+  virtual void SetSurfaceSize(int widthPx, int heightPx) {
+    (void)widthPx;
+    (void)heightPx;
+  }
   // Reads back the last drawn frame, rows top to bottom, alpha forced to 255.
   virtual bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) = 0;
 };

@@ -11,6 +11,7 @@
 #include "platform/host/host.h"
 #include "platform/render/gles2_backend.h"
 #include "platform/render/image.h"
+#include "platform/render/pixel_budget.h"
 
 namespace tl {
 namespace {
@@ -39,6 +40,18 @@ class GlWindow {
   SDL_Window* Window() const { return window_; }
 
   void DrawableSize(int& w, int& h) const { SDL_GL_GetDrawableSize(window_, &w, &h); }
+
+  // The window's drawable as the pixel budget allows it: the same as DrawableSize for ordinary
+  // windows, smaller for very large ones (the frame is then stretched over the window).
+  tl::DrawableSize BudgetedSize(const PixelBudget& budget) const {
+    int ww = 0, wh = 0, dw = 0, dh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    DrawableSize(dw, dh);
+    if (ww <= 0 || wh <= 0) return {std::max(dw, 1), std::max(dh, 1), 1};
+    const tl::DrawableSize size = BudgetedDrawable(ww, wh, static_cast<double>(dw) / ww, budget);
+    if (size.width >= dw && size.height >= dh) return {std::max(dw, 1), std::max(dh, 1), size.density};
+    return size;
+  }
 
  private:
   bool TryOpen(const char* title, int width, int height, Uint32 flags, bool es, std::string& error) {
@@ -215,8 +228,21 @@ int RunDesktopHost(const DesktopOptions& options, HostApp& app) {
   if (!backend) return Fail("the OpenGL ES 2 renderer does not start on this GL context");
 
   InputTranslator input(gl.Window());
+  const PixelBudget budget;
   Viewport viewport;
-  gl.DrawableSize(viewport.widthPx, viewport.heightPx);
+  int surfaceW = 0, surfaceH = 0;
+  // Sizes the frame to the budget; true when it changed. Pointer positions come in the window's
+  // drawable pixels and are scaled to the frame's.
+  auto sync = [&] {
+    gl.DrawableSize(surfaceW, surfaceH);
+    const DrawableSize size = gl.BudgetedSize(budget);
+    if (size.width == viewport.widthPx && size.height == viewport.heightPx) return false;
+    viewport.widthPx = size.width;
+    viewport.heightPx = size.height;
+    backend->SetSurfaceSize(surfaceW, surfaceH);
+    return true;
+  };
+  sync();
   app.Resize(viewport.widthPx, viewport.heightPx);
 
   std::vector<InputEvent> events;
@@ -228,12 +254,11 @@ int RunDesktopHost(const DesktopOptions& options, HostApp& app) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) quit |= input.Translate(e, events);
 
-    int w = 0, h = 0;
-    gl.DrawableSize(w, h);
-    if (w != viewport.widthPx || h != viewport.heightPx) {
-      viewport.widthPx = w;
-      viewport.heightPx = h;
-      app.Resize(w, h);
+    if (sync()) app.Resize(viewport.widthPx, viewport.heightPx);
+    if (surfaceW > viewport.widthPx || surfaceH > viewport.heightPx) {
+      const float sx = static_cast<float>(viewport.widthPx) / std::max(surfaceW, 1);
+      const float sy = static_cast<float>(viewport.heightPx) / std::max(surfaceH, 1);
+      for (InputEvent& event : events) event.screen = {event.screen.x * sx, event.screen.y * sy};
     }
 
     const Uint64 now = SDL_GetPerformanceCounter();

@@ -1,5 +1,5 @@
 // The browser host: html5 events into InputEvents, the canvas kept at CSS size x device pixel
-// ratio, the frame loop on animation frames, back and sound hooks on the page, the closing page.
+// ratio up to the pixel budget, the frame loop on animation frames, back and sound hooks on the page, the closing page.
 #include "platform/host/web/web_host.h"
 
 #include <emscripten/emscripten.h>
@@ -15,6 +15,7 @@
 #include "platform/core/log.h"
 #include "platform/host/web/pointer_tracker.h"
 #include "platform/render/gles2_backend.h"
+#include "platform/render/pixel_budget.h"
 
 namespace tl {
 namespace {
@@ -73,6 +74,12 @@ EM_JS(void, JsCanvasOrigin, (const char* selector, double* left, double* top), {
 EM_JS(void, JsFirstFrame, (), {
   Module.tlFirstFrameMs = performance.now();
   if (Module.onFirstFrame) Module.onFirstFrame();
+});
+
+// The drawable's density and whether the budget stepped down, for the page's stats().
+EM_JS(void, JsPublishDensity, (double density, int steppedDown), {
+  Module.tlPixelDensity = density;
+  Module.tlBudgetSteppedDown = !!steppedDown;
 });
 
 EM_JS(void, JsLeavePage, (const char* page), {
@@ -142,6 +149,11 @@ class WebHost {
     SyncSize();
     for (int n = JsTakeBackPresses(); n > 0; --n) events_.push_back({InputEvent::Type::Back, 0, {}});
     const double now = emscripten_get_now();
+    if (slow_.Add(now - lastMs_)) {
+      Debug::Log("web: frames stay long on this device; the drawing buffer takes fewer pixels from now on");
+      budget_ = budget_.SteppedDown();
+      SyncSize();
+    }
     // Animation frames stop while the page is hidden: the game resumes where it was, at most a
     // tenth of a second later, instead of jumping.
     const double dt = std::clamp((now - lastMs_) / 1000.0, 0.0, 0.1);
@@ -168,20 +180,20 @@ class WebHost {
     }
   }
 
-  // Keeps the backing store at the canvas's CSS size times the device pixel ratio, so one
-  // drawable pixel is one device pixel at any zoom or screen density.
+  // Keeps the backing store at the canvas's CSS size times the device pixel ratio, up to the
+  // pixel budget; the page stretches a smaller one over the canvas's CSS box.
   void SyncSize() {
     double cssW = 0, cssH = 0;
     emscripten_get_element_css_size(options_.canvas.c_str(), &cssW, &cssH);
-    const double ratio = emscripten_get_device_pixel_ratio();
-    const int w = std::max(1, static_cast<int>(std::lround(cssW * ratio)));
-    const int h = std::max(1, static_cast<int>(std::lround(cssH * ratio)));
+    const DrawableSize size = BudgetedDrawable(cssW, cssH, emscripten_get_device_pixel_ratio(), budget_);
+    const int w = size.width, h = size.height;
     if (w != viewport_.widthPx || h != viewport_.heightPx || !sized_) {
       sized_ = true;
       emscripten_set_canvas_element_size(options_.canvas.c_str(), w, h);
       viewport_.widthPx = w;
       viewport_.heightPx = h;
       app_.Resize(w, h);
+      JsPublishDensity(size.density, slow_.SteppedDown() ? 1 : 0);
     }
     if (cssW > 0 && cssH > 0) pointer_.SetScale(static_cast<float>(w / cssW), static_cast<float>(h / cssH));
     JsCanvasOrigin(options_.canvas.c_str(), &originX_, &originY_);
@@ -266,6 +278,8 @@ class WebHost {
   EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context_ = 0;
   std::unique_ptr<RenderBackend> backend_;
   Viewport viewport_;
+  PixelBudget budget_;
+  SlowFrameWatch slow_;
   bool sized_ = false;
   PointerTracker pointer_;
   double originX_ = 0, originY_ = 0;  // the canvas's top-left corner in the window, CSS pixels

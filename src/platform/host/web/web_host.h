@@ -18,8 +18,9 @@ struct WebOptions {
 // Makes a WebGL 1 context (alpha off) on the canvas, then returns at once: the browser owns the
 // loop and calls app on every animation frame until app.Frame returns false, when the page makes
 // way for the closing page. app must live as long as the page.
-// - The drawable is the canvas's CSS size times the device pixel ratio, so the view stays sharp;
-//   Resize comes before the first frame and whenever that size changes.
+// - The drawable is the canvas's CSS size times the device pixel ratio, up to the pixel budget
+//   (PixelBudget), which steps down once when frames stay long; the page stretches it over the
+//   canvas. Resize comes before the first frame and whenever that size changes.
 // - Input: the first finger or the left mouse button as pointer 0 (later fingers are ignored);
 //   the browser's back action and the Escape key as Back.
 // - Sound: OpenAL contexts resume on the first touch end, click or key, the gestures on which
