@@ -128,7 +128,7 @@ TEST(DrawListTest, QuadsWhollyInsideALaterOpaqueMiddleAreDroppedAndTheRunsJoinAg
   DrawList list;
   list.AddRect(1, Rect::FromCenter({0, 0}, {1, 1}), kHalf);   // inside: goes
   list.AddRect(2, Rect::FromCenter({0, 0}, {1, 1}), kHalf);   // inside: goes
-  list.AddRect(1, Rect::FromCenter({3, 0}, {1, 1}), kHalf);   // half out: stays
+  list.AddRect(1, Rect::FromCenter({3, 0}, {1, 1}), kHalf);   // half out: its outer half stays
   list.AddRect(1, Rect::FromCenter({-5, 0}, {1, 1}), kHalf);  // outside: stays
   list.AddRect(3, Rect::FromCenter({0, 0}, {8, 6}), kSolid);  // the card
   list.OccludeBeforeLast(Rect::FromCenter({0, 0}, {6, 4}));
@@ -138,7 +138,8 @@ TEST(DrawListTest, QuadsWhollyInsideALaterOpaqueMiddleAreDroppedAndTheRunsJoinAg
   EXPECT_EQ(list.Runs()[0].quadCount, 2u);
   EXPECT_EQ(list.Runs()[1].texture, 3u);
   EXPECT_EQ(list.Runs()[1].firstQuad, 2u);
-  EXPECT_FLOAT_EQ(list.Vertices()[0].x, 2.5f);
+  EXPECT_FLOAT_EQ(list.Vertices()[0].x, 3.0f);
+  EXPECT_FLOAT_EQ(list.Vertices()[0].u, 0.5f);
   EXPECT_FLOAT_EQ(list.Vertices()[4].x, -5.5f);
 }
 

@@ -113,32 +113,88 @@ void DrawList::FoldOverlay(Color dim) {
   clearAdd_ = {clearAdd_.r * keep + dim.r * a, clearAdd_.g * keep + dim.g * a, clearAdd_.b * keep + dim.b * a, 0};
 }
 
+namespace {
+
+// An upright rectangle quad (corners TL, TR, BR, BL) whose picture runs along its axes: the
+// shape the room, cards and most sprites are drawn in, which a hole can be cut out of exactly.
+bool AxisAligned(const DrawVertex* v) {
+  return v[0].y == v[1].y && v[2].y == v[3].y && v[0].x == v[3].x && v[1].x == v[2].x && v[0].x < v[1].x &&
+         v[3].y < v[0].y && v[0].v == v[1].v && v[2].v == v[3].v && v[0].u == v[3].u && v[1].u == v[2].u;
+}
+
+// The part x0..x1, y0..y1 (world) of the axis-aligned quad v, its texture coordinates
+// interpolated, appended to out.
+void AppendPart(const DrawVertex* v, float x0, float y0, float x1, float y1, std::vector<DrawVertex>& out) {
+  auto u = [&](float x) { return v[0].u + (x - v[0].x) / (v[1].x - v[0].x) * (v[1].u - v[0].u); };
+  auto t = [&](float y) { return v[0].v + (v[0].y - y) / (v[0].y - v[3].y) * (v[3].v - v[0].v); };
+  // The quad's own edges keep their exact values, so neighbours still meet without a seam.
+  const float ua = x0 == v[0].x ? v[0].u : u(x0), ub = x1 == v[1].x ? v[1].u : u(x1);
+  const float va = y1 == v[0].y ? v[0].v : t(y1), vb = y0 == v[3].y ? v[3].v : t(y0);
+  out.push_back({x0, y1, ua, va, v[0].rgba, v[0].add});
+  out.push_back({x1, y1, ub, va, v[0].rgba, v[0].add});
+  out.push_back({x1, y0, ub, vb, v[0].rgba, v[0].add});
+  out.push_back({x0, y0, ua, vb, v[0].rgba, v[0].add});
+}
+
+}  // namespace
+
 void DrawList::OccludeBefore(const Rect& r, size_t first) {
   const size_t quads = vertices_.size() / 4;
-  if (first == 0 || first > quads) return;
+  if (first == 0 || first > quads || r.empty || !(r.minX < r.maxX) || !(r.minY < r.maxY)) return;
   auto inside = [&](size_t q) {
     for (size_t i = q * 4; i < q * 4 + 4; ++i)
       if (vertices_[i].x < r.minX || vertices_[i].x > r.maxX || vertices_[i].y < r.minY || vertices_[i].y > r.maxY)
         return false;
     return true;
   };
+  // A quad the rectangle covers a good part of (an eighth or more of what is seen of it) but not
+  // all: cut into the up to four pieces around it, so its hidden middle is not filled. Smaller
+  // overlaps are left whole, as the extra quads would cost more than the pixels they save.
+  auto worthCutting = [&](size_t q) {
+    const DrawVertex* v = &vertices_[q * 4];
+    if (!AxisAligned(v)) return false;
+    const float w = std::min(v[1].x, r.maxX) - std::max(v[0].x, r.minX);
+    const float h = std::min(v[0].y, r.maxY) - std::max(v[3].y, r.minY);
+    if (!(w > 0) || !(h > 0)) return false;
+    float x0 = v[0].x, x1 = v[1].x, y0 = v[3].y, y1 = v[0].y;
+    if (!cull_.empty) {
+      x0 = std::max(x0, cull_.minX), x1 = std::min(x1, cull_.maxX);
+      y0 = std::max(y0, cull_.minY), y1 = std::min(y1, cull_.maxY);
+    }
+    return w * h * 8 >= std::max(x1 - x0, 0.0f) * std::max(y1 - y0, 0.0f);
+  };
   bool any = false;
-  for (size_t q = 0; q < first && !any; ++q) any = inside(q);
+  for (size_t q = 0; q < first && !any; ++q) any = inside(q) || worthCutting(q);
   if (!any) return;
-  // Compacts the quads that stay and rebuilds the runs over them.
+  // Rebuilds the quads that stay, and the pieces of the cut ones, with the runs over them.
+  std::vector<DrawVertex> kept;
+  kept.reserve(vertices_.size() + 12);
   std::vector<DrawRun> runs;
-  size_t kept = 0, q = 0;
+  size_t q = 0;
   for (const DrawRun& run : runs_) {
     for (uint32_t k = 0; k < run.quadCount; ++k, ++q) {
+      const size_t before = kept.size();
+      const DrawVertex* v = &vertices_[q * 4];
       if (q < first && inside(q)) continue;
+      if (q < first && worthCutting(q)) {
+        const float x0 = v[0].x, x1 = v[1].x, y0 = v[3].y, y1 = v[0].y;
+        const float hx0 = std::max(x0, r.minX), hx1 = std::min(x1, r.maxX);
+        const float hy0 = std::max(y0, r.minY), hy1 = std::min(y1, r.maxY);
+        if (hy1 < y1) AppendPart(v, x0, hy1, x1, y1, kept);
+        if (y0 < hy0) AppendPart(v, x0, y0, x1, hy0, kept);
+        if (x0 < hx0) AppendPart(v, x0, hy0, hx0, hy1, kept);
+        if (hx1 < x1) AppendPart(v, hx1, hy0, x1, hy1, kept);
+      } else {
+        kept.insert(kept.end(), v, v + 4);
+      }
+      const auto added = static_cast<uint32_t>((kept.size() - before) / 4);
+      if (added == 0) continue;
       if (runs.empty() || runs.back().texture != run.texture || runs.back().opaque != run.opaque)
-        runs.push_back({run.texture, static_cast<uint32_t>(kept), 0, run.opaque});
-      ++runs.back().quadCount;
-      if (kept != q) std::copy(vertices_.begin() + q * 4, vertices_.begin() + q * 4 + 4, vertices_.begin() + kept * 4);
-      ++kept;
+        runs.push_back({run.texture, static_cast<uint32_t>(before / 4), 0, run.opaque});
+      runs.back().quadCount += added;
     }
   }
-  vertices_.resize(kept * 4);
+  vertices_.swap(kept);
   runs_.swap(runs);
 }
 

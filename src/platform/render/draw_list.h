@@ -1,9 +1,10 @@
 // What one frame draws: textured, tinted quads in world units, in draw order, grouped in runs
 // that share a texture (and blending) so a backend issues one draw call per run.
 //
-// Three things keep the fill small: quads wholly outside the cull rectangle (the visible world)
+// Four things keep the fill small: quads wholly outside the cull rectangle (the visible world)
 // are dropped; an opaque quad that covers the whole cull rectangle drops everything added before
-// it, since none of that could show; and a translucent plain colour over the whole of it (the dim
+// it, since none of that could show; what a smaller opaque part hides is dropped or cut out of
+// the quads under it (OccludeBefore); and a translucent plain colour over the whole view (the dim
 // behind a popup) is not drawn but folded into what is under it: each earlier vertex's colour,
 // and the clear colour, become colour * (1 - a) + dim * a, which blending carries through to the
 // same pixels.
@@ -64,7 +65,8 @@ class DrawList {
   // True when a quad with these corners would be dropped as unseen.
   bool Culled(const Vec2 corners[4]) const;
   // The last quad added is opaque inside `r` (world units): quads before it that lie wholly inside
-  // r cannot show, and are dropped.
+  // r cannot show, and are dropped; upright ones that r covers a good part of are cut into the
+  // pieces around it (the room under a card), drawing the same pixels with less fill.
   void OccludeBeforeLast(const Rect& r) { OccludeBefore(r, QuadCount() ? QuadCount() - 1 : 0); }
   // The same for an occluder drawn in several quads from quad `first` on: the quads before it.
   void OccludeBefore(const Rect& r, size_t first);
