@@ -776,11 +776,14 @@ TEST(SlicedSpriteTest, NinePiecesKeepTheirBordersAndTheMiddleHidesWhatIsUnder) {
   engine.Draw(canvas);
   std::filesystem::remove_all(dir);
 
-  // The item in the middle is gone; the one reaching past the card's edge stays, then the pieces.
+  // The item in the middle is gone; the one reaching past the card's edge stays (what shows of
+  // it), then the pieces.
   const DrawList& list = canvas.List();
   ASSERT_EQ(list.QuadCount(), 10u);
   const auto& v = list.Vertices();
-  EXPECT_FLOAT_EQ(v[0].x, 4.5f) << "the item over the edge";
+  // The item over the edge keeps the part of it beyond the card's opaque middle.
+  EXPECT_GT(v[0].x, 4.5f) << "the item over the edge";
+  EXPECT_FLOAT_EQ(v[1].x, 6.5f) << "the item over the edge";
   // Top-left piece: 1 x 1 world units at the card's corner, the picture's top-left quarter.
   EXPECT_FLOAT_EQ(v[4].x, -6.0f);
   EXPECT_FLOAT_EQ(v[4].y, 4.0f);

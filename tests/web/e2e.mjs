@@ -153,6 +153,15 @@ function sentTwice(entries) {
   return [...seen].filter(([, n]) => n > 1).map(([p]) => p);
 }
 
+// The canvas's drawing buffer: the CSS size times the density the game reports, which is the
+// budget's (`density` when given) or, after a slow device's step down, three quarters of it.
+async function assertBudgetedCanvas(density) {
+  const [size, got] = await page.evaluate(() => [window.tinkerlab.canvasSize(), window.tinkerlab.pixelDensity()]);
+  if (density !== undefined) assert.equal(got, density);
+  assert.ok(got === 2 || got === 1.5, `density ${got}`);
+  assert.deepEqual(size, [Math.round(phone.width * got), Math.round(phone.height * got)]);
+}
+
 const kb = (bytes) => `${bytes} bytes (${(bytes / 1e6).toFixed(2)} MB)`;
 
 test("first visit: loading, the menu and its privacy notice, nothing fetched twice", async () => {
@@ -160,8 +169,8 @@ test("first visit: loading, the menu and its privacy notice, nothing fetched twi
   await waitState("the first frame", () => !!window.tinkerlab.firstFrameMs(), 30000);
   figures["time to first frame, first visit"] = `${Math.round(await page.evaluate(() => window.tinkerlab.firstFrameMs()))} ms`;
 
-  // Sharp at any pixel ratio: one drawable pixel per device pixel.
-  assert.deepEqual(await page.evaluate(() => window.tinkerlab.canvasSize()), [phone.width * phone.ratio, phone.height * phone.ratio]);
+  // The phone's density up to the pixel budget (density 2, about 2 MP), stretched over the screen.
+  await assertBudgetedCanvas(2);
   assert.equal((await state()).scene, 0);
   await shot("01-loading.png");
   // Headless Chromium lets a page start sound at once; a phone's browser holds it until a gesture.
@@ -327,7 +336,7 @@ test("held upright, the page asks to turn the device", async () => {
   await shot("08-portrait.png");
   await page.setViewportSize({ width: phone.width, height: phone.height });
   await frames(10);
-  assert.deepEqual(await page.evaluate(() => window.tinkerlab.canvasSize()), [phone.width * phone.ratio, phone.height * phone.ratio]);
+  await assertBudgetedCanvas();
 });
 
 test("second visit: nothing sent but the check for a new build; every experiment kept for offline play", async () => {
