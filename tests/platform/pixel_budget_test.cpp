@@ -61,8 +61,9 @@ int FiresAfter(SlowFrameWatch& watch, int count, double ms) {
 TEST(SlowFrameWatch, StepsDownOnceWhenFramesStayLong) {
   constexpr int kW = SlowFrameWatch::kWindow;
   SlowFrameWatch watch;
-  // The start-up window is not judged; then kSlowWindows slow windows in a row.
-  EXPECT_EQ(FiresAfter(watch, kW * (1 + SlowFrameWatch::kSlowWindows), 33), kW * (1 + SlowFrameWatch::kSlowWindows));
+  // The start-up windows are not judged; then kSlowWindows slow windows in a row.
+  constexpr int kFrames = kW * (SlowFrameWatch::kWarmupWindows + SlowFrameWatch::kSlowWindows);
+  EXPECT_EQ(FiresAfter(watch, kFrames, 33), kFrames);
   EXPECT_TRUE(watch.SteppedDown());
   EXPECT_EQ(FiresAfter(watch, kW * 10, 50), 0) << "only once a visit";
 }
@@ -89,7 +90,7 @@ TEST(SlowFrameWatch, IsNotFooledByStallsOrAFewLongFrames) {
 TEST(SlowFrameWatch, ASmoothWindowBetweenSlowOnesStartsTheCountAgain) {
   constexpr int kW = SlowFrameWatch::kWindow;
   SlowFrameWatch watch;
-  EXPECT_EQ(FiresAfter(watch, kW, 16.7), 0);  // start-up
+  EXPECT_EQ(FiresAfter(watch, kW * SlowFrameWatch::kWarmupWindows, 60), 0);  // start-up, slow as it may be
   for (int round = 0; round < 5; ++round) {
     EXPECT_EQ(FiresAfter(watch, kW * (SlowFrameWatch::kSlowWindows - 1), 40), 0);
     EXPECT_EQ(FiresAfter(watch, kW, 16.7), 0);

@@ -23,7 +23,7 @@ bool SlowFrameWatch::Add(double intervalMs) {
   window_[filled_++] = intervalMs;
   if (filled_ < kWindow) return false;
   filled_ = 0;
-  if (windows_++ == 0) return false;
+  if (windows_++ < kWarmupWindows) return false;
   // The median: a few long frames (a picture loading) do not make a device slow.
   std::nth_element(window_, window_ + kWindow / 2, window_ + kWindow);
   slowInRow_ = window_[kWindow / 2] > kSlowMs ? slowInRow_ + 1 : 0;

@@ -28,12 +28,14 @@ DrawableSize BudgetedDrawable(double layoutW, double layoutH, double deviceRatio
 
 // Decides, from the intervals between frames, when the device is too slow for its budget: when
 // the median interval of a window of frames stays above kSlowMs for kSlowWindows windows in a
-// row. The first window (start-up, first pictures) and intervals over kIgnoreMs (a hidden page,
-// a stall) are not counted. It says so once; after that it only watches.
+// row. The first kWarmupWindows windows (start-up, the first pictures and sounds) and intervals
+// over kIgnoreMs (a hidden page, a stall) are not counted. It says so once; after that it only
+// watches.
 class SlowFrameWatch {
  public:
   static constexpr int kWindow = 60;
-  static constexpr int kSlowWindows = 2;
+  static constexpr int kWarmupWindows = 2;
+  static constexpr int kSlowWindows = 3;
   static constexpr double kSlowMs = 22;  // under 45 frames a second
   static constexpr double kIgnoreMs = 100;
 

@@ -149,7 +149,8 @@ class WebHost {
     SyncSize();
     for (int n = JsTakeBackPresses(); n > 0; --n) events_.push_back({InputEvent::Type::Back, 0, {}});
     const double now = emscripten_get_now();
-    if (slow_.Add(now - lastMs_)) {
+    // Only a buffer denser than the page's own pixels steps down: below that, text would blur.
+    if (slow_.Add(now - lastMs_) && density_ > 1) {
       Debug::Log("web: frames stay long on this device; the drawing buffer takes fewer pixels from now on");
       budget_ = budget_.SteppedDown();
       SyncSize();
@@ -193,7 +194,8 @@ class WebHost {
       viewport_.widthPx = w;
       viewport_.heightPx = h;
       app_.Resize(w, h);
-      JsPublishDensity(size.density, slow_.SteppedDown() ? 1 : 0);
+      density_ = size.density;
+      JsPublishDensity(size.density, slow_.SteppedDown() && budget_.maxDensity < PixelBudget{}.maxDensity ? 1 : 0);
     }
     if (cssW > 0 && cssH > 0) pointer_.SetScale(static_cast<float>(w / cssW), static_cast<float>(h / cssH));
     JsCanvasOrigin(options_.canvas.c_str(), &originX_, &originY_);
@@ -280,6 +282,7 @@ class WebHost {
   Viewport viewport_;
   PixelBudget budget_;
   SlowFrameWatch slow_;
+  double density_ = 1;  // of the drawable now
   bool sized_ = false;
   PointerTracker pointer_;
   double originX_ = 0, originY_ = 0;  // the canvas's top-left corner in the window, CSS pixels
