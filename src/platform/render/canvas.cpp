@@ -45,7 +45,7 @@ Canvas::ImageInfo Canvas::Image(const std::string& name) {
     bytes = tl::TextureBytes(w, h, format);
     MakeRoom(bytes);
     info.texture = info.opaque ? backend_->CreatePackedTexture(w, h, p.packed.data(), format)
-                               : backend_->CreateTextureAs(w, h, p.rgba.data(), format);
+                               : backend_->CreateTextureAs(w, h, p.Rgba(), format);
   } else {
     Debug::Warn("missing picture " + path + " (" + p.error + "), drawn white");
   }

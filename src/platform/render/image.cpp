@@ -132,34 +132,34 @@ Image Crop(const uint8_t* rgba, int width, int height, const int b[4]) {
   return out;
 }
 
-void BleedTransparentEdges(Image& image) {
-  const int w = image.width, h = image.height;
+void BleedTransparentEdges(Image& image) { BleedTransparentEdges(image.rgba.data(), image.width, image.height); }
+
+void BleedTransparentEdges(uint8_t* rgba, int w, int h) {
   if (w <= 0 || h <= 0) return;
-  // Reads from a copy so pixels filled in this pass do not spread further: filtering only ever
-  // mixes a texel with its direct neighbours.
-  const std::vector<uint8_t> src = image.rgba;
+  // One pass in place spreads nothing further than a copy would: only invisible pixels are
+  // written (and stay invisible), and only visible ones are read.
   auto at = [w](int x, int y) { return (static_cast<size_t>(y) * w + x) * 4; };
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       const size_t i = at(x, y);
-      if (src[i + 3] != 0) continue;
+      if (rgba[i + 3] != 0) continue;
       unsigned r = 0, g = 0, b = 0, n = 0;
       for (int dy = -1; dy <= 1; ++dy) {
         for (int dx = -1; dx <= 1; ++dx) {
           const int nx = x + dx, ny = y + dy;
           if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
           const size_t j = at(nx, ny);
-          if (src[j + 3] == 0) continue;
-          r += src[j];
-          g += src[j + 1];
-          b += src[j + 2];
+          if (rgba[j + 3] == 0) continue;
+          r += rgba[j];
+          g += rgba[j + 1];
+          b += rgba[j + 2];
           ++n;
         }
       }
       if (n == 0) continue;
-      image.rgba[i] = static_cast<uint8_t>(r / n);
-      image.rgba[i + 1] = static_cast<uint8_t>(g / n);
-      image.rgba[i + 2] = static_cast<uint8_t>(b / n);
+      rgba[i] = static_cast<uint8_t>(r / n);
+      rgba[i + 1] = static_cast<uint8_t>(g / n);
+      rgba[i + 2] = static_cast<uint8_t>(b / n);
     }
   }
 }

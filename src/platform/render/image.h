@@ -55,5 +55,7 @@ bool WritePng(const std::string& path, int w, int h, const uint8_t* rgba, std::s
 // neighbours (alpha stays 0). Linear filtering of straight-alpha pictures otherwise mixes in the
 // black of the invisible pixels and draws dark fringes along the edges.
 void BleedTransparentEdges(Image& image);
+// The same on w x h RGBA pixels in place.
+void BleedTransparentEdges(uint8_t* rgba, int width, int height);
 
 }  // namespace tl

@@ -40,23 +40,21 @@ PreparedPicture PreparePicture(const std::string& path) {
   int bounds[4] = {0, 0, w, h};
   const bool visible = FindVisibleBounds(rgba, w, h, bounds);
   const int64_t kept = static_cast<int64_t>(bounds[2] - bounds[0]) * (bounds[3] - bounds[1]);
-  Image bled;
   if (visible && kept * 10 < static_cast<int64_t>(w) * h * 9) {
-    bled = Crop(rgba, w, h, bounds);
+    Image part = Crop(rgba, w, h, bounds);
+    decoded.rgba.reset();
+    BleedTransparentEdges(part);
+    p.trimmed = std::move(part.rgba);
+    p.textureWidth = part.width;
+    p.textureHeight = part.height;
     info.trim[0] = static_cast<float>(bounds[0]) / w;
     info.trim[1] = static_cast<float>(bounds[1]) / h;
     info.trim[2] = static_cast<float>(bounds[2]) / w;
     info.trim[3] = static_cast<float>(bounds[3]) / h;
   } else {
-    bled.width = w;
-    bled.height = h;
-    bled.rgba.assign(rgba, rgba + size);
+    BleedTransparentEdges(decoded.rgba.get(), w, h);
+    p.whole.reset(decoded.rgba.release());
   }
-  decoded.rgba.reset();
-  BleedTransparentEdges(bled);
-  p.rgba = std::move(bled.rgba);
-  p.textureWidth = bled.width;
-  p.textureHeight = bled.height;
   return p;
 }
 

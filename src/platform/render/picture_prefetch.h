@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <future>
 #include <map>
 #include <memory>
@@ -24,8 +25,15 @@ struct PreparedPicture {
   std::string error;             // why not, when !ok
   Canvas::ImageInfo info;        // all of it but the texture, which the upload makes
   std::vector<uint16_t> packed;  // opaque pictures: RGB 5-6-5, as the device keeps them
-  std::vector<uint8_t> rgba;     // the others: RGBA, the invisible pixels coloured
-  int textureWidth = 0, textureHeight = 0;  // of packed or rgba: info.trim's part of the picture
+  // The others: RGBA, the invisible pixels coloured; in `trimmed` when margins were cut off, else
+  // the decoder's own buffer (no copy of a large picture is made on its way to the device).
+  std::vector<uint8_t> trimmed;
+  struct Free {
+    void operator()(uint8_t* pixels) const { std::free(pixels); }
+  };
+  std::unique_ptr<uint8_t, Free> whole;
+  int textureWidth = 0, textureHeight = 0;  // of packed or the RGBA: info.trim's part of the picture
+  const uint8_t* Rgba() const { return whole ? whole.get() : trimmed.data(); }
 };
 // Decodes and prepares art/<name>.png at `path`. Safe on any thread.
 PreparedPicture PreparePicture(const std::string& path);
