@@ -177,6 +177,10 @@ class Gles2Backend final : public RenderBackend {
       width_ = surfaceW_;
       height_ = surfaceH_;
     }
+    // Hands the frame to the device now. A surface whose swap shows nothing (SDL's offscreen
+    // video, used for screenshots and tests) never flushes it otherwise, and a software driver
+    // then keeps every frame's commands until the program ends.
+    glFlush();
   }
 
   void DrawFrame(const DrawList& list, const Viewport& viewport) {
