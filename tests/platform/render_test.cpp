@@ -20,6 +20,7 @@
 #include "platform/render/font.h"
 #include "platform/render/gles2_backend.h"
 #include "platform/render/image.h"
+#include "platform/render/pixel_budget.h"
 #include "platform/render/picture_prefetch.h"
 #include "platform/render/render_backend.h"
 
@@ -818,6 +819,31 @@ TEST_F(RenderDesktopHostTest, ResizesFirstStepsFixedFramesAndShootsTheLastOne) {
   EXPECT_TRUE(Near(at(70, 50), {0, 0, 255})) << "the view is 150 px wide, centred";
   EXPECT_TRUE(Near(at(80, 50), {255, 0, 0}));
   EXPECT_EQ(shot.rgba[3], 255);
+}
+
+TEST_F(RenderDesktopHostTest, AWindowOverThePixelBudgetIsDrawnSmallerAndStretchedOverIt) {
+  options_.width = 2400;  // 3.6 MP, about twice the budget
+  options_.height = 1500;
+  options_.screenshotPath = dir_ / "big.png";
+  ASSERT_EQ(RunDesktopHost(options_, app_), 0);
+  const DrawableSize budgeted = BudgetedDrawable(2400, 1500, 1, PixelBudget{});
+  ASSERT_LT(budgeted.width, 2400);
+  ASSERT_EQ(app_.calls.front(), "resize " + std::to_string(budgeted.width) + "x" + std::to_string(budgeted.height));
+  Image shot;
+  std::string error;
+  ASSERT_TRUE(LoadPng(options_.screenshotPath, shot, &error)) << error;
+  ASSERT_EQ(shot.width, 2400) << "the whole window is shown";
+  ASSERT_EQ(shot.height, 1500);
+  auto at = [&](int x, int y) {
+    const uint8_t* p = &shot.rgba[(size_t(y) * shot.width + x) * 4];
+    return Rgb{p[0], p[1], p[2]};
+  };
+  // The 15 x 10 view fills the window's height, centred: 2250 px wide, 75 px of margin a side.
+  EXPECT_TRUE(Near(at(1200, 750), {255, 0, 0}));
+  EXPECT_TRUE(Near(at(60, 750), {0, 0, 255})) << "left margin";
+  EXPECT_TRUE(Near(at(90, 750), {255, 0, 0}));
+  EXPECT_TRUE(Near(at(2340, 20), {0, 0, 255})) << "right margin, top row (not upside down or shifted)";
+  EXPECT_TRUE(Near(at(2310, 1480), {255, 0, 0}));
 }
 
 TEST_F(RenderDesktopHostTest, UnwritableScreenshotFails) {
