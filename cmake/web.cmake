@@ -166,9 +166,11 @@ target_include_directories(tinkerlab PRIVATE ${CMAKE_SOURCE_DIR}/src)
 target_include_directories(tinkerlab SYSTEM PRIVATE ${CMAKE_BINARY_DIR}/include ${TL_WEB_HOST_INCLUDE}/stb)
 target_compile_definitions(tinkerlab PRIVATE
   TL_SOURCE_ASSETS="/assets" TL_GENERATED_ASSETS="/generated" TL_FONT_PATH="/font/andika.ttf")
-target_compile_options(tinkerlab PRIVATE -O2 -fexceptions -Wno-deprecated-experimental-coroutine)
+# The optimisation level, to weigh the program's size against its speed (-O2, -Os, -Oz).
+set(TL_WEB_OPT -O2 CACHE STRING "emscripten optimisation level of the web program")
+target_compile_options(tinkerlab PRIVATE ${TL_WEB_OPT} -fexceptions -Wno-deprecated-experimental-coroutine)
 target_link_options(tinkerlab PRIVATE
-  -O2 -fexceptions -lopenal
+  ${TL_WEB_OPT} -fexceptions -lopenal
   -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_tl_probe -sEXPORTED_RUNTIME_METHODS=ccall
   --pre-js ${CMAKE_SOURCE_DIR}/web/packages.js "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/speech.js"

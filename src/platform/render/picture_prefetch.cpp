@@ -1,5 +1,9 @@
 #include "platform/render/picture_prefetch.h"
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <system_error>
 
 #include "platform/render/font.h"
@@ -77,11 +81,26 @@ auto Launch(F&& work) {
 }
 }  // namespace
 
+struct PicturePrefetch::Queue {
+  std::vector<std::string> paths;
+  std::vector<std::promise<PreparedPicture>> results;
+  std::atomic<size_t> next{0};
+  // Prepares the next picture nobody has started; false when none is left.
+  bool RunOne() {
+    const size_t i = next.fetch_add(1);
+    if (i >= paths.size()) return false;
+    results[i].set_value(PreparePicture(paths[i]));
+    return true;
+  }
+};
+
 PicturePrefetch::PicturePrefetch(std::string artDir, const std::vector<std::string>& names, std::string fontPath)
-    : artDir_(std::move(artDir)), fontPath_(std::move(fontPath)) {
+    : artDir_(std::move(artDir)), fontPath_(std::move(fontPath)), queue_(std::make_shared<Queue>()) {
   for (const std::string& name : names) {
     if (pictures_.count(name)) continue;
-    pictures_.emplace(name, Launch([path = artDir_ + "/" + name + ".png"] { return PreparePicture(path); }));
+    queue_->paths.push_back(artDir_ + "/" + name + ".png");
+    queue_->results.emplace_back();
+    pictures_.emplace(name, queue_->results.back().get_future());
   }
   if (!fontPath_.empty()) {
     font_ = Launch([path = fontPath_] {
@@ -90,13 +109,28 @@ PicturePrefetch::PicturePrefetch(std::string artDir, const std::vector<std::stri
       return r;
     });
   }
+  const size_t workers = std::min<size_t>(kWorkers, queue_->paths.size());
+  for (size_t i = 0; i < workers; ++i) {
+    try {
+      workers_.push_back(std::async(std::launch::async, [queue = queue_] {
+        while (queue->RunOne()) {
+        }
+      }));
+    } catch (const std::system_error&) {
+      break;  // Take does the rest
+    }
+  }
 }
 
-PicturePrefetch::~PicturePrefetch() = default;  // each future waits for its thread
+PicturePrefetch::~PicturePrefetch() = default;  // each worker's future waits for its thread
 
 bool PicturePrefetch::Take(const std::string& name, PreparedPicture& out) {
   auto it = pictures_.find(name);
   if (it == pictures_.end()) return false;
+  // Where no worker could start, the pictures are prepared here, in order, up to this one.
+  while (workers_.empty() && it->second.wait_for(std::chrono::seconds(0)) != std::future_status::ready &&
+         queue_->RunOne()) {
+  }
   out = it->second.get();
   pictures_.erase(it);
   return true;

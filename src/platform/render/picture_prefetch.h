@@ -43,8 +43,10 @@ std::unique_ptr<Font> PrepareFont(const std::string& path, std::string* error);
 
 class PicturePrefetch {
  public:
-  // Starts preparing artDir/<name>.png for each name, and the font at fontPath (when not empty).
-  // Where no thread can be started the work is done when it is taken instead.
+  // Starts preparing artDir/<name>.png for each name, in order, on up to kWorkers threads, and the
+  // font at fontPath (when not empty) on one more. Where no thread can be started the work is done
+  // when it is taken instead.
+  static constexpr int kWorkers = 3;
   PicturePrefetch(std::string artDir, const std::vector<std::string>& names, std::string fontPath);
   // Waits for the work still running.
   ~PicturePrefetch();
@@ -70,7 +72,13 @@ class PicturePrefetch {
   };
   std::string artDir_;
   std::string fontPath_;
+  // The pictures wait in one queue that a few worker threads drain (Take helps where none could
+  // start): a decoded picture is twice or four times its texture, and decoding them all at once
+  // would hold every one of those buffers at the same moment.
+  struct Queue;
+  std::shared_ptr<Queue> queue_;
   std::map<std::string, std::future<PreparedPicture>> pictures_;
+  std::vector<std::future<void>> workers_;
   std::future<FontResult> font_;
 };
 
