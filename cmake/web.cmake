@@ -166,7 +166,10 @@ target_include_directories(tinkerlab PRIVATE ${CMAKE_SOURCE_DIR}/src)
 target_include_directories(tinkerlab SYSTEM PRIVATE ${CMAKE_BINARY_DIR}/include ${TL_WEB_HOST_INCLUDE}/stb)
 target_compile_definitions(tinkerlab PRIVATE
   TL_SOURCE_ASSETS="/assets" TL_GENERATED_ASSETS="/generated" TL_FONT_PATH="/font/andika.ttf")
-# The optimisation level, to weigh the program's size against its speed (-O2, -Os, -Oz).
+# The optimisation level, to weigh the program's size against its speed. Measured with
+# emscripten 3.1.6: -Oz makes the wasm 12 % smaller (393 KB gzip against 449), but that program
+# stops with "memory access out of bounds" on the way from the selection to an experiment, so -O2
+# stays until that is understood.
 set(TL_WEB_OPT -O2 CACHE STRING "emscripten optimisation level of the web program")
 target_compile_options(tinkerlab PRIVATE ${TL_WEB_OPT} -fexceptions -Wno-deprecated-experimental-coroutine)
 target_link_options(tinkerlab PRIVATE
