@@ -189,7 +189,9 @@ test("first visit: loading, the menu and its privacy notice, nothing fetched twi
     assert.ok(firstVisit.some((e) => e.path === f && e.status === 200), `${f} was fetched`);
   assert.deepEqual(sentTwice(firstVisit), [], "no file was sent twice");
   assert.ok(!firstVisit.some((e) => e.path.startsWith("/packages/")), "no experiment's package before the menu");
-  assert.ok(bytesOf(firstVisit) <= 1.2e6, `the first download stays within 1.2 MB compressed: ${bytesOf(firstVisit)} bytes`);
+  // 1.3 MB since the game speaks seven languages (their text tables and the font's Cyrillic ride in
+  // the first download) and the carousel shows every experiment's own apparatus.
+  assert.ok(bytesOf(firstVisit) <= 1.3e6, `the first download stays within 1.3 MB compressed: ${bytesOf(firstVisit)} bytes`);
 
   await tapObject("privacy-read");
   await waitState("the privacy policy", () => window.tinkerlab.object("policy").shown, 5000);
@@ -379,7 +381,8 @@ test("a new build: picked up on the next visit, fetching only what changed", asy
   await waitState("the first frame", () => !!window.tinkerlab.firstFrameMs(), 30000);
   // The new worker installs, takes over and drops the old cache.
   const cacheNames = () => page.evaluate(() => caches.keys());
-  for (let i = 0; i < 200 && (await cacheNames()).join() !== newCache; ++i) await page.waitForTimeout(100);
+  // The install checks every kept file against the new build's manifest first: up to a minute here.
+  for (let i = 0; i < 600 && (await cacheNames()).join() !== newCache; ++i) await page.waitForTimeout(100);
   assert.deepEqual(await cacheNames(), [newCache], "the new build's cache replaced the old one");
   // The page's check brings the new worker's script, which is then registered at an address of
   // its own (the new cache's name in the query); nothing else but the changed page travels.
