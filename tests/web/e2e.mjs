@@ -381,7 +381,7 @@ test("a new build: picked up on the next visit, fetching only what changed", asy
   await waitState("the first frame", () => !!window.tinkerlab.firstFrameMs(), 30000);
   // The new worker installs, takes over and drops the old cache.
   const cacheNames = () => page.evaluate(() => caches.keys());
-  // The install checks every kept file against the new build's manifest first: up to a minute here.
+  // Installing copies every unchanged file into the new cache before it takes over: a minute at most.
   for (let i = 0; i < 600 && (await cacheNames()).join() !== newCache; ++i) await page.waitForTimeout(100);
   assert.deepEqual(await cacheNames(), [newCache], "the new build's cache replaced the old one");
   // The page's check brings the new worker's script, which is then registered at an address of
