@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 #include "platform/host/desktop/offscreen_gl.h"
@@ -168,6 +169,7 @@ struct TrimCase {
   float degrees;
   float u0, v0, u1, v1;  // of the whole picture
 };
+void PrintTo(const TrimCase& c, std::ostream* os) { *os << c.what; }
 
 class TrimmedPictureGlTest : public FillSavingGlTest, public testing::WithParamInterface<TrimCase> {};
 
