@@ -46,7 +46,7 @@ void RateUsScript::ShowRateUsPopUp() {
     showPanel();
     return;
   }
-  if (Image* dim = blackTexture->image()) dim->catchTouches = true;
+  if (UiImage* dim = blackTexture->image()) dim->catchTouches = true;
   KillTweens(blackTexture);  // a fade-out still running would fight this one
   DoFade(blackTexture, kDimAlpha, kFadeSeconds).OnComplete(showPanel);
 }
@@ -73,7 +73,7 @@ void RateUsScript::WillRateUsLaterButton() {
 
 void RateUsScript::HideRateUs() {
   if (blackTexture) {
-    if (Image* dim = blackTexture->image()) dim->catchTouches = false;
+    if (UiImage* dim = blackTexture->image()) dim->catchTouches = false;
     // A fade-in cut short must not bring the panel up and stop time after the prompt was closed.
     KillTweens(blackTexture);
     DoFade(blackTexture, 0, kFadeSeconds);

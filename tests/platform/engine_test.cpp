@@ -455,7 +455,7 @@ class TouchCatcherTest : public ButtonFixture, public ::testing::TestWithParam<C
 TEST_P(TouchCatcherTest, ImageAboveAButtonTakesItsTouches) {
   const CatcherCase& c = GetParam();
   GameObject* cover = t_->CreateObject("Cover");
-  Image& image = cover->AddImage();
+  UiImage& image = cover->AddImage();
   image.fullScreen = c.fullScreen;
   image.catchTouches = c.catches;
   if (c.layer) cover->AddSprite().SetLayer(c.layer);

@@ -21,7 +21,7 @@ class RateUsTest : public ::testing::Test {
     RateUsScript::iterationCounter = 0;  // a fresh run
     dim_ = t_->CreateObject("Dim");
     dim_->AddSprite().color = kNavy;
-    Image& image = dim_->AddImage();
+    UiImage& image = dim_->AddImage();
     image.fullScreen = true;
     image.catchTouches = false;
     panel_ = t_->CreateObject("Panel");

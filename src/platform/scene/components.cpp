@@ -73,7 +73,7 @@ void Button::Bind(FieldBinder& b) {
   b.Field("interactable", interactable);
 }
 
-void Image::Bind(FieldBinder& b) {
+void UiImage::Bind(FieldBinder& b) {
   b.Field("fullScreen", fullScreen);
   b.Field("catchTouches", catchTouches);
 }

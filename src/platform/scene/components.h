@@ -96,7 +96,7 @@ struct Button {
 };
 
 // A picture or colour that catches touches: controls under it get none.
-struct Image {
+struct UiImage {
   bool fullScreen = false;  // covers the whole visible world
   bool catchTouches = true;
 

@@ -192,7 +192,7 @@ Collider& GameObject::AddCollider() { return *(collider_ = std::make_unique<Coll
 Body& GameObject::AddBody() { return *(body_ = std::make_unique<Body>()); }
 TextLabel& GameObject::AddText() { return *(text_ = std::make_unique<TextLabel>()); }
 Button& GameObject::AddButton() { return *(button_ = std::make_unique<Button>()); }
-Image& GameObject::AddImage() { return *(image_ = std::make_unique<Image>()); }
+UiImage& GameObject::AddImage() { return *(image_ = std::make_unique<UiImage>()); }
 ScrollView& GameObject::AddScrollView() { return *(scroll_ = std::make_unique<ScrollView>()); }
 AudioSource& GameObject::AddAudio() { return *(audio_ = std::make_unique<AudioSource>()); }
 Animator& GameObject::AddAnimator(AnimatorData data) {

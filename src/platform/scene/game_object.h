@@ -115,7 +115,7 @@ class GameObject {
   Body* body() const { return body_.get(); }
   TextLabel* text() const { return text_.get(); }
   Button* button() const { return button_.get(); }
-  Image* image() const { return image_.get(); }
+  UiImage* image() const { return image_.get(); }
   ScrollView* scrollView() const { return scroll_.get(); }
   AudioSource* audio() const { return audio_.get(); }
   Animator* animator() const { return animator_.get(); }
@@ -125,7 +125,7 @@ class GameObject {
   Body& AddBody();
   TextLabel& AddText();
   Button& AddButton();
-  Image& AddImage();
+  UiImage& AddImage();
   ScrollView& AddScrollView();
   AudioSource& AddAudio();
   Animator& AddAnimator(AnimatorData data);
@@ -165,7 +165,7 @@ class GameObject {
   std::unique_ptr<Body> body_;
   std::unique_ptr<TextLabel> text_;
   std::unique_ptr<Button> button_;
-  std::unique_ptr<Image> image_;
+  std::unique_ptr<UiImage> image_;
   std::unique_ptr<ScrollView> scroll_;
   std::unique_ptr<AudioSource> audio_;
   std::unique_ptr<Animator> animator_;
