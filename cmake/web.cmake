@@ -17,7 +17,7 @@ if(NOT TL_PNGQUANT)
   message(WARNING "pngquant not found: pictures go to the browser uncompressed (about three times the download)")
 endif()
 
-# -O2 in any build type (set on the target below): the level the download size was measured at.
+# TL_WEB_OPT in any build type (set on the target below): the level the download size was measured at.
 set(CMAKE_CXX_FLAGS_RELEASE "-DNDEBUG")
 set(CMAKE_EXE_LINKER_FLAGS_RELEASE "")
 
@@ -167,10 +167,10 @@ target_include_directories(tinkerlab SYSTEM PRIVATE ${CMAKE_BINARY_DIR}/include 
 target_compile_definitions(tinkerlab PRIVATE
   TL_SOURCE_ASSETS="/assets" TL_GENERATED_ASSETS="/generated" TL_FONT_PATH="/font/andika.ttf")
 # The optimisation level, to weigh the program's size against its speed. Measured with
-# emscripten 3.1.6: -Oz makes the wasm 12 % smaller (393 KB gzip against 449), but that program
-# stops with "memory access out of bounds" on the way from the selection to an experiment, so -O2
-# stays until that is understood.
-set(TL_WEB_OPT -O2 CACHE STRING "emscripten optimisation level of the web program")
+# emscripten 3.1.6: -Oz makes the wasm 13 % smaller than -O2 (412 KB gzip against 474) and
+# passes every browser test; its first frame came a little later on this machine (620 ms against
+# 435 on a first visit, one run each on a shared machine).
+set(TL_WEB_OPT -Oz CACHE STRING "emscripten optimisation level of the web program")
 target_compile_options(tinkerlab PRIVATE ${TL_WEB_OPT} -fexceptions -Wno-deprecated-experimental-coroutine)
 target_link_options(tinkerlab PRIVATE
   ${TL_WEB_OPT} -fexceptions -lopenal
