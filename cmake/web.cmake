@@ -168,9 +168,10 @@ target_compile_definitions(tinkerlab PRIVATE
   TL_SOURCE_ASSETS="/assets" TL_GENERATED_ASSETS="/generated" TL_FONT_PATH="/font/andika.ttf")
 # The optimisation level, to weigh the program's size against its speed. Measured with
 # emscripten 3.1.6: -Oz makes the wasm 13 % smaller than -O2 (412 KB gzip against 474) and
-# passes every browser test; its first frame came a little later on this machine (620 ms against
-# 435 on a first visit, one run each on a shared machine).
-set(TL_WEB_OPT -Oz CACHE STRING "emscripten optimisation level of the web program")
+# passes every browser test, but its first frame comes later (618 ms against 435 on a first
+# visit, 289 against 211 on a later one, in headless Chromium): -O2 stays, since the first frame
+# is what a child waits for and 62 KB is a fraction of a second on a phone's network.
+set(TL_WEB_OPT -O2 CACHE STRING "emscripten optimisation level of the web program")
 target_compile_options(tinkerlab PRIVATE ${TL_WEB_OPT} -fexceptions -Wno-deprecated-experimental-coroutine)
 target_link_options(tinkerlab PRIVATE
   ${TL_WEB_OPT} -fexceptions -lopenal
