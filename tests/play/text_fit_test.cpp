@@ -132,7 +132,7 @@ TEST_P(TextFit, EveryNarrationLineTakesAtMostThreeLinesOfTheBubble) {
 }
 
 // The house ad's own lines, drawn by the ad code over its pictures: the card's under the game's
-// name, above the cloud; the banner's between its flask and its sparkles, on one line.
+// name, above the cloud; the banner's between its flask and its sparkles; the tag in its box.
 TEST_P(TextFit, HouseAdLinesFitTheirPictures) {
   Font font;
   std::string error;
@@ -146,7 +146,8 @@ TEST_P(TextFit, HouseAdLinesFitTheirPictures) {
     size_t lines;
   };
   for (const Line& l : {Line{"game:ad-card-line", 0.54f, 8.0f, 8.0f, 1},
-                        Line{"game:ad-banner", 0.44f, 0.0f, 10.4f, 1}}) {
+                        Line{"game:ad-banner", 0.44f, 0.0f, 10.4f, 1},
+                        Line{"game:ad-tag", 0.4f, 0.0f, 1.8f, 1}}) {
     const std::string text = Texts::Game(l.key);
     const auto laid = font.Wrap(text, l.size, l.wrap);
     float width = 0;

@@ -18,8 +18,9 @@ const Rect kCard = Rect::FromCenter({0, 0}, {9, 6.5f});
 constexpr Vec2 kCloseSize{1.2f, 1.2f};
 constexpr Vec2 kCloseHitSize{1.6f, 1.6f};
 const Vec2 kCloseCentre{kCard.maxX - 0.8f, kCard.maxY - 0.8f};
-// The "Ad" tag in the card's top-left corner, so a child can tell the card is an ad.
-const Rect kAdTag = Rect::FromCenter({kCard.minX + 0.6f, kCard.maxY - 0.4f}, {0.9f, 0.5f});
+// The "Ad" tag in the card's top-left corner, so a child can tell the card is an ad; wide enough
+// for the word in every language, clear of the game's name.
+const Rect kAdTag = Rect::FromCenter({kCard.minX + 1.25f, kCard.maxY - 0.4f}, {2.0f, 0.5f});
 // The card's line under the game's name, and the banner's line right of its flask.
 const Vec2 kCardLine{0, 1.5f};
 const Vec2 kBannerLine{0.2f, -4.5f};
