@@ -131,6 +131,32 @@ TEST_P(TextFit, EveryNarrationLineTakesAtMostThreeLinesOfTheBubble) {
   }
 }
 
+// The house ad's own lines, drawn by the ad code over its pictures: the card's under the game's
+// name, above the cloud; the banner's between its flask and its sparkles; the tag in its box.
+TEST_P(TextFit, HouseAdLinesFitTheirPictures) {
+  Font font;
+  std::string error;
+  ASSERT_TRUE(font.Load(TL_FONT_PATH, &error)) << error;
+  GameSetup setup;
+  setup.language = GetParam();
+  Game game(std::move(setup));
+  struct Line {
+    const char* key;
+    float size, wrap, room;  // room: the widest the line may run
+    size_t lines;
+  };
+  for (const Line& l : {Line{"game:ad-card-line", 0.54f, 8.0f, 8.0f, 1},
+                        Line{"game:ad-banner", 0.44f, 0.0f, 10.4f, 1},
+                        Line{"game:ad-tag", 0.4f, 0.0f, 1.8f, 1}}) {
+    const std::string text = Texts::Game(l.key);
+    const auto laid = font.Wrap(text, l.size, l.wrap);
+    float width = 0;
+    for (const std::string& s : laid) width = std::max(width, font.Measure(s, l.size));
+    EXPECT_LE(laid.size(), l.lines) << l.key << ": \"" << text << "\"";
+    EXPECT_LE(width, l.room) << l.key << ": \"" << text << "\"";
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, TextFit, ::testing::Values("en", "es", "fr", "de", "pt", "it", "ru"),
                          [](const auto& info) { return std::string(info.param); });
 

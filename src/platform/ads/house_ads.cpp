@@ -18,8 +18,12 @@ const Rect kCard = Rect::FromCenter({0, 0}, {9, 6.5f});
 constexpr Vec2 kCloseSize{1.2f, 1.2f};
 constexpr Vec2 kCloseHitSize{1.6f, 1.6f};
 const Vec2 kCloseCentre{kCard.maxX - 0.8f, kCard.maxY - 0.8f};
-// The "Ad" tag in the card's top-left corner, so a child can tell the card is an ad.
-const Rect kAdTag = Rect::FromCenter({kCard.minX + 0.6f, kCard.maxY - 0.4f}, {0.9f, 0.5f});
+// The "Ad" tag in the card's top-left corner, so a child can tell the card is an ad; wide enough
+// for the word in every language, clear of the game's name.
+const Rect kAdTag = Rect::FromCenter({kCard.minX + 1.25f, kCard.maxY - 0.4f}, {2.0f, 0.5f});
+// The card's line under the game's name, and the banner's line right of its flask.
+const Vec2 kCardLine{0, 1.5f};
+const Vec2 kBannerLine{0.2f, -4.5f};
 // The card's link, on the grass of its lower right.
 const Rect kLink = Rect::FromCenter({2.3f, -2.45f}, {3.4f, 0.95f});
 constexpr const char* kLinkUrl = "market://details?id=com.tinkerlab.experiments";
@@ -54,7 +58,12 @@ class HouseAds final : public AdService {
   const GrownUpCheck* LinkCheck() const override { return cardShown_ && check_.Asking() ? &check_ : nullptr; }
 
   void Draw(Canvas& canvas, const Viewport& viewport) override {
-    if (BannerShown()) canvas.DrawImage("ads/banner", kBanner, kWhite);
+    if (BannerShown()) {
+      canvas.DrawImage("ads/banner", kBanner, kWhite);
+      TextStyle line;
+      line.size = 0.44f;
+      canvas.DrawText(Texts::Game("game:ad-banner"), kBannerLine, line);
+    }
     if (!cardShown_) return;
     canvas.DrawRect(viewport.VisibleWorld(), kDim);
     if (check_.Asking()) {
@@ -62,6 +71,10 @@ class HouseAds final : public AdService {
       return;
     }
     canvas.DrawImage("ads/card", kCard, kWhite);
+    TextStyle cardLine;
+    cardLine.size = 0.54f;
+    cardLine.wrapWidth = kCard.maxX - kCard.minX - 1;
+    canvas.DrawText(Texts::Game("game:ad-card-line"), kCardLine, cardLine);
     canvas.DrawRect(kAdTag, kTagBack);
     TextStyle tag;
     tag.size = 0.4f;

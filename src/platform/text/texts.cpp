@@ -101,6 +101,8 @@ const std::vector<GameText>& GameTexts() {
       {"game:digit-9", "nine"},
       {"game:ad-tag", "Ad"},
       {"game:ad-link", "Find out more"},
+      {"game:ad-card-line", "New experiments soon!"},
+      {"game:ad-banner", "More experiments are coming to Tinker Lab!"},
       {"game:ad-gate-title", "Ask a grown-up"},
       {"game:ad-gate-note", "Grown-ups only: this leaves the game."},
   };
