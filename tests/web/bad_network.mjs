@@ -244,6 +244,8 @@ test("packages answered wrongly through the service worker: the card says so, no
     }, 120000);
     const states = await page.evaluate(() => window.tinkerlab.packages());
     for (const c of packageCases) assert.equal(states[c.name], c.arrives ? "ready" : "failed", `${c.name} (${c.fault})`);
+    // The pages follow the packages' states at their next frames.
+    await page.waitForTimeout(500);
     for (const c of packageCases) {
       const card = await page.evaluate((n) => window.tinkerlab.objectAt(`Carousel/Pages/Experiment${n}/NeedsInternet`), experimentOf(c.name));
       assert.equal(!!card.shown, !c.arrives, `experiment ${experimentOf(c.name)}'s page ${c.arrives ? "plays" : "says it needs the internet"}`);
