@@ -14,6 +14,7 @@
 #include "platform/core/log.h"
 #include "play/walkthrough.h"
 #include "shell/game_manager.h"
+#include "support/scene_boxes.h"
 
 namespace tl {
 namespace {
@@ -53,19 +54,7 @@ class ClayVolcano : public ExperimentWalkthrough {
   Experment5& Script() { return *game().engine().FindScript<Experment5>(); }
   float SodaLevel() { return Object("volcano-baking-soda").sprite()->size.y; }
   // The world rectangle the object's sprite covers (the box round it, if it is turned).
-  Rect Drawn(const std::string& id) const {
-    const GameObject& o = Object(id);
-    const Sprite& s = *o.sprite();
-    const Affine2 m = o.LocalToWorld();
-    const float x0 = -s.pivot.x * s.size.x, y0 = -s.pivot.y * s.size.y, x1 = x0 + s.size.x, y1 = y0 + s.size.y;
-    Rect r{INFINITY, INFINITY, -INFINITY, -INFINITY, false};
-    for (const Vec2 c : {Vec2{x0, y0}, Vec2{x1, y0}, Vec2{x0, y1}, Vec2{x1, y1}}) {
-      const Vec2 p = m.Apply(c);
-      r.minX = std::min(r.minX, p.x), r.maxX = std::max(r.maxX, p.x);
-      r.minY = std::min(r.minY, p.y), r.maxY = std::max(r.maxY, p.y);
-    }
-    return r;
-  }
+  Rect Drawn(const std::string& id) const { return SpriteBox(Object(id)); }
   // The mountain's foot and its summit together.
   Rect Mountain() const {
     const Rect foot = Drawn("item-7-mountain"), top = Drawn("volcano-mountain-summit");

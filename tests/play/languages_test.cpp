@@ -22,6 +22,7 @@
 #include "shell/language.h"
 #include "shell/scenes.h"
 #include "support/experiments.h"
+#include "support/files.h"
 
 extern char** environ;
 
@@ -30,12 +31,7 @@ namespace {
 
 using nlohmann::json;
 
-std::string Read(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string Read(const std::string& path) { return ReadWholeFile(path); }
 
 const TextTable& Table(const std::string& code) {
   static std::map<std::string, TextTable> tables;

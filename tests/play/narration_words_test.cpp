@@ -14,18 +14,14 @@
 #include "app/game.h"
 #include "platform/render/font.h"
 #include "support/experiments.h"
+#include "support/files.h"
 
 namespace tl {
 namespace {
 
 using nlohmann::json;
 
-std::string Read(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string Read(const std::string& path) { return ReadWholeFile(path); }
 
 json Scene(const std::string& file) { return json::parse(Read(std::string(TL_SOURCE_ASSETS) + "/scenes/" + file)); }
 
